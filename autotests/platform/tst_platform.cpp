@@ -1,0 +1,73 @@
+#include "platform/clock.h"
+#include "platform/commandrunner.h"
+#include "platform/daylog.h"
+#include "platform/paths.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using namespace klov;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void fakeTimersFireInDueOrder()
+    {
+        FakeClock clock(1000);
+        auto a = clock.createTimer();
+        auto b = clock.createTimer();
+        QList<QPair<char, qint64>> fired;
+        a->setSingleShot(true);
+        a->setCallback([&] { fired.append({'a', clock.tickMs()}); });
+        b->setCallback([&] {
+            fired.append({'b', clock.tickMs()});
+            if (fired.size() >= 4)
+                b->stop();
+        });
+        a->start(250);
+        b->start(100);
+        clock.advance(1000);
+        QCOMPARE(fired, (QList<QPair<char, qint64>>{{'b', 1100}, {'b', 1200}, {'a', 1250}, {'b', 1300}}));
+        QCOMPARE(clock.tickMs(), 2000);
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    void timerRestartedFromItsCallbackKeepsNewInterval()
+    {
+        FakeClock clock;
+        auto t = clock.createTimer();
+        t->setSingleShot(true);
+        QList<qint64> at;
+        t->setCallback([&] {
+            at << clock.tickMs();
+            if (at.size() < 3)
+                t->start(int(at.size()) * 10);
+        });
+        t->start(5);
+        clock.advance(100);
+        QCOMPARE(at, (QList<qint64>{5, 15, 35}));
+    }
+
+    void dryRunnerWritesToDayLogOnly()
+    {
+        testing::TempProgramDir dir;
+        DryRunner dry;
+        CommandResult r = dry.run({QStringLiteral("/usr/bin/sudo"), {QStringLiteral("-S"), QStringLiteral("sync")}, "secreto\n"});
+        QVERIFY(r.started);
+        const QByteArray log = dir.read(DayLog::pathForToday().mid(dir.path().size()));
+        QVERIFY(log.contains("/usr/bin/sudo -S sync"));
+        QVERIFY(!log.contains("secreto"));
+    }
+
+    void programDirFromEnvironmentHasFinalSlash()
+    {
+        qputenv("KLOV_HOME", "/tmp/klovhome");
+        QCOMPARE(programDir(), QStringLiteral("/tmp/klovhome/"));
+        qunsetenv("KLOV_HOME");
+        qunsetenv("KLOV_PANEL");
+        QCOMPARE(panelDevice(), QStringLiteral("/dev/ttyAMA2"));
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

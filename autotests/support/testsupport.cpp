@@ -1,0 +1,104 @@
+#include "testsupport.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace klov::testing {
+
+CommandResult RecordingRunner::run(const Command &command)
+{
+    commands.append(command);
+    if (answer)
+        return answer(command);
+    CommandResult r;
+    r.started = true;
+    r.exitCode = 0;
+    return r;
+}
+
+QStringList RecordingRunner::lines() const
+{
+    QStringList out;
+    for (const Command &c : commands)
+        out << (QStringList{c.program} + c.arguments).join(QLatin1Char(' '));
+    return out;
+}
+
+DialogRecorder::DialogRecorder()
+{
+    Dialogs::setHandler([this](const Dialogs::Request &r) {
+        requests.append(r);
+        if (onRequest)
+            onRequest(r);
+        if (answers.empty())
+            return defaultAnswer;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+}
+
+DialogRecorder::~DialogRecorder()
+{
+    Dialogs::setHandler(nullptr);
+}
+
+QStringList DialogRecorder::texts() const
+{
+    QStringList out;
+    for (const auto &r : requests)
+        out << r.text;
+    return out;
+}
+
+TempProgramDir::TempProgramDir()
+{
+    setProgramDir(m_dir.path());
+}
+
+TempProgramDir::~TempProgramDir()
+{
+    setProgramDir(QString());
+}
+
+QString TempProgramDir::path() const
+{
+    return programDir();
+}
+
+void TempProgramDir::write(const QString &relative, const QByteArray &content) const
+{
+    const QString p = file(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}
+
+QByteArray TempProgramDir::read(const QString &relative) const
+{
+    QFile f(file(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int FakeRandom::random(int n)
+{
+    if (!script.empty()) {
+        const int v = script.front();
+        script.pop_front();
+        return n > 0 ? v % n : 0;
+    }
+    m_state = m_state * 1664525u + 1013904223u;
+    return n > 0 ? int((quint64(m_state) * quint64(n)) >> 32) : 0;
+}
+
+double FakeRandom::randomReal()
+{
+    m_state = m_state * 1664525u + 1013904223u;
+    return double(m_state) / 4294967296.0;
+}
+
+} // namespace klov::testing

@@ -1,0 +1,80 @@
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace klov {
+
+// A one-shot or repeating timer whose time base is the clock that made it.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void start(int intervalMs) = 0; // (re)starts with this interval
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    virtual int interval() const = 0;
+    virtual void setSingleShot(bool singleShot) = 0;
+    // Called on each expiry (on the GUI thread for the real clock).
+    void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
+
+protected:
+    void fire()
+    {
+        if (m_callback)
+            m_callback();
+    }
+
+private:
+    std::function<void()> m_callback;
+};
+
+// Time source for the station's logic: a monotonic millisecond tick (onsets, phase lengths),
+// the wall clock (log lines, file names) and timers on the same time base.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual qint64 tickMs() const = 0;
+    virtual QDateTime now() const = 0;
+    virtual std::unique_ptr<Timer> createTimer() = 0;
+
+    // The process-wide real clock (QElapsedTimer + precise QTimers).
+    static Clock &system();
+};
+
+class SystemClock : public Clock {
+public:
+    SystemClock();
+    qint64 tickMs() const override;
+    QDateTime now() const override;
+    std::unique_ptr<Timer> createTimer() override;
+
+private:
+    qint64 m_startNs;
+};
+
+// Test clock: time moves only through advance(); due timers fire in time order.
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(qint64 startTickMs = 0, const QDateTime &wall = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)));
+    ~FakeClock() override;
+    qint64 tickMs() const override { return m_tick; }
+    QDateTime now() const override { return m_wall.addMSecs(m_tick - m_startTick); }
+    std::unique_ptr<Timer> createTimer() override;
+
+    // Moves time forward by ms, firing every timer that falls due on the way, at its due time.
+    void advance(qint64 ms);
+    // Moves to the next due timer and fires it; false when no timer is active.
+    bool advanceToNextTimer();
+    int activeTimers() const;
+
+private:
+    friend class FakeTimer;
+    qint64 m_tick;
+    qint64 m_startTick;
+    QDateTime m_wall;
+    std::vector<class FakeTimer *> m_timers;
+    quint64 m_sequence = 0;
+};
+
+} // namespace klov

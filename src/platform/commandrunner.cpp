@@ -1,0 +1,97 @@
+#include "platform/commandrunner.h"
+
+#include "platform/daylog.h"
+
+#include <QProcess>
+
+namespace klov {
+
+QString Command::display() const
+{
+    QStringList parts{program};
+    for (const QString &a : arguments)
+        parts << (a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    return parts.join(QLatin1Char(' '));
+}
+
+namespace {
+CommandRunner *&current()
+{
+    static CommandRunner *runner = nullptr;
+    return runner;
+}
+
+CommandRunner &defaultRunner()
+{
+    static ProcessRunner process;
+    static DryRunner dry;
+    if (qEnvironmentVariable("KLOV_SYSTEM") == QLatin1String("dry"))
+        return dry;
+    return process;
+}
+} // namespace
+
+CommandRunner &CommandRunner::instance()
+{
+    return current() ? *current() : defaultRunner();
+}
+
+void CommandRunner::setInstance(CommandRunner *runner)
+{
+    current() = runner;
+}
+
+CommandResult ProcessRunner::run(const Command &command)
+{
+    CommandResult result;
+    if (command.detached) {
+        QProcess process;
+        process.setProgram(command.program);
+        process.setArguments(command.arguments);
+        if (!command.workingDirectory.isEmpty())
+            process.setWorkingDirectory(command.workingDirectory);
+        if (!command.environment.isEmpty())
+            process.setProcessEnvironment(command.environment);
+        result.started = process.startDetached();
+        result.exitCode = result.started ? 0 : -1;
+        return result;
+    }
+    QProcess process;
+    if (!command.workingDirectory.isEmpty())
+        process.setWorkingDirectory(command.workingDirectory);
+    if (!command.environment.isEmpty())
+        process.setProcessEnvironment(command.environment);
+    process.start(command.program, command.arguments);
+    if (!process.waitForStarted(10000)) {
+        result.standardError = process.errorString().toLocal8Bit();
+        return result;
+    }
+    result.started = true;
+    if (!command.input.isEmpty())
+        process.write(command.input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(command.timeoutMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+CommandResult DryRunner::run(const Command &command)
+{
+    DayLog::append(QStringLiteral("Comando (sin ejecutar): ") + command.display());
+    CommandResult result;
+    result.started = true;
+    result.exitCode = 0;
+    return result;
+}
+
+CommandResult runCommand(const Command &command)
+{
+    return CommandRunner::instance().run(command);
+}
+
+} // namespace klov

@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace klov {
+
+// One operating-system command: a program and its arguments, never a shell line.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QByteArray input;                 // written to standard input, then closed
+    QString workingDirectory;         // empty: inherit
+    QProcessEnvironment environment;  // empty: inherit
+    int timeoutMs = 120000;           // -1: wait as long as it takes
+    bool detached = false;            // start and return at once (browser, viewers)
+
+    // Printable form for logs: program and arguments, never the standard input or environment.
+    QString display() const;
+};
+
+struct CommandResult {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Every command the station runs on the machine goes through the current runner.
+// KLOV_SYSTEM=dry installs a runner that only writes each command to the day log.
+class CommandRunner {
+public:
+    virtual ~CommandRunner() = default;
+    virtual CommandResult run(const Command &command) = 0;
+
+    static CommandRunner &instance();
+    // Replaces the current runner (tests install a recording fake); nullptr restores the default.
+    // The caller keeps ownership.
+    static void setInstance(CommandRunner *runner);
+};
+
+// Runs the command for real with QProcess.
+class ProcessRunner : public CommandRunner {
+public:
+    CommandResult run(const Command &command) override;
+};
+
+// Writes "Comando (sin ejecutar): ..." to the day log and reports an empty success.
+class DryRunner : public CommandRunner {
+public:
+    CommandResult run(const Command &command) override;
+};
+
+// Convenience: CommandRunner::instance().run(...)
+CommandResult runCommand(const Command &command);
+
+} // namespace klov

@@ -1,0 +1,1 @@
+// Panel emulator (pseudo-terminal speaking the panel protocol).
