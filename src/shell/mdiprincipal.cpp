@@ -1,0 +1,5 @@
+#include "shell/mdiprincipal.h"
+
+namespace klov {
+MdiPrincipalUnit MDIPRINCIPAL;
+}

@@ -1,1 +1,0 @@
-// Station library anchor.
