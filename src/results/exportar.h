@@ -1,0 +1,31 @@
+#pragma once
+// PDF export of the saved exam and the summary-file writer of the end-of-exam screen: to the
+// mounted network share ("Output/") or to the SFTP server through "sftp_command".
+#include <QString>
+
+namespace klov {
+
+// Host and remote folder of the share address "//host/path": host "host", folder "/path/".
+struct DestinoRemoto {
+    QString host;
+    QString carpeta; // always ends in "/"
+};
+DestinoRemoto separarCarpetaCompartida(const QString &carpetaCompartida);
+
+// Unix stamp U of the exported files: FECHAHORAUNIX_GUARDADO, first set to FECHAHORAUNIX when 0.
+qint64 fijarSelloUnix();
+// TIPODOC + NUMERODOCUMENTO + "_" + U.
+QString nombreBaseExportacion();
+
+// The PDF export ("Exportar PDF", and after the save outside web mode).
+void EXPORTARPDF();
+
+// Summary-file writer: "resumen.dat" and "Output/" + B + ".dat" in the share folder; with SFTP
+// also uploaded and checked by fetching it back. True only when the SFTP fetch-back found it.
+bool ENVIARARCHPLANODOCUMENTO();
+
+// One SFTP transfer through "./sftp_command" (verb, "-", port, account, host, two paths;
+// the password in SSHPASS), run from the program folder; waits for it to end.
+void ejecutarSftp(const QString &verbo, const QString &ruta1, const QString &ruta2);
+
+} // namespace klov

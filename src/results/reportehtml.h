@@ -1,0 +1,28 @@
+#pragma once
+// The printable HTML report of one saved exam: "BD_PRINCIPAL/reporte.html" with its bracketed
+// placeholders filled from the history tables, the organisation data and the panel serial.
+#include <QString>
+
+namespace klov {
+
+// Throws std::runtime_error when the template is missing or the database cannot be read.
+QString OBTENERDATOSHTML(const QString &numeroDocumento, const QString &tipoDoc, const QString &numeroExamen);
+
+// Fills a template text (already read) the same way; the template's line ends become "\n".
+QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumento, const QString &tipoDoc,
+                          const QString &numeroExamen);
+
+// "&", "<", ">", quotation mark and apostrophe as character references.
+QString escaparHtml(const QString &texto);
+
+// Word of a result code: "A" APROBADO, "N" NO APROBADO, "R" CON RESTRICCION, "P" APLAZADO,
+// "C" CANCELADO, anything else empty.
+QString palabraResultado(const QString &codigo);
+
+// Print: writes "Output/imprimir.html" (replacing it) and runs "/usr/bin/firefox" with its path.
+void imprimirReporteHtml(const QString &numeroDocumento, const QString &tipoDoc, const QString &numeroExamen);
+
+// Runs "/usr/bin/wkhtmltopdf" html pdf (two arguments, no shell) and waits; true when the PDF exists.
+bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf);
+
+} // namespace klov
