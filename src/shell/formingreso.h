@@ -3,7 +3,9 @@
 // from a source (MOSTRARDATOS: read-only). Its lists come from the regional catalogue
 // "Regional/" + PAIS + "/" + PAIS + ".inc". It answers through DATOSOK and CANCELARPRUEBA.
 #include <QDialog>
+#include <QHash>
 #include <QJsonObject>
+#include <QStringList>
 #include <QString>
 
 class QComboBox;
@@ -47,6 +49,10 @@ public:
     // Whether the catalogue was read completely at creation.
     bool catalogoCargado() const { return m_catalogoOk; }
 
+    // The date field's text as "yyyy-MM-dd" (year-month-day, month and day of one or two
+    // digits), or the null date "1899-12-30" when it cannot be read.
+    static QString fechaCampo(const QString &texto);
+
 public slots:
     void FormCreate();
     void ButtonContinuarClick();
@@ -61,5 +67,6 @@ protected:
 
 private:
     QJsonObject m_catalogo;
+    QHash<QString, QStringList> m_orden; // member names of each catalogue list, in file order
     bool m_catalogoOk = false;
 };

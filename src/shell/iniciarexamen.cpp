@@ -2,17 +2,17 @@
 
 namespace klov {
 
-void Button_IniciarClick(TFormPrincipal *form)
+void Button_IniciarClick(QWidget *mainWindow)
 {
-    VentanaSesion v = ventanaSesion(form);
+    VentanaSesion v = ventanaSesion(mainWindow);
     Button_IniciarClick(v);
 }
 
 void Button_IniciarClick(VentanaSesion &) {}
 
-void INICIOPRUEBA(TFormPrincipal *form, const QString &CEDULA_)
+void INICIOPRUEBA(QWidget *mainWindow, const QString &CEDULA_)
 {
-    VentanaSesion v = ventanaSesion(form);
+    VentanaSesion v = ventanaSesion(mainWindow);
     INICIOPRUEBA(v, CEDULA_);
 }
 

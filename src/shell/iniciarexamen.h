@@ -8,19 +8,19 @@
 
 #include <QString>
 
-class TFormPrincipal;
+class QWidget;
 
 namespace klov {
 
 // Handler of "Iniciar Prueba" (Button_Iniciar): takes the key of the selected entry of the
 // patient list (or of its first entry), or an empty key for entry by hand, and starts the exam.
 // With an empty list it also shows "NO Hay Pacientes en la Lista.." and refreshes the list.
-void Button_IniciarClick(TFormPrincipal *form);
+void Button_IniciarClick(QWidget *mainWindow);
 void Button_IniciarClick(VentanaSesion &ventana);
 
 // Starts an exam for a list key (source letter + identification, e.g. "WCC12345") or an
 // empty key. Also called by the list's double click and Enter with the selected entry's key.
-void INICIOPRUEBA(TFormPrincipal *form, const QString &CEDULA_);
+void INICIOPRUEBA(QWidget *mainWindow, const QString &CEDULA_);
 void INICIOPRUEBA(VentanaSesion &ventana, const QString &CEDULA_);
 
 } // namespace klov

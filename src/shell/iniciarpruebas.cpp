@@ -13,16 +13,16 @@ Clock &relojSesion()
     return SESIONPASOS.reloj ? *SESIONPASOS.reloj : Clock::system();
 }
 
-VentanaSesion ventanaSesion(TFormPrincipal *form)
+VentanaSesion ventanaSesion(QWidget *mainWindow)
 {
     VentanaSesion v;
-    v.form = form;
+    v.owner = mainWindow;
     return v;
 }
 
-void INICIARPRUEBAS(TFormPrincipal *form, const QString &CEDULA_)
+void INICIARPRUEBAS(QWidget *mainWindow, const QString &CEDULA_)
 {
-    VentanaSesion v = ventanaSesion(form);
+    VentanaSesion v = ventanaSesion(mainWindow);
     INICIARPRUEBAS(v, CEDULA_);
 }
 

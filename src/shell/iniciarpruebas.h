@@ -10,28 +10,27 @@
 class QWidget;
 class QLabel;
 class QListWidget;
-class TFormPrincipal;
 
 namespace klov {
 
 class Clock;
 
-// What the exam session uses of the main window. Built from TFormPrincipal by
-// ventanaSesion(form); tests build it from plain widgets. Null members are skipped.
+// What the exam session uses of the main window. ventanaSesion(mainWindow) finds the controls
+// by object name ("Panel_Menu", "Panel_lateral", "Label_ErrorConecRed", "LabelUsuario",
+// "LabelTituUsuario", "ListBox_listapacientes"); tests build it from plain widgets. Null
+// members are skipped.
 struct VentanaSesion {
-    TFormPrincipal *form = nullptr;        // the main window, when there is one
-    QWidget *owner = nullptr;              // owner of the modal windows
+    QWidget *owner = nullptr;              // the main window: owner of the modal windows
     QWidget *Panel_Menu = nullptr;
     QWidget *Panel_lateral = nullptr;
     QLabel *Label_ErrorConecRed = nullptr;
     QLabel *LabelUsuario = nullptr;
     QWidget *LabelTituUsuario = nullptr;
     QListWidget *ListBox_listapacientes = nullptr;
-    QStringList *REGISTRO = nullptr;       // the day event log of the main window
 };
 
-// The main window's view for the session (needs the main window's header).
-VentanaSesion ventanaSesion(TFormPrincipal *form);
+// The session's view of the main window (nullptr: no window, every control skipped).
+VentanaSesion ventanaSesion(QWidget *mainWindow);
 
 // Replaceable steps of the session (defaults call the station's own routines). Tests put fakes
 // here; reset() restores the defaults.
@@ -46,10 +45,6 @@ struct SesionPasos {
     std::function<void(VentanaSesion &)> verListado;
     // Web login window TFormLoginQuvoWeb, shown modally.
     std::function<void(VentanaSesion &)> loginQuvoWeb;
-    // Panel state: VERIFICARPANEL, VSYNC, and the panel command writer.
-    std::function<int()> verificarPanel;
-    std::function<bool()> vsync;
-    std::function<void(const QByteArray &)> enviarPanel;
     // Clock for the exam's times and day folders (nullptr: the system clock).
     Clock *reloj = nullptr;
 
@@ -63,7 +58,7 @@ Clock &relojSesion();
 
 // Runs one new exam for a list key (source letter + identification) or an empty key.
 // MODEUSO and SERVICIO_MODEUSO have been set by the exam start. Returns when it is over.
-void INICIARPRUEBAS(TFormPrincipal *form, const QString &CEDULA_);
+void INICIARPRUEBAS(QWidget *mainWindow, const QString &CEDULA_);
 void INICIARPRUEBAS(VentanaSesion &ventana, const QString &CEDULA_);
 
 // Writes the exam's work-table row (bd_general). EXIST true (resumption): keep the examinee's
