@@ -1,0 +1,72 @@
+#pragma once
+// Program folder provisioning at every start: folders, monthly event file, report templates and
+// updater delivered by an update, helper scripts, missing packages, pictures, norm files and the
+// report-template check.
+#include "platform/commandrunner.h"
+#include "shell/baremos.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace klov {
+
+class Clock;
+
+// True when every character is a digit "0" to "9" and the trimmed text is not empty.
+bool ISNUMBER(const QString &s);
+
+// Outcome of the provisioning; VersionMayor means the "Codigo:0059" message was shown and the
+// station must end (the caller skips "inicioklov.txt").
+using ResultadoProvision = ResultadoBaremos;
+
+// The whole start-up routine, in order: folders, event file, templates, updater, "inst1204",
+// packages, "imp-ssh-keys", "sftp_command", pictures, norm files with the version check, template
+// check. Errors on the monthly event file throw ErrorConfiguracion. `origenRecursos` is the
+// folder that holds the shipped "recursos/" (empty: carpetaRecursosOrigen()).
+ResultadoProvision VERIFICARCREAR_ARCHIVOSCARPETAS(Clock &clock, const QString &origenRecursos = QString());
+ResultadoProvision VERIFICARCREAR_ARCHIVOSCARPETAS();
+
+// Steps, exposed for the tests and for the settings windows.
+QStringList carpetasPrograma();                   // the folders of step 1, in order
+void CREARCARPETAS();                             // step 1
+void ROTARLOGEVENTOS(const QDateTime &ahora);     // step 2 (throws ErrorConfiguracion)
+void INSTALARPLANTILLAS(const QDateTime &ahora);  // step 3
+void INSTALARACTUALIZADOR(const QDateTime &ahora);// step 4
+void INSTALARPAQUETES();                          // step 6
+// Writes the script when it is missing and makes it executable; true when it was written.
+bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido);
+// Copies every file under <origen>/recursos/ into the program folder's "recursos/" when missing.
+// Returns the number of files copied.
+int INSTALARRECURSOS(const QString &origen);
+// First existing of programDir() + "resources/" and <executable folder> + "/resources/";
+// empty when there is none.
+QString carpetaRecursosOrigen();
+// Step 10: shows the message when "BD_PRINCIPAL/reporte.html" is missing.
+void VERIFICARPLANTILLAREPORTE();
+
+// Backup stamp "ssnnhhddmmyyyy".
+QString SELLORESPALDO(const QDateTime &t);
+// Long month name of the system locale.
+QString NOMBREMES(const QDateTime &t);
+
+// Script contents.
+QByteArray SCRIPT_INST1204();
+QByteArray SCRIPT_IMPSSHKEYS();
+QByteArray SCRIPT_SFTPCOMMAND();
+
+// A host name or address that may be handed to "imp-ssh-keys" or "sftp_command": letters, digits,
+// ".", "-", "_" and ":" only, not starting with "-".
+bool HOSTVALIDO(const QString &host);
+// Runs "imp-ssh-keys" with root rights for one SFTP server; false (nothing run) when the host
+// name is not valid.
+bool IMPORTARLLAVESSSH(const QString &host);
+// The command that runs "./sftp_command" in the program folder: verb, "-", port, user, host and
+// the verb's paths, the password in SSHPASS only. `valido` is set false (and the command should
+// not be run) when a value holds a line break or the host is not valid.
+Command COMANDOSFTP(const QString &verbo, const QString &puerto, const QString &usuario,
+                    const QString &servidor, const QStringList &rutas, const QString &password,
+                    bool *valido = nullptr);
+
+} // namespace klov
