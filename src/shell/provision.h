@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace klov {
 
@@ -45,6 +46,10 @@ int INSTALARRECURSOS(const QString &origen);
 QString carpetaRecursosOrigen();
 // Step 10: shows the message when "BD_PRINCIPAL/reporte.html" is missing.
 void VERIFICARPLANTILLAREPORTE();
+
+// Tests answer the checks for "/usr/bin/wkhtmltopdf" and "/usr/bin/sshpass" (empty function:
+// the real file system).
+void setExisteArchivoSistema(std::function<bool(const QString &)> existe);
 
 // Backup stamp "ssnnhhddmmyyyy".
 QString SELLORESPALDO(const QDateTime &t);
