@@ -1,0 +1,66 @@
+#pragma once
+// Test result writer: the frame shared by every test's GUARDARRESULTADOS. A test fills one
+// ResultadoPrueba (its item rows, its ".dat" lines and its summary row) and calls
+// guardarResultados(), which stores it:
+//   * all the test's database rows in ONE transaction: delete the old item rows, insert the items,
+//     delete the old summary row(s), insert the summary row(s); nothing is kept when any of it
+//     fails;
+//   * the flat file into the exam folder "BD2/<ddmmyyyy>/<TIPODOC><NUMERODOCUMENTO>_<n>/" (with
+//     the clean-up of day folders 8 to 30 days old) and into the share folder (a missing share
+//     folder gives the "CARPETA DE RED DESCONECTADA" message and later copies go to the program
+//     folder), scrambled for integrator codes "2" and "3";
+//   * then, only when all of that worked: the save counter, the exam-number advance of the
+//     exam's first saved test and the "settpru" done line.
+// A failure is shown in a message box and leaves no rows of this test and no done line; the
+// result is false then.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace klov {
+
+// One statement with its bound values (positional "?" placeholders, in order).
+struct SentenciaSql {
+    QString sql;
+    QVariantList valores;
+};
+
+struct ResultadoPrueba {
+    // Frame values of the test (per-test table of the writer frame).
+    QString tablaItems;            // "bd_atencion": "Delete from " + tablaItems runs first
+    QStringList tablasResumen;     // {"bd_atencion_resumen"}: each is emptied before the summaries
+    QString archivoDat;            // "atencion.dat"
+    QString codigoCompartida;      // "Codigo:0048"
+    int lineaSettpru = 8;          // done line of "settpru"
+    qint32 *contadorGuardado = nullptr; // &MDIPRINCIPAL.CONTEOGUARDADOATENCION
+    QString nombrePrueba;          // for messages and logs ("Atencion")
+
+    // Rows. With no item at all (items empty) nothing but the summaries below is written when
+    // escribirSinItems is true (the frame's rule skips everything for an empty phase).
+    QList<SentenciaSql> items;     // one insert per item, in order
+    QStringList lineasDat;         // one line per item, without line end
+    QList<SentenciaSql> resumenes; // summary inserts
+    bool escribirSinItems = false;
+};
+
+// Stores one test's results as described above; false (and shown) on any failure.
+bool guardarResultados(const ResultadoPrueba &resultado, QWidget *parent = nullptr);
+
+// Parts of the frame, usable on their own.
+// Exam folder of the running exam: "BD2/" + today "ddmmyyyy" + "/" + TIPODOC + NUMERODOCUMENTO
+// + "_" + NUMEROINTEXAMENGUARDAR (relative to the program folder).
+QString carpetaExamenRelativa();
+// Deletes the day folders of the days 8 to 30 days before today under "BD2/".
+void borrarCarpetasAntiguas();
+// Joins a ".dat" line list in the stored form: each line + CR LF (the CR is part of the line, the
+// file adds the line feed); for integrator "2"/"3" the scrambled form.
+QByteArray contenidoDat(const QStringList &lineas);
+
+// Shortest general decimal form used in flat files and texts (integers plain).
+inline QString textoEntero(qint64 v) { return QString::number(v); }
+
+} // namespace klov
