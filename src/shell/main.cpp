@@ -1,7 +1,20 @@
+#include "shell/comandos.h"
+#include "shell/formprincipal.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    app.setApplicationName(QString::fromLatin1(klov::NOMBREPROCESOKLOV));
+
+    if (klov::COMPROBARAPPABIERTA())
+        return 0;
+    klov::VERIFICARLIBSQLITE();
+
+    TFormPrincipal form;
+    if (form.terminacionSolicitada())
+        return 0;
+    form.showMaximized();
+    return app.exec();
 }

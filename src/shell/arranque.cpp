@@ -1,0 +1,351 @@
+#include "shell/arranque.h"
+
+#include "exchange/servicios.h"
+#include "platform/commandrunner.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "shell/comandos.h"
+#include "shell/formprincipal.h"
+#include "shell/mdiprincipal.h"
+#include "shell/registro.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QThread>
+#include <exception>
+#include <stdexcept>
+
+namespace klov {
+
+namespace {
+const QString ESPERE = QStringLiteral("!ESPERE... INICIALIZANDO¡");
+
+QString textoExcepcion(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("Error desconocido durante el inicio de la aplicación.");
+    }
+}
+
+QStringList leerLineas(const QString &archivo, bool *ok)
+{
+    QFile file(archivo);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *ok = false;
+        return {};
+    }
+    *ok = true;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return lines;
+}
+} // namespace
+
+Arranque::Arranque(TFormPrincipal &form, Clock &clock, PasosArranque pasos)
+    : m_form(form), m_clock(clock), m_pasos(std::move(pasos)), m_timer1(clock.createTimer()),
+      m_timer3(clock.createTimer()), m_timer2(clock.createTimer())
+{
+    for (Timer *t : {m_timer1.get(), m_timer3.get(), m_timer2.get()})
+        t->setSingleShot(true);
+    m_timer1->setCallback([this] { Timer1Timer(); });
+    m_timer3->setCallback([this] { Timer3Timer(); });
+    m_timer2->setCallback([this] { Timer2Timer(); });
+}
+
+Arranque::~Arranque() = default;
+
+ConfigArranque Arranque::config() const
+{
+    return m_pasos.configuracion ? m_pasos.configuracion() : ConfigArranque();
+}
+
+void Arranque::mostrarError(const QString &texto)
+{
+    Dialogs::message(texto, &m_form);
+}
+
+void Arranque::FormCreate()
+{
+    MDIPRINCIPAL.VERIFICAEXAMENSINTERMINAR = false;
+    PRINCIPAL.MODOTESTURLPRUEBAS = false;
+
+    // Each step runs on its own; a failure is shown and only the steps that need it are left out.
+    auto paso = [this](const std::function<void()> &f) {
+        if (!f)
+            return true;
+        try {
+            f();
+            return true;
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+            return false;
+        }
+    };
+
+    paso(m_pasos.abrirPuertoSerie);
+    paso(m_pasos.CARGARCONFIG);
+    if (paso(m_pasos.VERIFICARCREAR_DB))
+        paso(m_pasos.VERIFICARCOPIARDB);
+    if (m_pasos.VERIFICARCREAR_ARCHIVOSCARPETAS)
+        paso([this] {
+            if (!m_pasos.VERIFICARCREAR_ARCHIVOSCARPETAS())
+                m_terminar = true;
+        });
+
+    // Version marker for the updater; not written when the station refuses to run.
+    if (m_terminar)
+        return;
+    paso([] {
+        const QString marca = programPath(QStringLiteral("inicioklov.txt"));
+        const bool existia = QFile::exists(marca);
+        if (existia)
+            QFile::remove(marca);
+        QFile file(marca);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+            || file.write(QByteArray(VERSIONKLOV) + '\n') < 0)
+            throw std::runtime_error(("No se pudo escribir el archivo de versión " + marca).toStdString());
+        file.close();
+        if (!existia)
+            Dialogs::message(QStringLiteral("Actualización Realizada a la Versión: ") + QString::fromLatin1(VERSIONKLOV));
+    });
+}
+
+void Arranque::primeraActivacion()
+{
+    if (m_accesoAceptado || m_enActivacion || m_terminar)
+        return;
+    m_enActivacion = true;
+    const ConfigArranque cfg = config();
+
+    PRINCIPAL.PASSWOR_INICIALAPP.clear();
+    if (m_pasos.chequeoTonos) {
+        QThread *hilo = QThread::create(m_pasos.chequeoTonos);
+        hilo->setStackSize(4 * 1024 * 1024);
+        QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+        hilo->start();
+    }
+    bool aceptado = false;
+    if (m_pasos.mostrarAcceso) {
+        try {
+            aceptado = m_pasos.mostrarAcceso(&m_form, cfg.CLAVE_INICIALAPP);
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+        }
+    }
+    if (!aceptado || PRINCIPAL.PASSWOR_INICIALAPP != cfg.CLAVE_INICIALAPP) {
+        m_terminar = true;
+        m_enActivacion = false;
+        if (m_pasos.terminarAplicacion)
+            m_pasos.terminarAplicacion();
+        return;
+    }
+    m_accesoAceptado = true;
+    m_enActivacion = false;
+
+    m_form.Button_Acerca->setEnabled(true);
+    m_form.Button_Apagar->setEnabled(true);
+    m_form.Button_ConsultaReportes->setEnabled(true);
+    m_form.Button_Imprimir->setEnabled(true);
+    m_form.Button_QuvoWeb->setEnabled(true);
+    m_form.Button_Iniciar->setEnabled(false);
+
+    m_form.aplicarDisposicionLista();
+
+    PRINCIPAL.DIRAPP_ = programDir();
+    REGISTRO.clear();
+    const QDateTime ahora = m_clock.now();
+    if (cfg.GUADARLOGEVENT) {
+        REGISTRO.loadFromDayFile(ahora.date());
+        REGISTRO.add(QStringLiteral("Inicio Aplicacion: ") + ahora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    }
+    RegistroDia::deleteOldDayFiles(ahora.date());
+
+    m_timer1->start(1000);
+}
+
+void Arranque::Timer1Timer()
+{
+    m_timer1->stop();
+    const ConfigArranque cfg = config();
+    try {
+        FORMINILOCAL();
+    } catch (...) {
+        mostrarError(textoExcepcion(std::current_exception()));
+    }
+    m_timer3->start(10000);
+    if (!INTERCAMBIO.CARPETAREDCONECTADA && !cfg.CARPETACOMPARTIDA.isEmpty()) {
+        m_form.Label_ErrorConecRed->clear();
+        if (cfg.USONOFUERADELINEA)
+            servicios().INICIARHILOCARPETARED();
+    }
+}
+
+void Arranque::FORMINILOCAL()
+{
+    MDIPRINCIPAL.PATHDIRNAME = programDir();
+    MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 0;
+    std::exception_ptr fallo;
+    try {
+        if (m_pasos.OBTENERNUMINTERNOMAXBD)
+            MDIPRINCIPAL.NUMEROINTERNOEXAMEN = m_pasos.OBTENERNUMINTERNOMAXBD();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+
+    // Panel protocol reset.
+    PRINCIPAL.VERIFICARPANEL = 0;
+    PRINCIPAL.MODOTESTVELRESPUESTA = false;
+    if (m_pasos.enviarPanel)
+        m_pasos.enviarPanel(QByteArrayLiteral("F"));
+    if (m_pasos.reiniciarEnlacePanel)
+        m_pasos.reiniciarEnlacePanel();
+    PRINCIPAL.POINTBYTE = 0;
+    PRINCIPAL.POINTBYTE2 = 0;
+
+    MDIPRINCIPAL.HACERATENCION = true;
+    MDIPRINCIPAL.HACERREACCIONES = true;
+    MDIPRINCIPAL.HACERFRENADO = true;
+    MDIPRINCIPAL.HACERBIMANUAL = true;
+    MDIPRINCIPAL.HACERBIMANUALGRUESA = true;
+    MDIPRINCIPAL.HACERPERCEPCION = true;
+
+    if (fallo)
+        std::rethrow_exception(fallo);
+}
+
+void Arranque::estadoRedEnEtiqueta(const ConfigArranque &cfg)
+{
+    if (INTERCAMBIO.CARPETAREDCONECTADA)
+        m_form.Label_ErrorConecRed->setText(QStringLiteral("Carpeta de Red Conectada."));
+    if (cfg.FTPCONEXION)
+        m_form.Label_ErrorConecRed->setText(INTERCAMBIO.FTPCONEXIONOK ? QStringLiteral("Conexión FTP: OK.")
+                                                                      : QStringLiteral("!No hay Conexión FTP¡"));
+}
+
+void Arranque::Timer3Timer()
+{
+    m_timer3->stop();
+    const ConfigArranque cfg = config();
+    if (cfg.USONOFUERADELINEA)
+        m_form.Label_ErrorConecRed->setText(ESPERE);
+
+    if (!INTERCAMBIO.CONEXIONSERVIDORWEB && !cfg.USUARIO_QUVOWEB.isEmpty() && !cfg.PASSWORD_QUVOWEB.isEmpty()) {
+        const qint64 id = ++m_ultimaVerificacion;
+        m_verificacionPendiente = id;
+        PRINCIPAL.NUMPROCSERVIDORWEB = id;
+        QPointer<Arranque> guard(this);
+        auto done = [guard, id](bool valida) {
+            // A check abandoned by Timer2 does not store its result.
+            if (guard && guard->m_verificacionPendiente == id)
+                INTERCAMBIO.CONEXIONSERVIDORWEB = valida;
+        };
+        m_timer2->start(10000);
+        if (m_pasos.verificarCuentaWeb)
+            m_pasos.verificarCuentaWeb(cfg.USUARIO_QUVOWEB, cfg.PASSWORD_QUVOWEB, done);
+        return;
+    }
+
+    if (!cfg.USONOFUERADELINEA)
+        m_form.Label_ErrorConecRed->clear();
+    estadoRedEnEtiqueta(cfg);
+    m_form.Button_Iniciar->setEnabled(true);
+}
+
+void Arranque::Timer2Timer()
+{
+    m_timer2->stop();
+    m_verificacionPendiente = 0;
+    PRINCIPAL.NUMPROCSERVIDORWEB = 0;
+    const ConfigArranque cfg = config();
+    if (m_form.Label_ErrorConecRed->text() == ESPERE)
+        m_form.Label_ErrorConecRed->clear();
+    if (INTERCAMBIO.CONEXIONSERVIDORWEB) {
+        try {
+            FORMINIWEB();
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+        }
+    } else {
+        Dialogs::message(QStringLiteral("TimeOut: !No hay conexión con el servidor Quvo Web¡"), &m_form);
+    }
+    estadoRedEnEtiqueta(cfg);
+    m_form.Button_Iniciar->setEnabled(true);
+}
+
+void Arranque::FORMINIWEB()
+{
+    servicios().INICIARHILOBUZON();
+
+    const QString act = programPath(QStringLiteral("actualizacion.act"));
+    if (QFile::exists(act)) {
+        bool ok = false;
+        const QStringList lineas = leerLineas(act, &ok);
+        if (!ok || lineas.isEmpty())
+            throw std::runtime_error(
+                ("El archivo de actualización pendiente no se puede leer o está vacío: " + act).toStdString());
+        const QString version = lineas.first();
+        if (version.trimmed() == QLatin1String(VERSIONKLOV)) {
+            QFile::remove(act);
+            servicios().VERLISTADOPACIENTES();
+            return;
+        }
+        if (Dialogs::question(QStringLiteral("Desea Instalar la Actualización pendiente: ") + version, &m_form,
+                              QStringLiteral("Actualización Pendiente"))) {
+            REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTACTKLOV)}, m_pasos.archivoAutostart);
+            Command power;
+            power.program = QStringLiteral("/home/.pow/power");
+            power.arguments = {QStringLiteral("reiniciar")};
+            runCommand(power);
+            return;
+        }
+        servicios().VERLISTADOPACIENTES();
+        return;
+    }
+
+    if (!INTERCAMBIO.DESCACTENPROCESO)
+        servicios().CONEXIONACTUALIZACION();
+    REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTKLOV)}, m_pasos.archivoAutostart);
+    servicios().VERLISTADOPACIENTES();
+}
+
+QStringList lineasAutostart(const QStringList &actuales, const QStringList &entradas)
+{
+    QStringList out;
+    for (const QString &l : actuales) {
+        if (l.trimmed().isEmpty() || l == QLatin1String(AUTOSTARTKLOV) || l.contains(QLatin1String("ActKLOV")))
+            continue;
+        out << l;
+    }
+    out << entradas;
+    return out;
+}
+
+void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
+{
+    bool ok = false;
+    const QStringList actuales = leerLineas(archivo, &ok);
+    if (!ok)
+        throw std::runtime_error(("No se puede leer el archivo de inicio automático: " + archivo).toStdString());
+    const QStringList nuevas = lineasAutostart(actuales, entradas);
+
+    QTemporaryFile temporal;
+    if (!temporal.open())
+        throw std::runtime_error("No se puede crear el archivo temporal de inicio automático.");
+    const QByteArray contenido = (nuevas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (temporal.write(contenido) != contenido.size() || !temporal.flush())
+        throw std::runtime_error("No se puede escribir el archivo temporal de inicio automático.");
+    temporal.close();
+    // cp over the existing file keeps its owner and permissions.
+    RUNAPPROOT(QStringLiteral("cp"), {temporal.fileName(), archivo}, 60000);
+}
+
+} // namespace klov

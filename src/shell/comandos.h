@@ -1,0 +1,44 @@
+#pragma once
+// Operating-system helpers of the main unit. Every command is a program with its own argument
+// list run through klov::runCommand(); nothing is ever handed to a shell as one line.
+#include "platform/commandrunner.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace klov {
+
+// Process name of the station (also the executable's file name).
+inline constexpr const char *NOMBREPROCESOKLOV = "KLOVLinux";
+// Library name under which the result database opens SQLite, and the file it is linked to.
+inline constexpr const char *LIBSQLITE = "/usr/lib/libsqlite3.so";
+inline constexpr const char *LIBSQLITEORIGEN = "/usr/lib/arm-linux-gnueabihf/libsqlite3.so.0.8.6";
+
+// True when another station is running; then it has already shown
+// "!!!La Aplicación KLOV Ya esta Abierta..¡¡¡". Runs "ps -A" and looks for "KLOVLinux" twice.
+bool COMPROBARAPPABIERTA();
+
+// Runs program + arguments with root rights, as "sudo -S <program> <arguments...>", and waits
+// for it. The sudo password (setting PASSWORD_SUDO) goes only to sudo's standard input, followed
+// by a line break; it is on no command line and in no log. Returns what the command wrote to its
+// error output; the standard output is discarded. timeoutMs -1: wait as long as it takes.
+QString RUNAPPROOT(const QString &program, const QStringList &arguments = {}, int timeoutMs = -1);
+// The same for a prepared command (working directory, environment and timeout are kept; its
+// own standard input is not used, sudo reads the password from there).
+QString RUNAPPROOT(const Command &command);
+
+// Starts program (looked up on the search path, no shell) with the single argument parameter,
+// waits for it and returns its standard output.
+QString RUNAPP(const QString &program, const QString &parameter);
+
+// Program start step 2: when the SQLite library name does not exist, link it with root rights
+// ("sudo -S ln -s <origin> <library>"). The outcome is not checked.
+void VERIFICARLIBSQLITE(const QString &library = QString::fromLatin1(LIBSQLITE),
+                        const QString &origin = QString::fromLatin1(LIBSQLITEORIGEN));
+
+// Where RUNAPPROOT takes the sudo password from. By default the station setting PASSWORD_SUDO;
+// tests may replace it (an empty function restores the default).
+void setSudoPasswordSource(std::function<QString()> source);
+
+} // namespace klov

@@ -1,0 +1,130 @@
+#pragma once
+// The station's main window TFormPrincipal (global FormPrincipal): the only window that exists
+// from program start to end, owner of every other window, and the staged start-up.
+//
+// The window's data fields that other units read and write (panel state, test mode, program
+// folder) live in klov::PRINCIPAL, so that they can be used (and tested) without the window.
+// The day event log REGISTRO is klov::REGISTRO (shell/registro.h).
+#include "shell/arranque.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+namespace klov {
+
+// Fields of TFormPrincipal.
+struct PrincipalCampos {
+    bool POINTBOTONPUSH = false;  // an input of the panel is held (panel link)
+    qint32 POINTVIZQ = 0;         // left knob or lever value of the last frame, 0..254
+    qint32 POINTVDER = 0;         // right knob or lever value of the last frame, 0..254
+    qint32 POINTBOTON = 0;        // pressed-input mask: 1 left hand, 2 right hand, 4 left pedal, 8 right pedal
+    quint8 POINTBYTE = 0;         // low byte of the panel time as received
+    quint8 POINTBYTE2 = 0;        // high byte of the panel time as received
+    quint16 POINTTIEMPO = 0;      // panel-measured time of the last frame
+    qint32 VERIFICARPANEL = 0;    // 1 once the panel announced itself ("O"); 0 after each protocol reset
+    bool MODOTESTVELRESPUESTA = false; // response-speed test mode
+    bool MODOTESTACT = false;     // test mode unlocked
+    bool MODOTESTURLPRUEBAS = false;   // the web system's test address is selected
+    QString DIRAPP_;              // program folder with final "/"
+
+    // Unit globals of the start-up
+    QString PASSWOR_INICIALAPP;   // access code accepted in this run (never logged or shown)
+    qint64 NUMPROCSERVIDORWEB = 0; // id of the running web-account check (0: none)
+
+    void reset() { *this = PrincipalCampos(); }
+};
+
+extern PrincipalCampos PRINCIPAL;
+
+} // namespace klov
+
+// A label that acts as a link ("Actualizar").
+class TLabelEnlace : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+class TFormPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window's controls and runs the window creation (FormCreate) with the station's
+    // own steps on the real clock.
+    TFormPrincipal();
+    // The same with other steps and another clock for the three start-up timers (tests pass a
+    // FakeClock and fakes).
+    TFormPrincipal(klov::Clock &clock, klov::PasosArranque pasos, QWidget *parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // Side panel
+    QWidget *Panel_lateral = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *LabelTituUsuario = nullptr;
+    QLabel *LabelUsuario = nullptr;
+    // Menu
+    QWidget *Panel_Menu = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label_ErrorConecRed = nullptr;   // the status line
+    QWidget *Panel_Botones = nullptr;
+    QLabel *Label_TituloModo = nullptr;
+    QPushButton *Button_Iniciar = nullptr;   // "Iniciar Prueba"
+    QPushButton *Button_ConsultaReportes = nullptr;
+    QPushButton *Button_Configuracion = nullptr;
+    QPushButton *Button_QuvoWeb = nullptr;
+    QPushButton *Button_Acerca = nullptr;
+    QPushButton *Button_Apagar = nullptr;
+    QLabel *Label_DescargaAct = nullptr;
+    QPushButton *Button_ReiniciarInstalar = nullptr;
+    QPushButton *Button_Imprimir = nullptr;
+    // Patient list
+    QWidget *Panel_ListaPacientes = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label_horaActualizacion = nullptr;
+    TLabelEnlace *ActualizarLista = nullptr;
+    // Each item's key (source letter + identification) is its data under Qt::UserRole.
+    QListWidget *ListBox_listapacientes = nullptr;
+    QCheckBox *CheckBox_VerPacieAnteriores = nullptr;
+    QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
+           *Label7 = nullptr;
+
+    // The start-up chain (timers Timer1, Timer3, Timer2 and their handlers).
+    klov::Arranque &arranque();
+
+    // First activation: access window, buttons, layout, day log, Timer1. Runs on every activation
+    // of the window, but works only until the access code was accepted once.
+    void FormActivate();
+    // Places the lower buttons by the current exam mode and applies the list layout rule.
+    void FormPaint();
+    // The list layout rule alone.
+    void aplicarDisposicionLista();
+
+    // "Iniciar Prueba": the exam start.
+    void iniciarPrueba();
+
+    // True when the window creation asked the program to end (norm version error); main() then
+    // does not show the window.
+    bool terminacionSolicitada() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void construirControles();
+    void conectarComandos();
+    std::unique_ptr<klov::Arranque> m_arranque;
+    bool m_activando = false;
+};
+
+// The main window of the run (nullptr before it is created and after it is destroyed).
+extern TFormPrincipal *FormPrincipal;
