@@ -56,6 +56,7 @@
 // Every hook below is virtual and has the attention behaviour as its default.
 #include "platform/clock.h"
 #include "platform/sinks.h"
+#include "shell/panellink.h"
 
 #include <QDialog>
 #include <QHash>
@@ -376,7 +377,8 @@ private:
 } // namespace klov
 
 // The window of a test: controls by objectName, synchronous painting, event forwarding.
-class TFormPrueba : public QDialog, public klov::PruebaVista {
+// It is the panel link's event target (klov::PanelEventTarget) while the sequencer shows it.
+class TFormPrueba : public QDialog, public klov::PruebaVista, public klov::PanelEventTarget {
     Q_OBJECT
 public:
     explicit TFormPrueba(QWidget *owner = nullptr);
@@ -384,10 +386,11 @@ public:
 
     klov::PruebaLogica *logica() const { return m_logica.get(); }
 
-    // Entry points called by the panel link through the running-test global.
-    void ONPRESIONAR(quint32 CAPTURETIEMPO);
+    // Entry points called by the panel link through the running-test receiver.
+    void ONPRESIONAR(quint32 CAPTURETIEMPO) override;
+    void ONSOLTAR(quint32 CAPTURETIEMPO) override; // the time is for the braking test only
     void ONSOLTAR();
-    void WAITSYNC();
+    void WAITSYNC() override;
 
     // The off-screen frames (what was last painted).
     const QImage &imagenEstimulo() const { return m_imgEstimulo; }

@@ -258,6 +258,11 @@ void TFormPrueba::ONPRESIONAR(quint32 CAPTURETIEMPO)
         protegido(this, [&] { m_logica->ONPRESIONAR(CAPTURETIEMPO); });
 }
 
+void TFormPrueba::ONSOLTAR(quint32)
+{
+    ONSOLTAR();
+}
+
 void TFormPrueba::ONSOLTAR()
 {
     if (m_logica)
