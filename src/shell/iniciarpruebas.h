@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 class QLabel;
 class QListWidget;
@@ -41,10 +42,8 @@ struct SesionPasos {
     std::function<void(VentanaSesion &)> finExamen;
     // Resumption of an unfinished exam INICIARPRUEBASSINTERMINAR.
     std::function<void(VentanaSesion &)> reanudar;
-    // Patient-list refresh VERLISTADOPACIENTES.
-    std::function<void(VentanaSesion &)> verListado;
-    // Web login window TFormLoginQuvoWeb, shown modally.
-    std::function<void(VentanaSesion &)> loginQuvoWeb;
+    // Shows one of the session's windows modally (entry, selection); default exec().
+    std::function<void(QDialog &)> mostrarModal;
     // Clock for the exam's times and day folders (nullptr: the system clock).
     Clock *reloj = nullptr;
 
