@@ -7,6 +7,7 @@
 #include "shell/comandos.h"
 #include "shell/formprincipal.h"
 #include "shell/mdiprincipal.h"
+#include "shell/panellink.h"
 #include "shell/registro.h"
 
 #include <QFile>
@@ -201,15 +202,9 @@ void Arranque::FORMINILOCAL()
         fallo = std::current_exception();
     }
 
-    // Panel protocol reset.
-    PRINCIPAL.VERIFICARPANEL = 0;
+    // Panel protocol reset (VERIFICARPANEL 0, TAMTRAMA 6, "F", PUSH 2, empty frame, ...).
     PRINCIPAL.MODOTESTVELRESPUESTA = false;
-    if (m_pasos.enviarPanel)
-        m_pasos.enviarPanel(QByteArrayLiteral("F"));
-    if (m_pasos.reiniciarEnlacePanel)
-        m_pasos.reiniciarEnlacePanel();
-    PRINCIPAL.POINTBYTE = 0;
-    PRINCIPAL.POINTBYTE2 = 0;
+    resetPanelProtocol();
 
     MDIPRINCIPAL.HACERATENCION = true;
     MDIPRINCIPAL.HACERREACCIONES = true;

@@ -50,7 +50,7 @@ struct PasosArranque {
     std::function<bool()> VERIFICARCREAR_ARCHIVOSCARPETAS;
 
     // First activation
-    std::function<void()> chequeoTonos;        // the tone check; run on a worker thread
+    std::function<void()> chequeoTonos;        // the tone check; run on a worker thread (4 MiB stack)
     // Shows the access window modally; true when it accepted the code (it also stored it in
     // PRINCIPAL.PASSWOR_INICIALAPP).
     std::function<bool(QWidget *owner, const QString &clave)> mostrarAcceso;
@@ -58,9 +58,6 @@ struct PasosArranque {
 
     // Step 1
     std::function<qint32()> OBTENERNUMINTERNOMAXBD;
-    // Panel link protocol reset: TAMTRAMA 6, PUSH 2, PERILLASBIMANUAL false, empty frame.
-    std::function<void()> reiniciarEnlacePanel;
-    std::function<void(const QByteArray &)> enviarPanel;
 
     // The web-account check: validates (usuario, password) away from the GUI thread and calls
     // done(result) on the GUI thread. done may be called late or never.
@@ -75,6 +72,8 @@ struct PasosArranque {
 
 // The station's own steps.
 PasosArranque pasosEstacion();
+// The start-up settings from the loaded configuration (CONFIGURACION, ESTACION).
+ConfigArranque configuracionArranque();
 
 class Arranque : public QObject {
     Q_OBJECT

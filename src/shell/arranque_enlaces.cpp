@@ -2,11 +2,17 @@
 // database, provisioning, norm files and tone player.
 #include "exchange/servicios.h"
 #include "platform/daylog.h"
+#include "platform/paths.h"
+#include "results/basedatos.h"
+#include "results/numeroexamen.h"
 #include "shell/arranque.h"
+#include "shell/configuracion.h"
 #include "shell/formacceso.h"
+#include "shell/panellink.h"
+#include "shell/provision.h"
+#include "tests/alplayersound.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QThread>
 
 namespace klov {
@@ -16,35 +22,70 @@ void noDisponible(const QString &funcion)
 {
     DayLog::append(ServiciosNoDisponibles::lineaNoDisponible(funcion));
 }
+
+PanelLink *&enlacePanel()
+{
+    static PanelLink *link = nullptr;
+    return link;
+}
 } // namespace
+
+ConfigArranque configuracionArranque()
+{
+    ConfigArranque c;
+    c.USONOFUERADELINEA = CONFIGURACION.USONOFUERADELINEA;
+    c.INGRESOMANUALEVALUADOS = CONFIGURACION.INGRESOMANUALEVALUADOS;
+    c.GUADARLOGEVENT = CONFIGURACION.GUADARLOGEVENT;
+    c.FTPCONEXION = CONFIGURACION.FTPCONEXION;
+    c.CARPETACOMPARTIDA = CONFIGURACION.CARPETACOMPARTIDA;
+    c.USUARIO_QUVOWEB = CONFIGURACION.USUARIO_QUVOWEB;
+    c.PASSWORD_QUVOWEB = CONFIGURACION.PASSWORD_QUVOWEB;
+    c.CLAVE_INICIALAPP = ESTACION.CLAVE_INICIALAPP;
+    return c;
+}
 
 PasosArranque pasosEstacion()
 {
     PasosArranque p;
-    p.abrirPuertoSerie = [] { noDisponible(QStringLiteral("Puerto serie del panel")); };
-    p.cerrarPuertoSerie = [] {};
-    p.CARGARCONFIG = [] { noDisponible(QStringLiteral("Carga de la configuración")); };
-    p.VERIFICARCREAR_DB = [] { noDisponible(QStringLiteral("Base de datos de resultados")); };
+    p.abrirPuertoSerie = [] {
+        PANELLINK.VSYNC = true;
+        PANELLINK.TAMTRAMA = 6;
+        if (!enlacePanel())
+            enlacePanel() = new PanelLink(qApp);
+        // A port that cannot be opened is reported by the link itself; the station runs on
+        // without a panel (every exam is then refused).
+        enlacePanel()->open(panelDevice());
+    };
+    p.cerrarPuertoSerie = [] {
+        if (enlacePanel())
+            enlacePanel()->close();
+    };
+    p.CARGARCONFIG = [] {
+        struct Direccion {
+            ~Direccion()
+            {
+                if (INTERCAMBIO.CONEXIONSERVIDORQUVOWEB.isEmpty())
+                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLPRODUCCIONQUVOWEB;
+            }
+        } direccion;
+        CARGARCONFIG();
+    };
+    p.VERIFICARCREAR_DB = [] { VERIFICARCREAR_DB(); };
     // The import of legacy dBase summaries comes with a later version.
     p.VERIFICARCOPIARDB = [] { noDisponible(QStringLiteral("Importación de resúmenes dBase")); };
     p.VERIFICARCREAR_ARCHIVOSCARPETAS = [] {
-        noDisponible(QStringLiteral("Carpetas y archivos del programa"));
-        return true;
+        return VERIFICARCREAR_ARCHIVOSCARPETAS() != ResultadoProvision::VersionMayor;
     };
-    p.chequeoTonos = [] {};
+    p.chequeoTonos = [] { CHEQUEOTONOSINICIO(); };
     p.mostrarAcceso = [](QWidget *owner, const QString &clave) {
         TFormPassworInicialApp acceso(clave, owner);
         acceso.setWindowState(Qt::WindowMaximized);
         return acceso.exec() == QDialog::Accepted;
     };
     p.terminarAplicacion = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    p.OBTENERNUMINTERNOMAXBD = [] {
-        noDisponible(QStringLiteral("Número interno de examen"));
-        return qint32(0);
-    };
-    p.reiniciarEnlacePanel = [] {};
-    p.enviarPanel = [](const QByteArray &) {};
+    p.OBTENERNUMINTERNOMAXBD = [] { return OBTENERNUMINTERNOMAXBD(); };
     p.verificarCuentaWeb = [](const QString &usuario, const QString &password, std::function<void(bool)> done) {
+        // Never waited for: a result that comes after Timer2 is dropped by done.
         QThread *hilo = QThread::create([usuario, password, done] {
             const bool valida = servicios().VERIFICARUSUARIOQUVOWEB(usuario, password);
             QMetaObject::invokeMethod(qApp, [done, valida] { done(valida); }, Qt::QueuedConnection);
@@ -52,7 +93,7 @@ PasosArranque pasosEstacion()
         QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
         hilo->start();
     };
-    p.configuracion = [] { return ConfigArranque(); };
+    p.configuracion = [] { return configuracionArranque(); };
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/comandos.h"
 
 #include "platform/dialogs.h"
+#include "shell/configuracion.h"
 
 #include <QFileInfo>
 
@@ -17,7 +18,7 @@ QString sudoPassword()
 {
     if (passwordSource())
         return passwordSource()();
-    return QString();
+    return ESTACION.PASSWORD_SUDO;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "exchange/servicios.h"
 #include "platform/daylog.h"
 #include "shell/arranque.h"
+#include "shell/iniciarexamen.h"
 #include "shell/mdiprincipal.h"
 
 #include <QCloseEvent>
@@ -204,8 +205,7 @@ void TFormPrincipal::conectarComandos()
 
 void TFormPrincipal::iniciarPrueba()
 {
-    // HOOK: the exam start (Button_IniciarClick of shell/iniciarexamen.h) is linked here once it exists.
-    klov::DayLog::append(klov::ServiciosNoDisponibles::lineaNoDisponible(QStringLiteral("Inicio de examen")));
+    klov::Button_IniciarClick(this);
 }
 
 void TFormPrincipal::FormActivate()

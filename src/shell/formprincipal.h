@@ -2,8 +2,9 @@
 // The station's main window TFormPrincipal (global FormPrincipal): the only window that exists
 // from program start to end, owner of every other window, and the staged start-up.
 //
-// The window's data fields that other units read and write (panel state, test mode, program
-// folder) live in klov::PRINCIPAL, so that they can be used (and tested) without the window.
+// The window's data fields that other units read and write (test mode, program folder) live in
+// klov::PRINCIPAL, so that they can be used (and tested) without the window; the panel fields
+// are klov::PANELLINK's.
 // The day event log REGISTRO is klov::REGISTRO (shell/registro.h).
 #include "shell/arranque.h"
 
@@ -16,17 +17,10 @@
 
 namespace klov {
 
-// Fields of TFormPrincipal.
+// Fields of TFormPrincipal. The decoded panel fields (POINTBOTON, POINTTIEMPO, VERIFICARPANEL,
+// ...) are those of the panel link, klov::PANELLINK (shell/panellink.h).
 struct PrincipalCampos {
-    bool POINTBOTONPUSH = false;  // an input of the panel is held (panel link)
-    qint32 POINTVIZQ = 0;         // left knob or lever value of the last frame, 0..254
-    qint32 POINTVDER = 0;         // right knob or lever value of the last frame, 0..254
-    qint32 POINTBOTON = 0;        // pressed-input mask: 1 left hand, 2 right hand, 4 left pedal, 8 right pedal
-    quint8 POINTBYTE = 0;         // low byte of the panel time as received
-    quint8 POINTBYTE2 = 0;        // high byte of the panel time as received
-    quint16 POINTTIEMPO = 0;      // panel-measured time of the last frame
-    qint32 VERIFICARPANEL = 0;    // 1 once the panel announced itself ("O"); 0 after each protocol reset
-    bool MODOTESTVELRESPUESTA = false; // response-speed test mode
+    bool MODOTESTVELRESPUESTA = false; // response-speed test mode; false after start-up step 1
     bool MODOTESTACT = false;     // test mode unlocked
     bool MODOTESTURLPRUEBAS = false;   // the web system's test address is selected
     QString DIRAPP_;              // program folder with final "/"
