@@ -4,6 +4,7 @@
 // routine that shows it after the last test of a new or resumed exam.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QCheckBox;
@@ -36,6 +37,11 @@ extern VisualizarResultadosUnit VISUALIZARRESULTADOS;
 // end-of-exam screen, optional repeat of chosen tests (second screen), save when GUARDARTODO > 0,
 // then the delivery by mode (web submission or share copy). The owner is the main window.
 void CONTROLREPETICIONPRUEBASENVIODATOS(QWidget *mainWindow = nullptr);
+struct VentanaSesion;
+void CONTROLREPETICIONPRUEBASENVIODATOS(VentanaSesion &ventana);
+
+// Codes of the result-state list, in its order: "A", "N", "R", "P", "C".
+QStringList codigosEstadoExamen();
 
 } // namespace klov
 

@@ -21,6 +21,10 @@ void UPDATE_RESULTADO_OBSERVACIONES();
 // True when the copy was committed (also when the examinee had no summary row: nothing to copy).
 bool GUARDADOGENERAL();
 
+// Indexes the history queries need (by document number and type, by document number and end
+// date), created when missing (IF NOT EXISTS); once per database file and program run.
+void ASEGURARINDICESHISTORIAL();
+
 // Seconds since 1970-01-01 00:00:00 of a local wall-clock moment, with no time-zone shift.
 qint64 segundosUnixLocales(const QDateTime &momento);
 

@@ -22,6 +22,9 @@ QString palabraResultado(const QString &codigo);
 // Print: writes "Output/imprimir.html" (replacing it) and runs "/usr/bin/firefox" with its path.
 void imprimirReporteHtml(const QString &numeroDocumento, const QString &tipoDoc, const QString &numeroExamen);
 
+// Writes a text file as UTF-8, replacing it; throws std::runtime_error when it cannot.
+void escribirTexto(const QString &ruta, const QString &texto);
+
 // Runs "/usr/bin/wkhtmltopdf" html pdf (two arguments, no shell) and waits; true when the PDF exists.
 bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf);
 

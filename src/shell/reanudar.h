@@ -7,10 +7,14 @@ class QWidget;
 
 namespace klov {
 
+struct VentanaSesion;
+
 // Called by the exam start (INICIOPRUEBA) after the operator chose to continue the open exam;
-// MODEUSO and SERVICIO_MODEUSO are already set from line 20. The owner is the main window
-// (its panels "Panel_Menu" / "Panel_lateral" and status label "Label_ErrorConecRed" are found by
-// object name; nullptr is allowed). Returns when the session is over.
+// MODEUSO and SERVICIO_MODEUSO are already set from line 20. Returns when the session is over.
+// The resumed exam starts now (FECHAHORAUNIX := the moment of the resumption), and the next new
+// exam never takes the resumed exam's internal number, also when no test was left to run.
+void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana);
+// The same for the main window (its controls found by ventanaSesion(); nullptr allowed).
 void INICIARPRUEBASSINTERMINAR(QWidget *mainWindow = nullptr);
 
 // "general.dat" line of a resumed exam: FECHAHORAUNIX, ",", TIPODOC, ",", NUMERODOCUMENTO, CR, LF.
