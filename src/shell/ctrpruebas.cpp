@@ -2,25 +2,87 @@
 
 #include "platform/daylog.h"
 #include "shell/mdiprincipal.h"
+#include "shell/panellink.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QPointer>
 #include <map>
+
+// The attention window registers itself from its header.
+#include "tests/atencion/atencion.h"
 
 namespace klov {
 
 namespace {
+
 std::map<int, FabricaPrueba> &registro()
 {
     static std::map<int, FabricaPrueba> r;
     return r;
 }
+
 MostrarModal &mostrar()
 {
     static MostrarModal m;
     return m;
 }
+
+struct Paso {
+    bool MdiPrincipalUnit::*flag;
+    PanelReceiver receptor;
+    const char *nombre;
+};
+
+const Paso kPasos[7] = {
+    {nullptr, PanelReceiver::Atencion, ""},
+    {&MdiPrincipalUnit::HACERATENCION, PanelReceiver::Atencion, "Atención Concentrada"},
+    {&MdiPrincipalUnit::HACERREACCIONES, PanelReceiver::Reacciones, "Reacciones Multiples"},
+    {&MdiPrincipalUnit::HACERFRENADO, PanelReceiver::Frenado, "Reaccion al Frenado"},
+    {&MdiPrincipalUnit::HACERBIMANUAL, PanelReceiver::Bimanual, "Coordinación Bimanual Fina"},
+    {&MdiPrincipalUnit::HACERBIMANUALGRUESA, PanelReceiver::BimanualGruesa, "Coordinación Bimanual Gruesa"},
+    {&MdiPrincipalUnit::HACERPERCEPCION, PanelReceiver::Percepcion, "Percepción de la Velocidad"},
+};
+
+// Frees the window and clears its globals also when the showing ends with an error.
+struct LimpiezaVentana {
+    const FabricaPrueba &fabrica;
+    PanelReceiver receptor;
+    QDialog *ventana = nullptr;
+    ~LimpiezaVentana()
+    {
+        clearPanelReceiver(receptor);
+        if (fabrica.asignarGlobal)
+            fabrica.asignarGlobal(nullptr);
+        delete ventana;
+    }
+};
+
+void ejecutarPaso(int paso, QWidget *formPrincipal)
+{
+    const Paso &p = kPasos[paso];
+    if (!(MDIPRINCIPAL.*(p.flag)))
+        return;
+    const FabricaPrueba *fabrica = fabricaPrueba(paso);
+    if (!fabrica || !fabrica->crear) {
+        DayLog::append(QStringLiteral("CTRPRUEBAS: la prueba ") + QString::fromUtf8(p.nombre)
+                       + QStringLiteral(" no está disponible en esta estación; se omite -> ")
+                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return;
+    }
+    LimpiezaVentana limpieza{*fabrica, p.receptor};
+    limpieza.ventana = fabrica->crear(formPrincipal);
+    if (!limpieza.ventana)
+        return;
+    if (fabrica->asignarGlobal)
+        fabrica->asignarGlobal(limpieza.ventana);
+    if (auto *target = dynamic_cast<PanelEventTarget *>(limpieza.ventana))
+        setPanelReceiver(p.receptor, target);
+    if (mostrar())
+        mostrar()(limpieza.ventana);
+    else
+        limpieza.ventana->exec();
+}
+
 } // namespace
 
 bool registrarPrueba(int paso, FabricaPrueba fabrica)
@@ -45,8 +107,13 @@ void setMostrarModal(MostrarModal m)
     mostrar() = std::move(m);
 }
 
-void CTRPRUEBAS(QWidget *)
+void CTRPRUEBAS(QWidget *formPrincipal)
 {
+    // Steps 1 .. 6 in order (an iteration in place of the self-call: same order, same end value).
+    while (MDIPRINCIPAL.CONTROLPRUEBAS >= 1 && MDIPRINCIPAL.CONTROLPRUEBAS <= 6) {
+        ejecutarPaso(MDIPRINCIPAL.CONTROLPRUEBAS, formPrincipal);
+        ++MDIPRINCIPAL.CONTROLPRUEBAS;
+    }
 }
 
 } // namespace klov

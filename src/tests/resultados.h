@@ -39,12 +39,13 @@ struct ResultadoPrueba {
     qint32 *contadorGuardado = nullptr; // &MDIPRINCIPAL.CONTEOGUARDADOATENCION
     QString nombrePrueba;          // for messages and logs ("Atencion")
 
-    // Rows. With no item at all (items empty) nothing but the summaries below is written when
-    // escribirSinItems is true (the frame's rule skips everything for an empty phase).
+    // Rows. A phase without any item still replaces its rows: the old item rows are deleted and
+    // the summary (zero counts) is written; no flat file is written for it.
     QList<SentenciaSql> items;     // one insert per item, in order
-    QStringList lineasDat;         // one line per item, without line end
+    QStringList lineasDat;         // one line per item, without its line end
     QList<SentenciaSql> resumenes; // summary inserts
-    bool escribirSinItems = false;
+    // Extra statements run in the same transaction after the summaries (two-hand writers).
+    QList<SentenciaSql> adicionales;
 };
 
 // Stores one test's results as described above; false (and shown) on any failure.
@@ -60,7 +61,7 @@ void borrarCarpetasAntiguas();
 // file adds the line feed); for integrator "2"/"3" the scrambled form.
 QByteArray contenidoDat(const QStringList &lineas);
 
-// Shortest general decimal form used in flat files and texts (integers plain).
-inline QString textoEntero(qint64 v) { return QString::number(v); }
+// Mean rounded to the nearest integer, halves to the even neighbour; 0 when n is 0.
+qint32 mediaRedondeada(qint64 suma, qint64 n);
 
 } // namespace klov
