@@ -196,13 +196,22 @@ private slots:
 
     void linksSqliteLibraryWhenMissing()
     {
-        if (QFileInfo::exists("/usr/lib/libsqlite3.so"))
+        const QFileInfo library("/usr/lib/libsqlite3.so");
+        if (library.exists() || library.isSymLink())
             QSKIP("the library name exists on this machine");
         VERIFICARCREAR_DB();
         const QStringList lines = m_runner->lines();
         QVERIFY2(!lines.filter("ln -s /usr/lib/arm-linux-gnueabihf/libsqlite3.so.0.8.6 "
                                "/usr/lib/libsqlite3.so").isEmpty(),
                  qPrintable(lines.join('\n')));
+    }
+
+    void schemaWithoutLibraryLinkRunsNoCommand()
+    {
+        crearEsquemaBaseDatos();
+        QCOMPARE(m_runner->lines(), QStringList());
+        DbConnection db;
+        QCOMPARE(tablesInFile(db).size(), 24);
     }
 
     void upgradeAddsDeliveryColumnsToOlderFile()

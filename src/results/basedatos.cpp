@@ -449,7 +449,9 @@ bool EXISTECOLUMNA(QSqlQuery &QUERY, const QString &TABLANAME, const QString &CO
     return found;
 }
 
-void VERIFICARCREAR_DB()
+namespace {
+
+void createFolders()
 {
     const QString dir = programDir();
     for (const char *folder : {"BD", "BD_PRINCIPAL"}) {
@@ -457,11 +459,10 @@ void VERIFICARCREAR_DB()
         if (!QDir(path).exists() && !QDir().mkpath(path))
             throw DbError(QStringLiteral("No se pudo crear la carpeta %1").arg(path));
     }
+}
 
-    // The SQLite library name is linked with root rights when missing; its outcome shows at
-    // the first statement.
-    VERIFICARLIBSQLITE();
-
+void createTables()
+{
     DbConnection db;
     for (const DbTable &table : schemaTables())
         db.exec(QStringLiteral("Create table if not exists %1 (%2)")
@@ -486,6 +487,24 @@ void VERIFICARCREAR_DB()
             db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 varchar(1) DEFAULT %3")
                         .arg(table, column, QString::fromLatin1(u.defaultValue)));
     }
+}
+
+
+} // namespace
+
+void VERIFICARCREAR_DB()
+{
+    // The SQLite library name is linked with root rights when missing; its outcome shows at
+    // the first statement.
+    createFolders();
+    VERIFICARLIBSQLITE();
+    createTables();
+}
+
+void crearEsquemaBaseDatos()
+{
+    createFolders();
+    createTables();
 }
 
 } // namespace klov

@@ -151,6 +151,9 @@ QStringList workTables();
 // the 24 tables and the two delivery columns of the general tables exist. Runs once at start-up
 // (after the configuration is loaded). Throws DbError when a step fails.
 void VERIFICARCREAR_DB();
+// VERIFICARCREAR_DB without the library link (runs no operating-system command): folders,
+// file, tables and upgrade. For tests and tools that need a database in the program folder.
+void crearEsquemaBaseDatos();
 
 // True when table TABLANAME has a column named exactly COLUMNANAME (case-sensitive). Runs on
 // the caller's query object (and its connection) and leaves it inactive.
