@@ -337,6 +337,7 @@ private slots:
         // 255 bytes would split the "ñ" at bytes 255-256: the reader gets the 254 letters.
         QCOMPARE(textField(q, "bd_general", "OBSERVACIONES"), QString(254, 'a'));
         QCOMPARE(textField(q, "BD_GENERAL", "TIPODOC"), QString("CCXY"));
+        QCOMPARE(textField(q, "bd_general", "tipodoc"), QString("CCXY"));
         QCOMPARE(textField(q, "OBSERVACIONES", 300), observation.left(254 + 1 + 45 - 1));
     }
 

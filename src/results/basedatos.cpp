@@ -329,8 +329,9 @@ QString textField(const QSqlQuery &query, const QString &table, const QString &c
 {
     int width = 0;
     if (const DbTable *t = schemaTable(table))
-        if (const DbColumn *c = t->column(column))
-            width = c->width();
+        for (const DbColumn &c : t->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                width = c.width();
     return textField(query, column, width);
 }
 

@@ -108,8 +108,9 @@ QString cutToUtf8Bytes(const QString &value, int maxBytes);
 
 // Text column read back as at most width bytes (a NULL reads as an empty text).
 QString textField(const QSqlQuery &query, const QString &column, int width);
-// The same with the column's declared varchar width taken from the schema (table names match
-// without regard to case). A column that is not declared varchar is read whole.
+// The same with the column's declared varchar width taken from the schema (table and column
+// names match without regard to case, as in SQLite). A column that is not declared varchar is
+// read whole.
 QString textField(const QSqlQuery &query, const QString &table, const QString &column);
 // INTEGER column read as a signed 32-bit value (NULL or non-numeric text: 0; a value outside
 // the 32-bit range is clamped to it).
