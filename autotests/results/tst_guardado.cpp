@@ -1,0 +1,255 @@
+// Saving a finished exam into the history tables.
+#include "examenfixture.h"
+#include "fakeservicios.h"
+#include "results/basedatos.h"
+#include "results/guardado.h"
+#include "shell/baremos.h"
+#include "shell/configuracion.h"
+#include "shell/mdiprincipal.h"
+#include "shell/settpru.h"
+#include "testsupport.h"
+
+#include <QSqlDatabase>
+#include <QtTest>
+#include <memory>
+
+using namespace klov;
+using namespace klov::testing;
+
+class TestGuardado : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RecordingRunner> m_runner;
+    std::unique_ptr<TempProgramDir> m_dir;
+    std::unique_ptr<DialogRecorder> m_dialogs;
+    std::unique_ptr<FakeServicios> m_servicios;
+    ExamenFixture fx;
+    const QDateTime momento{QDate(2026, 1, 15), QTime(10, 30, 5)};
+
+    void sesion()
+    {
+        MDIPRINCIPAL.reset();
+        MDIPRINCIPAL.TIPODOC = fx.tipo;
+        MDIPRINCIPAL.NUMERODOCUMENTO = fx.documento;
+        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("Ana María");
+        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("Ríos Peña");
+        MDIPRINCIPAL.RESULTESTADOEXAMEN = QStringLiteral("A");
+        MDIPRINCIPAL.RESULTOBSERVACIONESEXAMEN = QStringLiteral("Sin novedad");
+        ESTACION.reset();
+        ESTACION.SETSERIALPANEL = QStringLiteral("0042");
+        BAREMOS.reset();
+        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2.1");
+    }
+    QStringList settpruAbierto()
+    {
+        QStringList l = settpru::lineasIniciales();
+        l[0] = QStringLiteral("0");
+        l[3] = QStringLiteral("CC123");
+        settpru::escribir(l);
+        return l;
+    }
+
+private slots:
+    void init()
+    {
+        m_runner = std::make_unique<RecordingRunner>();
+        m_dir = std::make_unique<TempProgramDir>();
+        m_dialogs = std::make_unique<DialogRecorder>();
+        m_servicios = std::make_unique<FakeServicios>();
+        VERIFICARCREAR_DB();
+        sesion();
+        setMomentoGuardado(momento);
+    }
+    void cleanup()
+    {
+        setMomentoGuardado(QDateTime());
+        m_servicios.reset();
+        m_dialogs.reset();
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+        m_dir.reset();
+        m_runner.reset();
+    }
+
+    // Only the attention test: one summary row and the general row, stamped with the save.
+    void savesTheExamsRows()
+    {
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+            // A row of another document type in the same work table is not part of the exam.
+            ExamenFixture otro;
+            otro.tipo = QStringLiteral("TI");
+            otro.examen = 155;
+            otro.reaccion(db);
+        }
+        const QStringList lineas = settpruAbierto();
+        QVERIFY(GUARDADOGENERAL());
+
+        QCOMPARE(contarFilas("pr_atencion_resumen"), 1);
+        QCOMPARE(contarFilas("pr_general_resumen"), 1);
+        for (const char *t : {"pr_reaccion_resumen", "pr_frenado_resumen", "pr_bimanual_resumen", "pr_bimanual_zuq_resumen",
+                              "pr_bimanualgruesa_resumen", "pr_bimanualgruesa_zuq_resumen", "pr_percepcion_resumen"})
+            QCOMPARE(contarFilas(QString::fromLatin1(t)), 0);
+
+        const QVariantMap a = primeraFila("select * from pr_atencion_resumen");
+        QCOMPARE(a.value("NEXAMEN").toInt(), 154);
+        QCOMPARE(a.value("NOMBRE").toString(), QStringLiteral("Ana María")); // the session's names
+        QCOMPARE(a.value("APELLIDO").toString(), QStringLiteral("Ríos Peña"));
+        QCOMPARE(a.value("VER_BAREMO").toString(), QStringLiteral("2.1")); // norm version in force
+        QCOMPARE(a.value("PTIEMPOS").toInt(), 612);
+        QCOMPARE(a.value("TMRR_RANGO").toString(), QStringLiteral("<= 690"));
+        QCOMPARE(a.value("VALORT_TMRR").toString(), QStringLiteral("55"));
+        QVERIFY(a.value("TSINRESP").isNull());
+
+        const QVariantMap g = primeraFila("select * from pr_general_resumen");
+        QCOMPARE(g.value("NOMBRE").toString(), QStringLiteral("ANA MARIA")); // the work row's names
+        QCOMPARE(g.value("FECHA_INICIO").toString(), QStringLiteral("2026-01-15 09:00:00"));
+        QCOMPARE(g.value("FECHA_FINAL").toString(), QStringLiteral("2026-01-15 10:30:05"));
+        QCOMPARE(g.value("RESULTADO").toString(), QStringLiteral("A"));
+        QCOMPARE(g.value("OBSERVACIONES").toString(), QStringLiteral("Sin novedad"));
+        QCOMPARE(g.value("NSERIE_EQ").toString(), QStringLiteral("0042"));
+        QCOMPARE(g.value("MODEL_EQ").toString(), QStringLiteral("MUV-ZUQ"));
+        QCOMPARE(g.value("VER_SOFT").toString(), QStringLiteral("2.0.0.6"));
+        QCOMPARE(g.value("VER_BAREMO").toString(), QStringLiteral("2.1"));
+        QCOMPARE(g.value("MODODESCONEC").toString(), QStringLiteral("1"));
+        QCOMPARE(g.value("ENVIADORED").toString(), QStringLiteral("N"));
+        QCOMPARE(g.value("ENVIADOWEB").toString(), QStringLiteral("N"));
+        QCOMPARE(g.value("CIUDAD").toString(), QStringLiteral("11001"));
+
+        // 2026-01-15 10:30:05 local wall clock counted as seconds since 1970.
+        QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(1768473005));
+        QStringList cerrado = lineas;
+        cerrado[0] = QStringLiteral("1");
+        QCOMPARE(settpru::leer(), cerrado);
+        QCOMPARE(m_servicios->calls(), QStringList{"ENVIARARCHPLANODOCUMENTOACTUAL(123,CC)"});
+        QVERIFY(m_dialogs->requests.isEmpty());
+        QCOMPARE(contarFilas("bd_general"), 1); // work rows stay
+    }
+
+    // Every pair, then a second save of the same exam replaces its history rows.
+    void saveAgainReplaces()
+    {
+        {
+            DbConnection db;
+            fx.completo(db);
+        }
+        QVERIFY(GUARDADOGENERAL());
+        MDIPRINCIPAL.RESULTESTADOEXAMEN = QStringLiteral("N");
+        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2.2");
+        setMomentoGuardado(momento.addSecs(60));
+        QVERIFY(GUARDADOGENERAL());
+        for (const char *t : {"pr_general_resumen", "pr_atencion_resumen", "pr_reaccion_resumen", "pr_frenado_resumen",
+                              "pr_bimanual_resumen", "pr_bimanual_zuq_resumen", "pr_bimanualgruesa_resumen",
+                              "pr_bimanualgruesa_zuq_resumen", "pr_percepcion_resumen"}) {
+            QCOMPARE(contarFilas(QString::fromLatin1(t)), 1);
+            QCOMPARE(primeraFila(QStringLiteral("select VER_BAREMO from ") + t).value("VER_BAREMO").toString(), QStringLiteral("2.2"));
+        }
+        const QVariantMap g = primeraFila("select * from pr_general_resumen");
+        QCOMPARE(g.value("FECHA_FINAL").toString(), QStringLiteral("2026-01-15 10:31:05"));
+        QCOMPARE(g.value("RESULTADO").toString(), QStringLiteral("N"));
+        QCOMPARE(primeraFila("select TTOTAL from pr_bimanualgruesa_zuq_resumen").value("TTOTAL").toInt(), 2300);
+    }
+
+    // No summary row: nothing saved, the stamp kept, "settpru" closed, the summary file still asked for.
+    void nothingToSave()
+    {
+        {
+            DbConnection db;
+            fx.general(db);
+        }
+        settpruAbierto();
+        MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = 99;
+        QVERIFY(GUARDADOGENERAL());
+        QCOMPARE(contarFilas("pr_general_resumen"), 0);
+        QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(99));
+        QCOMPARE(settpru::leer().at(0), QStringLiteral("1"));
+        QCOMPARE(m_servicios->count("ENVIARARCHPLANODOCUMENTOACTUAL"), 1);
+    }
+
+    // A statement that fails half-way leaves the history as it was and the exam saveable again.
+    void failureChangesNothing()
+    {
+        {
+            DbConnection db;
+            fx.completo(db);
+        }
+        QVERIFY(GUARDADOGENERAL()); // an earlier save of this exam
+        const QVariantMap antes = primeraFila("select * from pr_general_resumen");
+        {
+            DbConnection db;
+            db.exec("update bd_atencion_resumen set PTIEMPOS = 999");
+            db.exec("create trigger falla before insert on pr_percepcion_resumen begin "
+                    "select raise(abort, 'disco lleno'); end");
+        }
+        settpruAbierto();
+        MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = 5;
+        setMomentoGuardado(momento.addSecs(3600));
+        QVERIFY(!GUARDADOGENERAL());
+
+        QCOMPARE(m_dialogs->requests.size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("No se pudo guardar el examen en el historial: ")));
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("disco lleno")));
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("puede guardar el examen nuevamente")));
+        QCOMPARE(primeraFila("select PTIEMPOS from pr_atencion_resumen").value("PTIEMPOS").toInt(), 612);
+        QCOMPARE(primeraFila("select * from pr_general_resumen"), antes);
+        QCOMPARE(contarFilas("pr_percepcion_resumen"), 1);
+        QCOMPARE(contarFilas("bd_atencion_resumen"), 1);
+        QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(5));
+        QCOMPARE(settpru::leer().at(0), QStringLiteral("0"));
+        QCOMPARE(m_servicios->count("ENVIARARCHPLANODOCUMENTOACTUAL"), 1); // only the first save
+
+        {
+            DbConnection db;
+            db.exec("drop trigger falla");
+        }
+        QVERIFY(GUARDADOGENERAL());
+        QCOMPARE(primeraFila("select PTIEMPOS from pr_atencion_resumen").value("PTIEMPOS").toInt(), 999);
+        QCOMPARE(settpru::leer().at(0), QStringLiteral("1"));
+    }
+
+    // Text read under the declared widths: a long name is cut at a character boundary.
+    void textWidthsAtCharacterBoundary()
+    {
+        {
+            DbConnection db;
+            // 49 ASCII bytes then "é" (2 bytes): the cut at 50 bytes leaves the "é" out whole.
+            fx.general(db, {{QStringLiteral("NOMBRE"), QString(49, u'x') + QStringLiteral("é")},
+                            {QStringLiteral("TIPODOC"), fx.tipo}});
+            fx.atencion(db);
+        }
+        QVERIFY(GUARDADOGENERAL());
+        QCOMPARE(primeraFila("select NOMBRE from pr_general_resumen").value("NOMBRE").toString(), QString(49, u'x'));
+    }
+
+    void updatesStateAndObservations()
+    {
+        {
+            DbConnection db;
+            fx.general(db);
+            ExamenFixture otro;
+            otro.documento = QStringLiteral("999");
+            otro.examen = 1;
+            otro.general(db);
+        }
+        MDIPRINCIPAL.RESULTESTADOEXAMEN = QStringLiteral("R");
+        MDIPRINCIPAL.RESULTOBSERVACIONESEXAMEN = QStringLiteral("usa lentes 'siempre'");
+        UPDATE_RESULTADO_OBSERVACIONES();
+        QCOMPARE(primeraFila("select RESULTADO, OBSERVACIONES from bd_general where NEXAMEN = 154"),
+                 (QVariantMap{{"RESULTADO", "R"}, {"OBSERVACIONES", "usa lentes 'siempre'"}}));
+        QCOMPARE(primeraFila("select RESULTADO from bd_general where NEXAMEN = 1").value("RESULTADO").toString(), QString());
+    }
+
+    void historyIndexes()
+    {
+        ASEGURARINDICESHISTORIAL();
+        QCOMPARE(contarFilas("sqlite_master", "type = 'index' and name like 'idx_pr_%'"), 10);
+        DbConnection db;
+        QSqlQuery q = db.select("explain query plan select * from pr_general_resumen where NDOCUMENTO = ? and TIPODOC = ?",
+                                {QStringLiteral("1"), QStringLiteral("CC")});
+        QVERIFY(q.next());
+        QVERIFY2(q.value(3).toString().contains(QStringLiteral("USING INDEX")), qPrintable(q.value(3).toString()));
+    }
+};
+
+QTEST_MAIN(TestGuardado)
+#include "tst_guardado.moc"
