@@ -249,7 +249,8 @@ void Arranque::Timer3Timer()
         return;
     }
 
-    if (!cfg.USONOFUERADELINEA)
+    // The waiting notice is not left on the status line when no check follows.
+    if (!cfg.USONOFUERADELINEA || m_form.Label_ErrorConecRed->text() == ESPERE)
         m_form.Label_ErrorConecRed->clear();
     estadoRedEnEtiqueta(cfg);
     m_form.Button_Iniciar->setEnabled(true);

@@ -234,7 +234,7 @@ void TFormPrincipal::aplicarDisposicionLista()
 
 void TFormPrincipal::FormPaint()
 {
-    if (klov::MDIPRINCIPAL.MODEUSO.trimmed() == QLatin1String("Gestión Quvo Web")) {
+    if (klov::MDIPRINCIPAL.MODEUSO.trimmed() == QStringLiteral("Gestión Quvo Web")) {
         Button_QuvoWeb->show();
         Button_QuvoWeb->move(Button_QuvoWeb->x(), 173);
         Button_Acerca->move(Button_Acerca->x(), 221);
