@@ -390,7 +390,7 @@ void TFormIngreso::FormCreate()
     }
 
     const QString modo = m.MODEUSO.trimmed();
-    if (modo == QLatin1String("Gestión Quvo Web") || modo == QLatin1String("Modo Local")) {
+    if (modo == QStringLiteral("Gestión Quvo Web") || modo == QLatin1String("Modo Local")) {
         Edit_Cedula->setText(m.NUMERODOCUMENTO);
         Edit_NombreEvaluado->setText(m.NOMBREEVALUADO);
         Edit_ApellidoEvaluado->setText(m.APELLIDOEVALUADO);

@@ -259,7 +259,7 @@ ResultadoIngreso INGRESODATOSEVALUADO(VentanaSesion &v, const QString &identific
     }
 
     // 3. Web queue.
-    if (m.MODEUSO == QLatin1String("Gestión Quvo Web"))
+    if (m.MODEUSO == QStringLiteral("Gestión Quvo Web"))
         return fuenteWeb(v, identificacion);
     return ResultadoIngreso::Continuar;
 }
