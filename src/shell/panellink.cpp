@@ -247,7 +247,15 @@ void PanelLink::sendPanel(const QByteArray &command)
 
 void PanelLink::readPort()
 {
-    if (!m_port)
+    pullPort();
+    SdpoSerial1RxData();
+}
+
+void PanelLink::pullPort()
+{
+    // The port does not signal again for bytes it already holds (nor while its signal is being
+    // handled), so every event takes whatever the port has gathered.
+    if (!m_port || m_port->bytesAvailable() <= 0)
         return;
     const QByteArray data = m_port->readAll();
     if (data.isEmpty())
@@ -258,7 +266,6 @@ void PanelLink::readPort()
         m_offset = 0;
     }
     m_waiting.append(data);
-    SdpoSerial1RxData();
 }
 
 void PanelLink::SdpoSerial1RxData()
@@ -269,6 +276,7 @@ void PanelLink::SdpoSerial1RxData()
     static bool inEvent = false;
     if (inEvent)
         return;
+    pullPort();
     if (bytesWaiting() <= 0)
         return;
     inEvent = true;
@@ -286,6 +294,7 @@ void PanelLink::SdpoSerial1RxData()
         m_waiting.remove(0, m_offset);
         m_offset = 0;
     }
+    pullPort();
     if (bytesWaiting() > 0)
         scheduleEvent();
     emit eventProcessed();

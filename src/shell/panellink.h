@@ -154,6 +154,7 @@ signals:
 
 private:
     void readPort();
+    void pullPort();
     void scheduleEvent();
 
     QSerialPort *m_port = nullptr;

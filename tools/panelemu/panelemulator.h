@@ -137,7 +137,7 @@ private:
 
     struct Chunk {
         QByteArray bytes;
-        qint64 notBeforeMs = 0;        // on m_since
+        int delayMs = 0;   // at least this long after the previous write
         bool sync = false;
     };
     struct XAnswer {
@@ -161,7 +161,6 @@ private:
     std::deque<XAnswer> m_xAnswers;
     QByteArray m_received;
     QList<QByteArray> m_commands;
-    bool m_pendingF = false;
 
     Mode m_mode = KnobMode;
     int m_buttons = 0;
