@@ -1,0 +1,483 @@
+#include "tests/frenado/frenado.h"
+
+#include "shell/panellink.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace klov {
+
+using namespace frenado;
+
+QPoint FrenadoLogica::posicionIndicador(int n) const
+{
+    switch (n) {
+    case 1: return {456, 40}; // accelerator, over the right pedal
+    case 2: return {0, 40};   // brake, over the left pedal
+    default: return {-1000, -1000};
+    }
+}
+
+void FrenadoLogica::crearControles()
+{
+    PruebaLogica::crearControles();
+    setTexto(QStringLiteral("Label_titulo1"), QStringLiteral("Reacción al Frenado"));
+}
+
+int FrenadoLogica::duracionVerde()
+{
+    // Every entry of the table gives 1005 .. 2982 ms; the redraw only guards a changed table.
+    for (int intento = 0; intento < 1000; ++intento) {
+        const int i = m_entorno.random ? m_entorno.random->random(int(DATOSALEATORIOS.size())) : 0;
+        const int ms = DATOSALEATORIOS[size_t(qBound(0, i, int(DATOSALEATORIOS.size()) - 1))] + 1000;
+        if (ms >= TIEMPOMINIMO && ms <= TIEMPOMAXIMO)
+            return ms;
+    }
+    return TIEMPOMINIMO;
+}
+
+void FrenadoLogica::registrarFrenado(const ITEMSREGFRENADO &item)
+{
+    if (!ITEMSFRENADO.agregar(item) && !m_desbordeFrenado) {
+        m_desbordeFrenado = true;
+        agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (")
+                        + QString::number(ITEMSFRENADO.capacidad()) + QStringLiteral("), no se registran mas items -> "));
+    }
+}
+
+void FrenadoLogica::itemError()
+{
+    ITEMSREGFRENADO item;
+    item.RESPUESTAERRONEA = true;
+    registrarFrenado(item);
+}
+
+void FrenadoLogica::aMensaje()
+{
+    SETTIMERDELAYDISABLE();
+    ESTADOESTIMULO = ENMENSAJEESTIMULO;
+    CONTROLESTIMULO = DELAYMENSAJE;
+    PINTARFRENADO();
+    ONTIMER();
+}
+
+void FrenadoLogica::PINTARFRENADO()
+{
+    if (m_entorno.vsync) {
+        const bool estimulo = CONTROLESTIMULO == DELAYVERDE || CONTROLESTIMULO == DELAYROJO;
+        enviar(estimulo ? QByteArray("X") : QByteArray("V"));
+        PINTARESTIMULO = true;
+    } else {
+        vista()->pintarEstimulo();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel events
+
+void FrenadoLogica::ONSOLTAR()
+{
+    ONSOLTAR(quint32(PANELLINK.POINTTIEMPO));
+}
+
+void FrenadoLogica::ONSOLTAR(quint32 CAPTURETIEMPO)
+{
+    if (cerrada())
+        return;
+    MEMOMILISEGUNDOS = qint32(CAPTURETIEMPO);
+    if (ESTADO != prueba::ENENSAYO && ESTADO != prueba::ENPRUEBA) {
+        // Phase screens as in the skeleton; the item table is emptied when the practice and the
+        // evaluation instructions appear.
+        const qint32 antes = ESTADO;
+        PruebaLogica::ONSOLTAR();
+        if ((antes == prueba::INICIADO && ESTADO == prueba::PANTALLAINICIOENSAYO)
+            || (antes == prueba::PANTALLARESULTADOFASEENSAYO && ESTADO == prueba::PANTALLAINICIOPRUEBA)) {
+            ITEMSFRENADO.CONTEO = 0;
+            m_desbordeFrenado = false;
+        }
+        return;
+    }
+    // 1. Both pedals were down (or another input when the green was due): the trial restarts now.
+    if (DOSPEDALES) {
+        CONTROLESTIMULO = INICIOESTIMULO;
+        PINTARFRENADO();
+        ONTIMER();
+    }
+    // 2. By stage.
+    if (ESTADOESTIMULO == ENESTIMULOVERDE) {
+        // Accelerator released while the ball is green: an anticipation.
+        ANTICIPO_ = true;
+        ITEMSREGFRENADO item;
+        item.ANTICIPO = true;
+        registrarFrenado(item);
+        aMensaje();
+    } else if (ESTADOESTIMULO == ENESTIMULOROJO) {
+        // Foot off the accelerator during the red ball (nothing is down now).
+        TIEMPOPARCIAL = MEMOMILISEGUNDOS;
+        SOLTARVERDEOK = true;
+    }
+}
+
+void FrenadoLogica::OBTENERRESPUESTAESTIMULO()
+{
+    ANTICIPO_ = false;
+    ACIERTO_DOBLE = false;
+    SINRESPUESTA = false;
+    const qint32 mascara = pointBoton();
+    if (mascara == AMBOSPEDALES) {
+        DOSPEDALES = true; // no item
+        aMensaje();
+        return;
+    }
+    if (ESTADOESTIMULO == ENESTIMULOVERDE) {
+        if (mascara == PEDALDERECHO) {
+            ACIERTO_ = true; // accelerator down; the green ball stays
+        } else {
+            itemError();
+            aMensaje();
+        }
+    } else if (ESTADOESTIMULO == ENESTIMULOROJO) {
+        if (mascara == PEDALIZQUIERDO && SOLTARVERDEOK) {
+            ACIERTO_ = true;
+            ACIERTO_DOBLE = true;
+            ITEMSREGFRENADO item;
+            item.ACIERTO = true;
+            item.TIEMPOPARCIAL = TIEMPOPARCIAL;
+            item.TIEMPOTOTAL = MEMOMILISEGUNDOS;
+            registrarFrenado(item);
+            FINALESTIMULO = true;
+            TIEMPOPARCIAL = 0;
+            SOLTARVERDEOK = false;
+            aMensaje();
+        } else {
+            itemError();
+            aMensaje();
+        }
+    }
+    // pause and feedback: nothing (the accelerator may be pressed before the green ends)
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step machine
+
+void FrenadoLogica::ONTIMER()
+{
+    if (cerrada())
+        return;
+    // Both pedals down when a step of a running phase is due: feedback instead. Not once the
+    // results are being written or written (steps 9 and 10): the phase is over then, and running
+    // the trial steps again would save the results a second time.
+    const bool faseEnCurso = ESTADO == prueba::ENENSAYO || ESTADO == prueba::ENPRUEBA;
+    const bool pasoDeFase = CONTROLESTIMULO <= FINESTIMULO || CONTROLESTIMULO == RESULFASEENSAYO
+        || CONTROLESTIMULO == RESULFASEPRUEBA;
+    if (faseEnCurso && pasoDeFase && !RESULTADOSGUARDADOS && pointBoton() == AMBOSPEDALES) {
+        DOSPEDALES = true;
+        SETTIMERDELAYDISABLE();
+        ESTADOESTIMULO = ENMENSAJEESTIMULO;
+        CONTROLESTIMULO = DELAYMENSAJE;
+        PINTARFRENADO();
+    }
+
+    switch (CONTROLESTIMULO) {
+    case INICIOESTIMULO:
+        ANTICIPO_ = false;
+        ACIERTO_ = false;
+        ACIERTO_DOBLE = false;
+        FINALESTIMULO = false;
+        DOSPEDALES = false;
+        SOLTARVERDEOK = false;
+        TIEMPOPARCIAL = 0;
+        SINRESPUESTA = false;
+        setControl(QStringLiteral("Label_Instruccion1"), false);
+        NUM_ESTIMULO = 0;
+        PANELVISIBLEESTIMULOMENSAJES(true); // also applies the instruction label
+        DIBUJADOESCENA();
+        CONTROLESTIMULO = DELAYPAUSA;
+        ONTIMER();
+        break;
+    case DELAYPAUSA:
+        ESTADOESTIMULO = ENPAUSAESTIMULO;
+        NUM_ESTIMULO = 0;
+        SETTIMERDELAY(DURACIONPAUSA);
+        PINTARFRENADO();
+        break;
+    case DELAYVERDE: {
+        const qint32 mascara = pointBoton();
+        if (mascara != 0 && mascara != PEDALDERECHO) {
+            // Some input other than the accelerator is down when the green ball is due.
+            ACIERTO_ = false;
+            ACIERTO_DOBLE = false;
+            DOSPEDALES = true;
+            itemError();
+            ESTADOESTIMULO = ENMENSAJEESTIMULO;
+            CONTROLESTIMULO = DELAYMENSAJE;
+            PINTARFRENADO(); // the message stays until everything is released
+        } else {
+            ESTADOESTIMULO = ENESTIMULOVERDE;
+            NUM_ESTIMULO = 1;
+            DURACIONVERDE = duracionVerde();
+            SETTIMERDELAY(DURACIONVERDE);
+            PINTARFRENADO();
+        }
+        break;
+    }
+    case DELAYROJO:
+        ESTADOESTIMULO = ENESTIMULOROJO;
+        NUM_ESTIMULO = 2;
+        SETTIMERDELAY(DURACIONROJO);
+        PINTARFRENADO();
+        MEMOMILISEGUNDOS = 0;
+        break;
+    case DELAYMENSAJE:
+        ESTADOESTIMULO = ENMENSAJEESTIMULO;
+        SETTIMERDELAY(INICIOFASEPRUEBA ? DURACIONMENSAJEPRUEBA : DURACIONMENSAJE);
+        PINTARFRENADO();
+        break;
+    case FINESTIMULO:
+        enviar("v");
+        if (FINALESTIMULO) {
+            if (INICIOFASEPRUEBA) {
+                if (CONTEOSERIES >= frenado::NUMSERIES_PRUEBA - 1) {
+                    CONTROLESTIMULO = RESULFASEPRUEBA;
+                } else {
+                    ++CONTEOSERIES;
+                    CONTROLESTIMULO = INICIOESTIMULO;
+                }
+            } else {
+                if (CONTEOSERIES >= frenado::NUMSERIES_ENSAYO - 1) {
+                    CONTROLESTIMULO = RESULFASEENSAYO;
+                } else {
+                    ++CONTEOSERIES;
+                    CONTROLESTIMULO = INICIOESTIMULO;
+                }
+            }
+        } else {
+            ESTADOESTIMULO = SINESTIMULO; // the same trial again
+            CONTROLESTIMULO = INICIOESTIMULO;
+        }
+        ONTIMER();
+        break;
+    case RESULFASEENSAYO:
+        VISUALTITULO1(false);
+        FASEENSAYO(false);
+        FASEPRUEBA(false);
+        VISUALRESULTADOSFASE(true);
+        PANELVISIBLEESTIMULOMENSAJES(false);
+        ESTADO = prueba::PANTALLARESULTADOFASEENSAYO;
+        break;
+    case RESULFASEPRUEBA:
+        VISUALTITULO1(false);
+        FASEENSAYO(false);
+        FASEPRUEBA(false);
+        PANELVISIBLEESTIMULOMENSAJES(false);
+        ESTADO = prueba::PANTALLARESULTADOFASEPRUEBAS;
+        if (!RESULTADOSGUARDADOS) {
+            if (!GUARDARRESULTADOS())
+                return; // shown by the writer; the screen stays empty until F2
+            RESULTADOSGUARDADOS = true;
+        }
+        CONTROLESTIMULO = DELAYFINEVALUACION;
+        SETTIMERDELAY(prueba::DURACIONCIERREEVAL);
+        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
+        break;
+    case FINFASEPRUEBA:
+        VISUALTITULO1(false);
+        FASEENSAYO(false);
+        FASEPRUEBA(false);
+        VISUALRESULTADOSFASEPRUEBA(false);
+        VISUALTITULOFINPRUEBA(true);
+        PANELVISIBLEESTIMULOMENSAJES(false);
+        ESTADO = prueba::PANTALLAFINALPRUEBA;
+        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=FinFasePrueba -> "));
+        break;
+    default: // DELAYFINEVALUACION waits for TimerDelay
+        break;
+    }
+}
+
+void FrenadoLogica::TimerDelayTimer()
+{
+    if (cerrada())
+        return;
+    if (CONTROLESTIMULO == DELAYFINEVALUACION)
+        agregarRegistro(NOMBRELOGACENTO() + QStringLiteral(": DelayFinEvaluacion -> SetTimerDelay "));
+    SETBACKUPSTIMER = false;
+    switch (CONTROLESTIMULO) {
+    case DELAYPAUSA:
+        SETTIMERDELAYDISABLE();
+        CONTROLESTIMULO = DELAYVERDE;
+        ONTIMER();
+        break;
+    case DELAYVERDE:
+        if (ACIERTO_ || pointBoton() == PEDALDERECHO) {
+            SETTIMERDELAYDISABLE();
+            CONTROLESTIMULO = DELAYROJO; // the red ball is shown
+            ONTIMER();
+        } else {
+            // The accelerator was not held when the green phase ended.
+            ITEMSREGFRENADO item;
+            item.SINRESPUESTA = true;
+            registrarFrenado(item);
+            SINRESPUESTA = true;
+            CONTROLESTIMULO = DELAYMENSAJE;
+            ESTADOESTIMULO = ENMENSAJEESTIMULO;
+            SETTIMERDELAYDISABLE();
+            ONTIMER();
+        }
+        break;
+    case DELAYROJO: {
+        // The red phase ran out without the brake.
+        ITEMSREGFRENADO item;
+        item.SINRESPUESTA = true;
+        registrarFrenado(item);
+        SINRESPUESTA = true;
+        PINTARFRENADO();
+        ESTADOESTIMULO = ENMENSAJEESTIMULO;
+        CONTROLESTIMULO = DELAYMENSAJE;
+        SETTIMERDELAYDISABLE();
+        ONTIMER();
+        break;
+    }
+    case DELAYMENSAJE:
+        SETTIMERDELAYDISABLE();
+        CONTROLESTIMULO = FINESTIMULO;
+        ONTIMER();
+        break;
+    case FINESTIMULO:
+        SETTIMERDELAYDISABLE();
+        ONTIMER();
+        break;
+    case DELAYFINEVALUACION:
+        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
+        SETTIMERDELAYDISABLE();
+        CONTROLESTIMULO = FINFASEPRUEBA;
+        ONTIMER();
+        break;
+    default:
+        SETTIMERDELAYDISABLE();
+        break;
+    }
+}
+
+void FrenadoLogica::Timer_backupsTimer()
+{
+    if (cerrada() || !SETBACKUPSTIMER)
+        return;
+    ++CONTEOBACKUPS;
+    if (CONTEOBACKUPS >= 12) {
+        CONTEOBACKUPS = 0;
+        SETBACKUPSTIMER = false;
+        agregarRegistroSiActivo(
+            QStringLiteral("Reacciones: 2a Opcion_Timer BackupsDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
+        ACTIVARPASOBOTONUP = false;
+        CONTROLESTIMULO = FINFASEPRUEBA;
+        SETTIMERDELAYDISABLE();
+        ONTIMER();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screens
+
+void FrenadoLogica::RESUMENRESULTADOS()
+{
+    const ConteoEnsayo c = contarEnsayo(itemsFase());
+    ACIERTOS = c.ACIERTOS;
+    ERRORES = c.ERRORES;
+    ANTICIPOS = c.ANTICIPOS;
+    SINRESPUESTAS = c.SINRESPUESTAS;
+}
+
+void FrenadoLogica::VISUALRESULTADOSFASE(bool v)
+{
+    PruebaLogica::VISUALRESULTADOSFASE(v);
+    if (v) {
+        // "Errores" counts the wrong inputs alone on this test's screen.
+        setTexto(QStringLiteral("Label_Resultados2A3"), QStringLiteral("Errores: ") + QString::number(ERRORES));
+        vista()->aplicarControles();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+namespace {
+void texto(QPainter &p, int x, int y, const QString &t, int size, const QColor &color, const QColor &fondo)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(size);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(color);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(fondo);
+    p.drawText(x, y + QFontMetrics(f).ascent(), t);
+}
+} // namespace
+
+void FrenadoLogica::dibujarEstimulo(QPainter &p, qint32 estimulo)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (m_entorno.modoTestVelRespuesta) {
+        if (estimulo == 2)
+            p.fillRect(QRect(303, 0, 60, 150), Qt::black);
+        else if (estimulo == 1)
+            p.fillRect(QRect(387, 0, 60, 150), Qt::black);
+        p.setBrush(Qt::white);
+        return;
+    }
+    const QColor c = estimulo == 1 ? QColor(0, 128, 0) : QColor(255, 0, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRect(175, 10, 200, 200));
+}
+
+void FrenadoLogica::panel_EstimuloPaint(QPainter &p)
+{
+    const QSize s = BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo();
+    const QColor fondo = colorFondoEstimulo();
+    p.fillRect(QRect(QPoint(0, 0), s), fondo);
+    if (ESTADOESTIMULO == ENESTIMULOVERDE || ESTADOESTIMULO == ENESTIMULOROJO) {
+        p.save();
+        dibujarEstimulo(p, ESTADOESTIMULO == ENESTIMULOVERDE ? 1 : 2);
+        p.restore();
+    }
+    if (ESTADOESTIMULO != ENMENSAJEESTIMULO || INICIOFASEPRUEBA)
+        return; // the evaluation's feedback is the empty panel
+    const QColor rojo(255, 0, 0);
+    auto error = [&](int x, const QString &linea) {
+        texto(p, 202, 37, QStringLiteral("Error"), 47, rojo, fondo);
+        texto(p, x, 125, linea, 22, rojo, fondo);
+    };
+    if (ANTICIPO_)
+        error(120, QStringLiteral("No Anticipe la respuesta"));
+    else if (ACIERTO_DOBLE)
+        texto(p, 200, 70, QStringLiteral("Bien!"), 50, QColor(0, 0, 255), fondo);
+    else if (DOSPEDALES && pointBoton() == PEDALIZQUIERDO)
+        error(120, QStringLiteral("Suelte el pedal Izquierdo"));
+    else if (DOSPEDALES)
+        error(155, QStringLiteral("Suelte los Botones"));
+    else if (NUM_ESTIMULO == 1)
+        error(45, QStringLiteral("Debe Responder con pedal derecho"));
+    else if (NUM_ESTIMULO == 2)
+        error(35, QStringLiteral("Debe Responder con pedal izquierdo"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results
+
+QList<ITEMSREGFRENADO> FrenadoLogica::itemsFase() const
+{
+    QList<ITEMSREGFRENADO> list;
+    for (const ITEMSREGFRENADO &it : ITEMSFRENADO)
+        list << it;
+    return list;
+}
+
+bool FrenadoLogica::GUARDARRESULTADOS()
+{
+    return guardarResultados(frenado::resultado(itemsFase(), clock().now()), vista()->widgetPadre());
+}
+
+} // namespace klov
