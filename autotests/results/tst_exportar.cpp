@@ -1,0 +1,322 @@
+// PDF export and summary files: to the mounted share or through the SFTP helper.
+#include "examenfixture.h"
+#include "exchange/servicios.h"
+#include "results/basedatos.h"
+#include "results/exportar.h"
+#include "results/registroexamen.h"
+#include "results/reportehtml.h"
+#include "shell/configuracion.h"
+#include "shell/mdiprincipal.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+using namespace klov;
+using namespace klov::testing;
+
+class TestExportar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RecordingRunner> m_runner;
+    std::unique_ptr<TempProgramDir> m_dir;
+    std::unique_ptr<DialogRecorder> m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_share;
+    ExamenFixture fx;
+    QStringList m_existiaAlSubir; // local PDF present when each "copytoserver" ran
+    bool m_servidorTiene = true;  // the SFTP fetch-back finds the file
+
+    QString base() const { return QStringLiteral("CC123_1768473005"); }
+
+    // The fake system: the converter writes the PDF; the helper's fetch-back drops the file in Temp/.
+    CommandResult responder(const Command &c)
+    {
+        if (c.program == u"/usr/bin/wkhtmltopdf" && c.arguments.size() == 2) {
+            QFile f(c.arguments.at(1));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("%PDF-1.4 fake");
+        } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytoserver") {
+            m_existiaAlSubir << (QFileInfo::exists(c.arguments.value(6)) ? QStringLiteral("si") : QStringLiteral("no"));
+        } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytolocal" && m_servidorTiene) {
+            const QString nombre = c.arguments.value(5).section(u'/', -1);
+            QFile f(c.arguments.value(6) + nombre);
+            if (f.open(QIODevice::WriteOnly))
+                f.write("x");
+        }
+        return CommandResult{true, 0, {}, {}};
+    }
+    QStringList sftpLines() const
+    {
+        QStringList l;
+        for (const Command &c : m_runner->commands)
+            if (c.program == u"./sftp_command")
+                l << c.arguments.join(u'|');
+        return l;
+    }
+
+private slots:
+    void init()
+    {
+        m_runner = std::make_unique<RecordingRunner>();
+        m_runner->answer = [this](const Command &c) { return responder(c); };
+        m_dir = std::make_unique<TempProgramDir>();
+        m_dialogs = std::make_unique<DialogRecorder>();
+        m_share = std::make_unique<QTemporaryDir>();
+        m_existiaAlSubir.clear();
+        m_servidorTiene = true;
+        VERIFICARCREAR_DB();
+        m_runner->commands.clear();
+        {
+            DbConnection db;
+            fx.completo(db, QStringLiteral("pr_"));
+        }
+        m_dir->write("BD_PRINCIPAL/reporte.html", "<html><body>[doc] [nombres] [AC_TMRR_T]</body></html>");
+        MDIPRINCIPAL.reset();
+        MDIPRINCIPAL.TIPODOC = fx.tipo;
+        MDIPRINCIPAL.NUMERODOCUMENTO = fx.documento;
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
+        MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = 1768473005;
+        CONFIGURACION.reset();
+        CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//srv/exams/station1");
+        CONFIGURACION.ID_CONFIG = QStringLiteral("operador");
+        CONFIGURACION.PASSWORD_CONFIG = QStringLiteral("s3cr3t");
+        CONFIGURACION.FTPPUERTO = QStringLiteral("2222");
+        INTERCAMBIO.reset();
+    }
+    void cleanup()
+    {
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+        INTERCAMBIO.reset();
+        m_share.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+        m_runner.reset();
+    }
+
+    void remoteFolder_data()
+    {
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("carpeta");
+        QTest::newRow("folders") << "//srv/exams/station1" << "srv" << "/exams/station1/";
+        QTest::newRow("no trailing slash") << "//srv/exams" << "srv" << "/exams/";
+        QTest::newRow("trailing slash") << "//10.0.0.5/a/" << "10.0.0.5" << "/a/";
+        QTest::newRow("host only") << "//srv" << "srv" << "/";
+    }
+    void remoteFolder()
+    {
+        QFETCH(QString, direccion);
+        QFETCH(QString, host);
+        QFETCH(QString, carpeta);
+        const DestinoRemoto d = separarCarpetaCompartida(direccion);
+        QCOMPARE(d.host, host);
+        QCOMPARE(d.carpeta, carpeta);
+    }
+
+    // Mounted share: the PDF ends on the share, the program folder keeps no copy, the row is marked.
+    void pdfToMountedShare()
+    {
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_share->path() + u'/';
+        m_dir->write("Output/" + base().toUtf8() + ".html", "old");
+        EXPORTARPDF();
+        QCOMPARE(m_runner->commands.size(), 1);
+        QCOMPARE(m_runner->commands.at(0).arguments,
+                 (QStringList{m_dir->file("Output/" + base() + ".html"), m_dir->file("Output/" + base() + ".pdf")}));
+        QVERIFY(QFileInfo::exists(m_share->filePath("Output/" + base() + ".pdf")));
+        QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".pdf")));
+        QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
+        QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
+        // Exporting again gives the same names and replaces the share file.
+        EXPORTARPDF();
+        QCOMPARE(QDir(m_share->filePath("Output")).entryList(QDir::Files), QStringList{base() + ".pdf"});
+    }
+
+    // SFTP: uploaded and fetched back into Temp/; the local PDF is kept; the password only in SSHPASS.
+    void pdfThroughSftp()
+    {
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_dir->path();
+        EXPORTARPDF();
+        const QString pdf = m_dir->file("Output/" + base() + ".pdf");
+        QCOMPARE(sftpLines(),
+                 (QStringList{"copytoserver|-|2222|operador|srv|/exams/station1/Output/|" + pdf,
+                              "copytolocal|-|2222|operador|srv|/exams/station1/Output/" + base() + ".pdf|" + m_dir->file("Temp/")}));
+        for (const Command &c : m_runner->commands) {
+            if (c.program != u"./sftp_command")
+                continue;
+            QCOMPARE(c.workingDirectory, m_dir->path());
+            QCOMPARE(c.environment.value("SSHPASS"), QStringLiteral("s3cr3t"));
+            QVERIFY(!c.arguments.contains(QStringLiteral("s3cr3t")));
+        }
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(!QFileInfo::exists(m_dir->file("Temp/" + base() + ".pdf")));
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
+        QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
+    }
+
+    // A failed fetch-back is silent and leaves the mark as it was.
+    void sftpFailureIsSilent()
+    {
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_dir->path();
+        m_servidorTiene = false;
+        EXPORTARPDF();
+        QVERIFY(m_dialogs->requests.isEmpty());
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("N"));
+        QVERIFY(QFileInfo::exists(m_dir->file("Output/" + base() + ".pdf")));
+    }
+
+    // Share and SFTP both on: the upload runs while the local PDF still exists, then the share copy.
+    void pdfBothShareAndSftp_data()
+    {
+        QTest::addColumn<bool>("compartidaEsPrograma");
+        QTest::newRow("share folder elsewhere") << false;
+        QTest::newRow("share folder is the program folder") << true;
+    }
+    void pdfBothShareAndSftp()
+    {
+        QFETCH(bool, compartidaEsPrograma);
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = compartidaEsPrograma ? m_dir->path() : m_share->path() + u'/';
+        EXPORTARPDF();
+        QCOMPARE(m_existiaAlSubir, QStringList{"si"});
+        const QString enCompartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL + "Output/" + base() + ".pdf";
+        QVERIFY2(QFileInfo::exists(enCompartida), "the PDF must not be lost");
+        QCOMPARE(QFile(enCompartida).size(), qint64(13));
+        QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
+    }
+
+    // No connection: the PDF stays local; the message only on-line and outside web mode.
+    void noConnection_data()
+    {
+        QTest::addColumn<bool>("enLinea");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("mensaje");
+        QTest::newRow("on-line, local mode") << true << "Modo Local" << true;
+        QTest::newRow("on-line, web mode") << true << "Gestión Quvo Web" << false;
+        QTest::newRow("off-line, local mode") << false << "Modo Local" << false;
+    }
+    void noConnection()
+    {
+        QFETCH(bool, enLinea);
+        QFETCH(QString, modo);
+        QFETCH(bool, mensaje);
+        CONFIGURACION.USONOFUERADELINEA = enLinea;
+        MDIPRINCIPAL.MODEUSO = modo;
+        EXPORTARPDF();
+        QCOMPARE(m_dialogs->texts(),
+                 mensaje ? QStringList{"No hay conexión con la carpeta de Red ò servidor FTP!!. El PDF no puede ser exportado."}
+                         : QStringList{});
+        QVERIFY(QFileInfo::exists(m_dir->file("Output/" + base() + ".pdf")));
+        QVERIFY(sftpLines().isEmpty());
+    }
+
+    // Stamp 0: the files are named by the exam's own time, which is kept for what follows.
+    void stampFromExamTime()
+    {
+        MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = 0;
+        MDIPRINCIPAL.FECHAHORAUNIX = 1700000000;
+        QCOMPARE(nombreBaseExportacion(), QStringLiteral("CC123_1700000000"));
+        QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(1700000000));
+        MDIPRINCIPAL.FECHAHORAUNIX = 5;
+        QCOMPARE(nombreBaseExportacion(), QStringLiteral("CC123_1700000000"));
+    }
+
+    // A document number with blanks and shell characters stays one argument everywhere.
+    void documentWithShellCharacters()
+    {
+        const QString doc = QStringLiteral("12 3;$(rm -rf ~)");
+        {
+            DbConnection db;
+            ExamenFixture otro;
+            otro.documento = doc;
+            otro.examen = 200;
+            otro.general(db, {}, QStringLiteral("pr_general_resumen"));
+        }
+        MDIPRINCIPAL.NUMERODOCUMENTO = doc;
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 200;
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_dir->path();
+        EXPORTARPDF();
+        const QString nombre = QStringLiteral("CC") + doc + QStringLiteral("_1768473005.pdf");
+        QCOMPARE(m_runner->commands.at(0).arguments.at(1), m_dir->file("Output/" + nombre));
+        QCOMPARE(m_runner->commands.at(1).arguments.value(6), m_dir->file("Output/" + nombre));
+        QCOMPARE(m_runner->commands.at(2).arguments.value(5), "/exams/station1/Output/" + nombre);
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen where NEXAMEN = 200").value("ENVIADORED").toString(),
+                 QStringLiteral("S"));
+    }
+
+    // Summary files: "resumen.dat" and "Output/B.dat" hold the row-form record and a line feed.
+    void summaryFiles_data()
+    {
+        QTest::addColumn<bool>("sftp");
+        QTest::addColumn<bool>("servidorTiene");
+        QTest::addColumn<bool>("resultado");
+        QTest::newRow("mounted share") << false << true << false;
+        QTest::newRow("sftp confirmed") << true << true << true;
+        QTest::newRow("sftp not confirmed") << true << false << false;
+    }
+    void summaryFiles()
+    {
+        QFETCH(bool, sftp);
+        QFETCH(bool, servidorTiene);
+        QFETCH(bool, resultado);
+        m_servidorTiene = servidorTiene;
+        INTERCAMBIO.FTPCONEXIONOK = sftp;
+        INTERCAMBIO.CARPETAREDCONECTADA = !sftp;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = sftp ? m_dir->path() : m_share->path() + u'/';
+        QCOMPARE(ENVIARARCHPLANODOCUMENTO(), resultado);
+        const QByteArray esperado = OBTENERDATOSDB_PRINC("123", "CC", "154", "", "", "", "").toUtf8() + '\n';
+        QVERIFY(esperado.startsWith("[\"ZUQ-04\",\"612\""));
+        QFile resumen(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL + "resumen.dat");
+        QVERIFY(resumen.open(QIODevice::ReadOnly));
+        QCOMPARE(resumen.readAll(), esperado);
+        QFile copia(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL + "Output/" + base() + ".dat");
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(copia.readAll(), esperado);
+        QCOMPARE(sftpLines().size(), sftp ? 2 : 0);
+        if (sftp)
+            QVERIFY(sftpLines().at(0).endsWith("|" + INTERCAMBIO.CARPETACOMPARTIDA_LOCAL + "Output/" + base() + ".dat"));
+    }
+
+    void summaryWithoutShareFolder()
+    {
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_share->path() + QStringLiteral("/no-existe/");
+        QVERIFY(!ENVIARARCHPLANODOCUMENTO());
+        QVERIFY(!QFileInfo::exists(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL));
+    }
+
+    // The real converter turns the report into a PDF file.
+    void realPdfWithWkhtmltopdf()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/wkhtmltopdf")))
+            QSKIP("/usr/bin/wkhtmltopdf is not installed");
+        m_runner.reset(); // the real command runner
+        QFile plantilla(QStringLiteral(KLOV_SOURCE_DIR "/resources/BD_PRINCIPAL/reporte.html"));
+        QVERIFY(plantilla.open(QIODevice::ReadOnly));
+        m_dir->write("BD_PRINCIPAL/reporte.html", plantilla.readAll());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QDir().mkpath(m_dir->file("Output"));
+        const QString html = m_dir->file("Output/real.html");
+        const QString pdf = m_dir->file("Output/real.pdf");
+        escribirTexto(html, OBTENERDATOSHTML("123", "CC", "154"));
+        QVERIFY(convertirHtmlPdf(html, pdf));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.size() > 1000);
+        QVERIFY(f.read(5) == "%PDF-");
+        if (qEnvironmentVariableIsSet("KLOV_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("KLOV_KEEP_PDF"));
+    }
+};
+
+QTEST_MAIN(TestExportar)
+#include "tst_exportar.moc"
