@@ -136,6 +136,10 @@ private slots:
         QTest::newRow("sync after a partial frame")
             << Start::AfterReset << L{bytes({0x01, 0xF4, 0x01}), "P", bytes({0x80, 0x80, 0xFF})}
             << S{"WAITSYNC", "ONPRESIONAR 500 b=1 push=0"};
+        // The time's high byte 0x50 first in an event is a sync; the frame then takes the byte
+        // before it from the ring (the presence byte of the reset, 0x4F).
+        QTest::newRow("time high byte P first in an event is taken for a sync")
+            << Start::AfterReset << L{frame(1, 0x500A)} << S{"WAITSYNC", "ONPRESIONAR 20234 b=1 push=0"};
         QTest::newRow("P inside an event is frame data")
             << Start::AfterReset << L{bytes({0x00, 'P', 0x01, 0x10, 0x20, 0xFF})} << S{"ONPRESIONAR 80 b=1 push=0"};
         // 20 bytes: three frames and the time of a fourth; the "P" that follows starts a new event
