@@ -257,6 +257,8 @@ bool TFormPrincipal::event(QEvent *e)
         });
     } else if (e->type() == QEvent::Show) {
         FormPaint();
+        // Also when the desktop does not activate the window by itself.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
     return QWidget::event(e);
 }
