@@ -303,6 +303,17 @@ private slots:
         QFile plantilla(QStringLiteral(KLOV_SOURCE_DIR "/resources/BD_PRINCIPAL/reporte.html"));
         QVERIFY(plantilla.open(QIODevice::ReadOnly));
         m_dir->write("BD_PRINCIPAL/reporte.html", plantilla.readAll());
+        CONFIGURACION.ORG_NOMBRE = QStringLiteral("Centro de Reconocimiento de Conductores");
+        CONFIGURACION.ORG_CENTROMEDICO = QStringLiteral("Sede Norte");
+        CONFIGURACION.ORG_NIT = QStringLiteral("900.123.456-7");
+        CONFIGURACION.ORG_DIR = QStringLiteral("Calle 10 # 20-30");
+        CONFIGURACION.ORG_TEL = QStringLiteral("601 555 0101");
+        ESTACION.SETSERIALPANEL = QStringLiteral("0042");
+        {
+            DbConnection db;
+            db.exec("update pr_general_resumen set RESULTADO = 'A', OBSERVACIONES = 'Evaluado sin novedades.', "
+                    "FECHA_FINAL = '2026-01-15 10:30:05'");
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QDir().mkpath(m_dir->file("Output"));
         const QString html = m_dir->file("Output/real.html");
