@@ -1,5 +1,7 @@
 #include "tests/alplayersound.h"
 
+#include "shell/configuracion.h"
+
 #include <QThread>
 #include <cmath>
 
@@ -13,7 +15,6 @@ constexpr int kFrecuenciaAlto = 2000;  // FRECUENCIA_1
 constexpr int kFrecuenciaBajo = 250;   // FRECUENCIA_2
 constexpr int kMemoria = 6000;         // bytes of sample memory per tone
 constexpr int kRate = 44100;
-constexpr double kVolumenTonosDefecto = 0.25;
 
 bool mixHasAlto()
 {
@@ -60,7 +61,7 @@ void FINALICE()
 
 double volumenTonos()
 {
-    return kVolumenTonosDefecto;
+    return CONFIGURACION.VOLUMEN_TONOS;
 }
 
 TAlplayersound::TAlplayersound()
