@@ -1,5 +1,6 @@
 #include "results/formreporte.h"
 
+#include "platform/dialogs.h"
 #include "platform/informe.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <exception>
 
 namespace {
 
@@ -128,8 +130,18 @@ TFormReporte::TFormReporte(QWidget *owner) : QDialog(owner)
     Button_ReenvioResult->hide();
     Button2 = boton(this, "Button2", QStringLiteral("Volver a Menú Anterior"), 208, 360);
 
-    connect(Button_ReporteDetalles, &QPushButton::clicked, this, &TFormReporte::Button_ReporteDetallesClick);
-    connect(Button_ReportesResumen, &QPushButton::clicked, this, &TFormReporte::Button_ReportesResumenClick);
+    // A missing template or database is reported; the window stays open.
+    const auto protegido = [this](void (TFormReporte::*f)()) {
+        return [this, f]() {
+            try {
+                (this->*f)();
+            } catch (const std::exception &e) {
+                klov::Dialogs::message(QString::fromUtf8(e.what()), this);
+            }
+        };
+    };
+    connect(Button_ReporteDetalles, &QPushButton::clicked, this, protegido(&TFormReporte::Button_ReporteDetallesClick));
+    connect(Button_ReportesResumen, &QPushButton::clicked, this, protegido(&TFormReporte::Button_ReportesResumenClick));
     connect(Button2, &QPushButton::clicked, this, &TFormReporte::Button2Click);
     FormCreate();
 }
