@@ -105,7 +105,7 @@ void Arranque::FormCreate()
     // Version marker for the updater; not written when the station refuses to run.
     if (m_terminar)
         return;
-    paso([] {
+    paso([this] {
         const QString marca = programPath(QStringLiteral("inicioklov.txt"));
         const bool existia = QFile::exists(marca);
         if (existia)
@@ -116,7 +116,8 @@ void Arranque::FormCreate()
             throw std::runtime_error(("No se pudo escribir el archivo de versión " + marca).toStdString());
         file.close();
         if (!existia)
-            Dialogs::message(QStringLiteral("Actualización Realizada a la Versión: ") + QString::fromLatin1(VERSIONKLOV));
+            Dialogs::message(QStringLiteral("Actualización Realizada a la Versión: ") + QString::fromLatin1(VERSIONKLOV),
+                             &m_form);
     });
 }
 
