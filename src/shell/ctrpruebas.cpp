@@ -8,8 +8,25 @@
 #include <QDialog>
 #include <map>
 
-// The attention window registers itself from its header.
+// The test windows register themselves from their headers. Including them here makes every
+// registered window part of any program that runs the sequencer (a static library only links the
+// units something refers to). A test whose header is not there yet is skipped at run time.
 #include "tests/atencion/atencion.h"
+#if __has_include("tests/reacciones/reacciones.h")
+#include "tests/reacciones/reacciones.h"
+#endif
+#if __has_include("tests/frenado/frenado.h")
+#include "tests/frenado/frenado.h"
+#endif
+#if __has_include("tests/bimanual/bimanual.h")
+#include "tests/bimanual/bimanual.h"
+#endif
+#if __has_include("tests/bimanualgruesa/bimanualgruesa.h")
+#include "tests/bimanualgruesa/bimanualgruesa.h"
+#endif
+#if __has_include("tests/percepcion/percepcion.h")
+#include "tests/percepcion/percepcion.h"
+#endif
 
 namespace klov {
 
