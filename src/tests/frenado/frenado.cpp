@@ -443,25 +443,38 @@ void FrenadoLogica::panel_EstimuloPaint(QPainter &p)
         dibujarEstimulo(p, ESTADOESTIMULO == ENESTIMULOVERDE ? 1 : 2);
         p.restore();
     }
-    if (ESTADOESTIMULO != ENMENSAJEESTIMULO || INICIOFASEPRUEBA)
-        return; // the evaluation's feedback is the empty panel
+    const QStringList t = retroalimentacion();
     const QColor rojo(255, 0, 0);
-    auto error = [&](int x, const QString &linea) {
-        texto(p, 202, 37, QStringLiteral("Error"), 47, rojo, fondo);
-        texto(p, x, 125, linea, 22, rojo, fondo);
-    };
+    if (t.size() == 1) {
+        texto(p, 200, 70, t[0], 50, QColor(0, 0, 255), fondo);
+    } else if (t.size() == 2) {
+        texto(p, 202, 37, t[0], 47, rojo, fondo);
+        const QString &l = t[1];
+        const int x = l.startsWith(QLatin1String("No Anticipe")) || l.startsWith(QLatin1String("Suelte el pedal")) ? 120
+            : l.startsWith(QLatin1String("Suelte los")) ? 155
+            : l.endsWith(QLatin1String("derecho")) ? 45 : 35;
+        texto(p, x, 125, l, 22, rojo, fondo);
+    }
+}
+
+QStringList FrenadoLogica::retroalimentacion() const
+{
+    if (ESTADOESTIMULO != ENMENSAJEESTIMULO || INICIOFASEPRUEBA)
+        return {};
+    const QString error = QStringLiteral("Error");
     if (ANTICIPO_)
-        error(120, QStringLiteral("No Anticipe la respuesta"));
-    else if (ACIERTO_DOBLE)
-        texto(p, 200, 70, QStringLiteral("Bien!"), 50, QColor(0, 0, 255), fondo);
-    else if (DOSPEDALES && pointBoton() == PEDALIZQUIERDO)
-        error(120, QStringLiteral("Suelte el pedal Izquierdo"));
-    else if (DOSPEDALES)
-        error(155, QStringLiteral("Suelte los Botones"));
-    else if (NUM_ESTIMULO == 1)
-        error(45, QStringLiteral("Debe Responder con pedal derecho"));
-    else if (NUM_ESTIMULO == 2)
-        error(35, QStringLiteral("Debe Responder con pedal izquierdo"));
+        return {error, QStringLiteral("No Anticipe la respuesta")};
+    if (ACIERTO_DOBLE)
+        return {QStringLiteral("Bien!")};
+    if (DOSPEDALES && pointBoton() == PEDALIZQUIERDO)
+        return {error, QStringLiteral("Suelte el pedal Izquierdo")};
+    if (DOSPEDALES)
+        return {error, QStringLiteral("Suelte los Botones")};
+    if (NUM_ESTIMULO == 1)
+        return {error, QStringLiteral("Debe Responder con pedal derecho")};
+    if (NUM_ESTIMULO == 2)
+        return {error, QStringLiteral("Debe Responder con pedal izquierdo")};
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,6 +69,9 @@ public:
 
     // Requests a frame: "X" in the green and red steps, "V" otherwise; painted on the next "P".
     void PINTARFRENADO();
+    // The feedback the stimulus panel shows now: {"Error", second line}, {"Bien!"} or nothing
+    // (the evaluation's feedback is the empty panel).
+    QStringList retroalimentacion() const;
     // Length of the next green phase: an entry of DATOSALEATORIOS + 1000, drawn again outside
     // TIEMPOMINIMO .. TIEMPOMAXIMO.
     int duracionVerde();
