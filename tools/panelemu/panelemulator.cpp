@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -182,7 +183,15 @@ void PanelEmulator::writeNow(const QByteArray &bytes)
         const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += n;
-        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+        } else if (n < 0 && errno == EAGAIN) {
+            // The terminal is full: wait a little for the station to read, then give up.
+            pollfd p {m_master, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) <= 0) {
+                m_error = QStringLiteral("the station does not read: %1 bytes dropped").arg(bytes.size() - done);
+                break;
+            }
+        } else if (n < 0 && errno != EINTR) {
+            m_error = errnoText("write");
             break;
         }
     }
