@@ -5,6 +5,7 @@
 #include "results/basedatos.h"
 #include "results/encoder.h"
 #include "sesionfakes.h"
+#include "shell/ctrpruebas.h"
 #include "shell/formingreso.h"
 #include "shell/formlistapruebas.h"
 #include "shell/iniciarpruebas.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QtTest>
+#include <optional>
 
 using namespace klov;
 using namespace klov::testing;
@@ -259,6 +261,46 @@ private slots:
                  (QStringList{QStringLiteral(" "), QStringLiteral("1"), asteriscos,
                               QStringLiteral("Inicio de Pruebas: No.Consecutivo:154,No.Examen:\"7\",No.Doc:\"123\" -> 2026-03-10 09:30:00"),
                               asteriscos}));
+    }
+
+    // With the station's own sequencer the chosen tests' windows are shown in test order.
+    void realSequencerRunsTheChosenTests()
+    {
+        SESIONPASOS.ctrPruebas = SesionPasos().ctrPruebas;
+        QStringList mostradas;
+        QList<std::optional<FabricaPrueba>> antes;
+        for (int paso = 1; paso <= 6; ++paso) {
+            const FabricaPrueba *f = fabricaPrueba(paso);
+            antes << (f ? std::optional<FabricaPrueba>(*f) : std::nullopt);
+            registrarPrueba(paso, FabricaPrueba{[paso](QWidget *owner) {
+                                                    auto *d = new QDialog(owner);
+                                                    d->setObjectName(QStringLiteral("paso%1").arg(paso));
+                                                    return d;
+                                                },
+                                                [](QDialog *) {}, QStringLiteral("paso")});
+        }
+        setMostrarModal([&](QDialog *w) { mostradas << w->objectName(); });
+        CONFIGURACION.USONOFUERADELINEA = false;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = share();
+        ventanas->acciones.push_back(llenarIngreso);
+        ventanas->acciones.push_back([](QDialog &d) {
+            auto &l = dynamic_cast<TFormListaPruebas &>(d);
+            l.CheckBox_Todas->setChecked(false);
+            l.CheckBox_Percepcion->setChecked(true);
+            l.CheckBox_Atencion->setChecked(true);
+            l.ButtonAceptar->click();
+        });
+        INICIARPRUEBAS(ventana, QString());
+        setMostrarModal(nullptr);
+        for (int paso = 1; paso <= 6; ++paso) {
+            if (antes[paso - 1])
+                registrarPrueba(paso, *antes[paso - 1]);
+            else
+                quitarPrueba(paso);
+        }
+        QCOMPARE(mostradas, (QStringList{QStringLiteral("paso1"), QStringLiteral("paso6")}));
+        QCOMPARE(MDIPRINCIPAL.CONTROLPRUEBAS, 7);
+        QCOMPARE(orden, QStringList{QStringLiteral("FIN:-1")});
     }
 
     void cancelledWindowsWriteNothing_data()

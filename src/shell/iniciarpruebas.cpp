@@ -3,7 +3,6 @@
 #include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
-#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
@@ -13,6 +12,7 @@
 #include "shell/baremos.h"
 #include "shell/comandos.h"
 #include "shell/configuracion.h"
+#include "shell/ctrpruebas.h"
 #include "shell/formingreso.h"
 #include "shell/formlistapruebas.h"
 #include "shell/formprincipal.h"
@@ -22,10 +22,6 @@
 #include "shell/registro.h"
 #include "shell/settpru.h"
 
-#if __has_include("shell/ctrpruebas.h")
-#include "shell/ctrpruebas.h"
-#define KLOV_HAY_CTRPRUEBAS 1
-#endif
 
 #include <QDialog>
 #include <QDir>
@@ -78,15 +74,7 @@ void terminarSinExamen(VentanaSesion &v)
 
 SesionPasos::SesionPasos()
 {
-    ctrPruebas = [](VentanaSesion &v) {
-#ifdef KLOV_HAY_CTRPRUEBAS
-        CTRPRUEBAS(v.owner);
-#else
-        // Test sequencer CTRPRUEBAS: called here once its unit is part of the station.
-        Q_UNUSED(v);
-        DayLog::append(QStringLiteral("CTRPRUEBAS: función no disponible todavía"));
-#endif
-    };
+    ctrPruebas = [](VentanaSesion &v) { CTRPRUEBAS(v.owner); };
     finExamen = [](VentanaSesion &v) { CONTROLREPETICIONPRUEBASENVIODATOS(v.owner); };
     reanudar = [](VentanaSesion &v) { INICIARPRUEBASSINTERMINAR(v.owner); };
     mostrarModal = [](QDialog &d) { d.exec(); };
