@@ -219,6 +219,19 @@ private slots:
         QVERIFY(sftpLines().isEmpty());
     }
 
+    // The converter produced nothing: the operator is told and nothing is marked delivered.
+    void converterFailure()
+    {
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_share->path() + u'/';
+        m_runner->answer = [](const Command &) { return CommandResult{false, -1, {}, {}}; };
+        EXPORTARPDF();
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("No se pudo generar el PDF del examen")));
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("N"));
+        QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
+    }
+
     // Stamp 0: the files are named by the exam's own time, which is kept for what follows.
     void stampFromExamTime()
     {

@@ -129,6 +129,11 @@ private slots:
         QCOMPARE(m_runner->commands.size(), 1);
         QCOMPARE(m_runner->commands.at(0).program, QStringLiteral("/usr/bin/firefox"));
         QCOMPARE(m_runner->commands.at(0).arguments, QStringList{m_dir->file("Output/imprimir.html")});
+        // A browser that cannot be started is reported.
+        DialogRecorder dialogs;
+        m_runner->answer = [](const Command &) { return CommandResult{false, -1, {}, {}}; };
+        imprimirReporteHtml("123", "CC", "154");
+        QCOMPARE(dialogs.texts(), QStringList{"No se pudo abrir el navegador para imprimir el reporte (/usr/bin/firefox)."});
     }
 };
 

@@ -85,8 +85,7 @@ void CONTROLREPETICIONPRUEBASENVIODATOS(VentanaSesion &ventana)
 
 void CONTROLREPETICIONPRUEBASENVIODATOS(QWidget *mainWindow)
 {
-    VentanaSesion ventana;
-    ventana.owner = mainWindow;
+    VentanaSesion ventana = ventanaSesion(mainWindow);
     CONTROLREPETICIONPRUEBASENVIODATOS(ventana);
 }
 

@@ -1,6 +1,7 @@
 #include "results/reportehtml.h"
 
 #include "platform/commandrunner.h"
+#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "shell/configuracion.h"
@@ -211,7 +212,8 @@ void imprimirReporteHtml(const QString &numeroDocumento, const QString &tipoDoc,
     c.program = QStringLiteral("/usr/bin/firefox");
     c.arguments = QStringList{QFileInfo(ruta).absoluteFilePath()};
     c.timeoutMs = -1;
-    runCommand(c);
+    if (!runCommand(c).started)
+        Dialogs::message(QStringLiteral("No se pudo abrir el navegador para imprimir el reporte (/usr/bin/firefox)."));
 }
 
 bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf)
