@@ -6,7 +6,10 @@
 #include "shell/mdiprincipal.h"
 #include "testsupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -204,6 +207,28 @@ private slots:
         QVERIFY(vistos.at(2).contains(QStringLiteral("Prueba no realizada.")));
         QVERIFY(!vistos.at(2).contains(QStringLiteral("<td>ACIERTO</td>")));
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    }
+
+    // The real preview: Qt's print preview with the station's find and save actions.
+    void previewDialog()
+    {
+        informe::Report r;
+        r.loadFromText(QStringLiteral("KLOVREPORT 1\nheader: [TITLE]\ntext: Atención\n"));
+        r.setTitle(QStringLiteral("Resumen Resultados 1"));
+        QStringList acciones;
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            titulo = d->windowTitle();
+            for (QAction *a : d->findChildren<QAction *>())
+                acciones << a->text();
+            d->close();
+        });
+        r.showPreview();
+        QCOMPARE(titulo, QStringLiteral("Resumen Resultados 1"));
+        QVERIFY(acciones.contains(QStringLiteral("Buscar")));
+        QVERIFY(acciones.contains(QStringLiteral("Guardar HTML")));
     }
 
     void missingTemplateIsReported()
