@@ -2,6 +2,13 @@
 // Session state of the current examinee and exam: the unit-level values of the main unit that
 // the shell, the tests, the results store and the exchange read and write. It lives for the
 // whole run; reset() puts every value back to its start-up value (tests use it).
+//
+// Values of the session kept in other units: MOSTRARDATOS (entry window in confirmation mode) in
+// klov::INGRESO (shell/formingreso.h); the test selector SELECTPRUEBA and the share status text
+// of the intake in klov::INGRESODATOS_ (shell/ingresodatos.h); the share and server state
+// (CARPETACOMPARTIDA_LOCAL, CARPETAREDCONECTADA, FTPCONEXIONOK, ...) in klov::INTERCAMBIO
+// (exchange/servicios.h); the configuration (PAIS, USONOFUERADELINEA, ...) in
+// klov::CONFIGURACION (shell/configuracion.h).
 #include <QString>
 #include <QtGlobal>
 
@@ -29,7 +36,7 @@ struct MdiPrincipalUnit {
     QString FECHANACIMIENTO;
     QString FECHAHORAUNIXEXAMEN;     // Unix time in the request file's name; empty otherwise
     qint64 FECHAHORAUNIX = 0;        // exam start, local wall clock counted as UTC
-    QString INTEGRADOR = QStringLiteral("0");
+    QString INTEGRADOR = QStringLiteral("0"); // "2"/"3" scramble the flat files; emptied by every intake
 
     // Operating mode
     QString MODEUSOPRINCIPAL = QStringLiteral("Modo Local");
@@ -56,9 +63,9 @@ struct MdiPrincipalUnit {
     TFormPercepcion *PERCEPCION_ = nullptr;
 
     // Session flags
-    bool DATOSOK = false;
-    bool CANCELARPRUEBA = false;
-    qint32 GUARDARTODO = 0;
+    bool DATOSOK = false;            // the entry or selection window was accepted
+    bool CANCELARPRUEBA = false;     // the session is cancelled
+    qint32 GUARDARTODO = 0;          // -1 before the session end runs
     qint32 REPETIR_EXAMEN = 0;
     qint32 CONTEOGUARDADOATENCION = 0;
     qint32 CONTEOGUARDADOREACCIONES = 0;
