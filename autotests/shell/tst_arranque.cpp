@@ -358,7 +358,8 @@ private slots:
         const QStringList paso2Servicios{"INICIARHILOBUZON", "CONEXIONACTUALIZACION", "VERLISTADOPACIENTES"};
         QCOMPARE(e.serviciosDePaso2(), paso2 ? paso2Servicios : QStringList());
         QCOMPARE(e.autostartEscrito.isEmpty(), !paso2);
-        QVERIFY(f.Label_ErrorConecRed->text() != ESPERE);
+        // The waiting notice is taken away only after a web check.
+        QCOMPARE(f.Label_ErrorConecRed->text() == ESPERE, !verifica && enLinea);
         QCOMPARE(e.clock.activeTimers(), 0);
         e.clock.advance(60000);
         QCOMPARE(e.panel->joined(), QStringLiteral("F"));
@@ -371,7 +372,7 @@ private slots:
         QTest::addColumn<bool>("ftp");
         QTest::addColumn<bool>("ftpOk");
         QTest::addColumn<QString>("linea");
-        QTest::newRow("on-line, nothing") << true << false << false << false << QString();
+        QTest::newRow("on-line, nothing") << true << false << false << false << ESPERE;
         QTest::newRow("off-line") << false << false << false << false << QString();
         QTest::newRow("share") << true << true << false << false << "Carpeta de Red Conectada.";
         QTest::newRow("sftp ok") << true << false << true << true << "Conexión FTP: OK.";

@@ -250,8 +250,8 @@ void Arranque::Timer3Timer()
         return;
     }
 
-    // The waiting notice is not left on the status line when no check follows.
-    if (!cfg.USONOFUERADELINEA || m_form.Label_ErrorConecRed->text() == ESPERE)
+    // Without a check the waiting notice stays until a share or SFTP state replaces it.
+    if (!cfg.USONOFUERADELINEA)
         m_form.Label_ErrorConecRed->clear();
     estadoRedEnEtiqueta(cfg);
     m_form.Button_Iniciar->setEnabled(true);
