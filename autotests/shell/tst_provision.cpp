@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(runner.lines(), (QStringList{
                                      sudo("chmod +x " + p + "inst1204"),
                                      sudo("apt-get install wkhtmltopdf -y"),
-                                     sudo("apt-get install sshpass -y"),
+                                     sudo("apt-get install sshpass"),
                                      sudo("chmod +x " + p + "imp-ssh-keys"),
                                      sudo("chmod +x " + p + "sftp_command"),
                                  }));
@@ -253,7 +253,7 @@ private slots:
             << QStringList{sudo("chmod +x @inst1204"), sudo("@./inst1204 inst")} << 0;
         QTest::newRow("sin repos1204, wkhtmltopdf presente")
             << QStringList{"/usr/bin/wkhtmltopdf"} << false
-            << QStringList{sudo("apt-get install wkhtmltopdf -y"), sudo("apt-get install sshpass -y")} << 1;
+            << QStringList{sudo("apt-get install wkhtmltopdf -y"), sudo("apt-get install sshpass")} << 1;
     }
 
     void packages()

@@ -189,8 +189,7 @@ void INSTALARPAQUETES()
     RUNAPPROOT(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("wkhtmltopdf"), QStringLiteral("-y")});
     if (!existeSistema(kWkhtmltopdf))
         Dialogs::message(falta + QStringLiteral("El paquete \"wkhtmltopdf\" no se ha podido instalar..."));
-    // "-y": the install runs without a terminal and must not stop at apt-get's confirmation.
-    RUNAPPROOT(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("sshpass"), QStringLiteral("-y")});
+    RUNAPPROOT(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("sshpass")});
     if (!existeSistema(kSshpass))
         Dialogs::message(falta + QStringLiteral("El paquete \"sshpass\" no se ha podido instalar..."));
 }
