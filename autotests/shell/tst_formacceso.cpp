@@ -46,6 +46,7 @@ private slots:
         TFormPassworInicialApp w(CLAVE);
         w.show();
         QCOMPARE(w.Edit_pass->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.Edit_pass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, w.Edit_pass), int('*'));
         QTest::keyClicks(w.Edit_pass, tecleado);
         if (conEnter)
             QTest::keyClick(w.Edit_pass, Qt::Key_Return);

@@ -32,6 +32,8 @@ TFormPassworInicialApp::TFormPassworInicialApp(const QString &clave, QWidget *pa
     Edit_pass->setObjectName(QStringLiteral("Edit_pass"));
     Edit_pass->setGeometry(112, 63, 148, 23);
     Edit_pass->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*".
+    Edit_pass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Edit_pass->installEventFilter(this);
 
     Button_pass = new QPushButton(QStringLiteral("Ingresar"), Panel1);
