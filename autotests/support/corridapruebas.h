@@ -1,0 +1,165 @@
+#pragma once
+// A whole test run through the real pieces, for the multiple reactions, braking and speed
+// perception tests: the sequencer shows the real window (offscreen), the real panel link talks
+// over a pseudo-terminal to the panel emulator, and the window's result writer stores into a
+// fresh program folder. Header-only.
+//
+// CorridaPrueba drives a test whose panel frames answer the station's "X"/"V" (reactions,
+// braking): the window's timers run on a FakeClock that moves only while the link is quiet, and
+// a script (a callback that sees the test's state) decides which inputs the emulator sends.
+// CorridaContinua drives the speed test, whose display frames after "FY" come from the emulator
+// at its frame rate in real time: the fake clock then follows the real clock (times a factor).
+#include "exchange/servicios.h"
+#include "panelemu/panelemulator.h"
+#include "platform/paths.h"
+#include "pruebafixture.h"
+#include "results/basedatos.h"
+#include "shell/ctrpruebas.h"
+#include "shell/mdiprincipal.h"
+#include "shell/panellink.h"
+#include "shell/settpru.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+namespace klov::testing {
+
+class CorridaBase {
+public:
+    TempProgramDir dir;
+    FakeClock clock{0, QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0))};
+    RecordingTones tonos;
+    FakeRandom random{7};
+    PanelEmulator emu;
+    std::unique_ptr<PanelLink> link;
+    QString error;
+    QStringList comandos; // what the station sent, in order
+    int lineaSettpruElegida = 7;
+
+    // Fresh program folder with pictures, database, share folder "red/" and an open progress
+    // file choosing the test; the link opened on the emulator and reset.
+    bool preparar(int prueba)
+    {
+        PANELLINK.reset();
+        MDIPRINCIPAL.reset();
+        INTERCAMBIO.reset();
+        if (!instalarRecursosPrueba(dir.path()))
+            return fallar(QStringLiteral("pictures not drawn"));
+        crearEsquemaBaseDatos();
+        QDir().mkpath(dir.path() + QStringLiteral("red"));
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = dir.path() + QStringLiteral("red/");
+        QStringList lineas = settpru::lineasIniciales();
+        lineas[0] = QStringLiteral("0");
+        lineas[settpru::lineaElegida(prueba)] = QStringLiteral("1");
+        settpru::escribir(lineas);
+        if (!emu.open())
+            return fallar(emu.errorString());
+        link = std::make_unique<PanelLink>();
+        if (!link->open(emu.slavePath()))
+            return fallar(QStringLiteral("cannot open ") + emu.slavePath());
+        QObject::connect(&emu, &PanelEmulator::commandReceived, [this](const QByteArray &c) {
+            comandos << QString::fromLatin1(c);
+            // What the panel answers: "P" after "X"/"V", "O" after "F", a knob frame after "A".
+            if (c == "X" || c == "V" || c == "F")
+                m_esperados += 1;
+            else if (c == "A")
+                m_esperados += 6;
+        });
+        resetPanelProtocol();
+        return esperarEnlace();
+    }
+
+    // Runs step `paso` of the sequencer with the window made by `crear`, driven by `conducir`.
+    template <typename Ventana>
+    bool correrPaso(int paso, std::function<Ventana *(QWidget *, PruebaEntorno)> crear,
+                    std::function<bool(Ventana *)> conducir)
+    {
+        const FabricaPrueba original = *fabricaPrueba(paso);
+        registrarPrueba(paso, FabricaPrueba{[&](QWidget *owner) -> QDialog * {
+                                                PruebaEntorno e = PruebaEntorno::estacion();
+                                                e.clock = &clock;
+                                                e.tonos = &tonos;
+                                                e.crearTonos = nullptr;
+                                                e.random = &random;
+                                                e.guardarLogEvent = false;
+                                                return crear(owner, e);
+                                            },
+                                            original.asignarGlobal, original.nombre});
+        bool ok = true;
+        setMostrarModal([&](QDialog *w) {
+            w->show();
+            w->setWindowState(Qt::WindowNoState);
+            w->setGeometry(0, 0, 1024, 768);
+            QCoreApplication::processEvents();
+            ok = conducir(static_cast<Ventana *>(w));
+        });
+        bool *flags[] = {&MDIPRINCIPAL.HACERATENCION, &MDIPRINCIPAL.HACERREACCIONES, &MDIPRINCIPAL.HACERFRENADO,
+                         &MDIPRINCIPAL.HACERBIMANUAL, &MDIPRINCIPAL.HACERBIMANUALGRUESA, &MDIPRINCIPAL.HACERPERCEPCION};
+        for (int i = 0; i < 6; ++i)
+            *flags[i] = i == paso - 1;
+        MDIPRINCIPAL.CONTROLPRUEBAS = 1;
+        CTRPRUEBAS();
+        setMostrarModal(nullptr);
+        registrarPrueba(paso, original);
+        return ok;
+    }
+
+    // Inputs: each frame is taken by the station before the next is sent.
+    bool presionar(int mascara, int tiempo)
+    {
+        emu.press(mascara, tiempo);
+        m_propios += 6;
+        return esperarEnlace();
+    }
+    bool soltar(int tiempo)
+    {
+        emu.release(tiempo);
+        m_propios += 6;
+        return esperarEnlace();
+    }
+    bool tocar(int mascara, int tiempo)
+    {
+        return presionar(mascara, tiempo) && soltar(tiempo + 90);
+    }
+
+    // Waits until the link has taken every answer the station's commands and our inputs ask for.
+    bool esperarEnlace(int ms = 5000)
+    {
+        QDeadlineTimer limite(ms);
+        while (link->bytesReceived() < m_esperados + m_propios || link->bytesWaiting() > 0) {
+            if (limite.hasExpired())
+                return fallar(QStringLiteral("the panel did not answer (bytes %1 of %2; last commands %3)")
+                                  .arg(link->bytesReceived())
+                                  .arg(m_esperados + m_propios)
+                                  .arg(comandos.mid(comandos.size() - 12).join(QLatin1Char(' '))));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    bool fallar(const QString &e)
+    {
+        if (error.isEmpty())
+            error = e;
+        return false;
+    }
+
+protected:
+    quint64 m_esperados = 0;
+    quint64 m_propios = 0;
+};
+
+// The flat file of the exam folder and of the share folder.
+inline QByteArray leerDatExamen(const TempProgramDir &dir, const QString &carpeta, const QString &archivo)
+{
+    QFile f(dir.path() + QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + u'/'
+            + carpeta + u'/' + archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+} // namespace klov::testing
