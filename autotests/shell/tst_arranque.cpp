@@ -517,7 +517,7 @@ private slots:
         QVERIFY(f.Button_Iniciar->isEnabled());
     }
 
-    void stepTwoErrorIsShownAndStartUpEnds()
+    void stepTwoErrorIsShownAndTheListIsStillFilled()
     {
         Estacion e;
         e.cfg.USUARIO_QUVOWEB = QStringLiteral("estacion");
@@ -530,7 +530,7 @@ private slots:
         e.clock.advance(21000);
         QCOMPARE(e.dialogs.texts().size(), 1);
         QVERIFY(e.dialogs.texts().first().startsWith(QStringLiteral("No se puede leer el archivo de inicio automático")));
-        QCOMPARE(e.serviciosDePaso2(), (QStringList{"INICIARHILOBUZON", "CONEXIONACTUALIZACION"}));
+        QCOMPARE(e.serviciosDePaso2(), (QStringList{"INICIARHILOBUZON", "CONEXIONACTUALIZACION", "VERLISTADOPACIENTES"}));
         QCOMPARE(f.Label_ErrorConecRed->text(), QStringLiteral("Carpeta de Red Conectada."));
         QVERIFY(f.Button_Iniciar->isEnabled());
     }

@@ -280,7 +280,17 @@ void Arranque::Timer2Timer()
 
 void Arranque::FORMINIWEB()
 {
-    servicios().INICIARHILOBUZON();
+    // A failing step is shown; the steps that do not depend on it still run.
+    auto independiente = [this](const std::function<void()> &f) {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+            return false;
+        }
+    };
+    independiente([] { servicios().INICIARHILOBUZON(); });
 
     const QString act = programPath(QStringLiteral("actualizacion.act"));
     if (QFile::exists(act)) {
@@ -297,6 +307,7 @@ void Arranque::FORMINIWEB()
         }
         if (Dialogs::question(QStringLiteral("Desea Instalar la Actualización pendiente: ") + version, &m_form,
                               QStringLiteral("Actualización Pendiente"))) {
+            // Without the updater's autostart entry the reboot would not install anything.
             REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTACTKLOV)}, m_pasos.archivoAutostart);
             Command power;
             power.program = QStringLiteral("/home/.pow/power");
@@ -309,8 +320,8 @@ void Arranque::FORMINIWEB()
     }
 
     if (!INTERCAMBIO.DESCACTENPROCESO)
-        servicios().CONEXIONACTUALIZACION();
-    REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTKLOV)}, m_pasos.archivoAutostart);
+        independiente([] { servicios().CONEXIONACTUALIZACION(); });
+    independiente([this] { REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTKLOV)}, m_pasos.archivoAutostart); });
     servicios().VERLISTADOPACIENTES();
 }
 
