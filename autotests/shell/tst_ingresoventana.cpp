@@ -282,6 +282,25 @@ private slots:
         QCOMPARE(m.CIUDAD, QStringLiteral("11001"));
     }
 
+    // A list entry can be named by typing its text (any letter case); other text selects nothing.
+    void typedTextSelectsTheEntry()
+    {
+        TFormIngreso f;
+        llenarTodo(f);
+        f.ComboBox_Ciudad->setCurrentIndex(-1);
+        f.ComboBox_Ciudad->setEditText(QStringLiteral("soacha"));
+        f.ButtonContinuar->click();
+        QVERIFY(MDIPRINCIPAL.DATOSOK);
+        QCOMPARE(MDIPRINCIPAL.CIUDAD, QStringLiteral("25754"));
+
+        MDIPRINCIPAL.DATOSOK = false;
+        TFormIngreso g;
+        llenarTodo(g);
+        g.ComboBox_Ciudad->setEditText(QStringLiteral("Soach"));
+        g.ButtonContinuar->click();
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Debe ingresar una Ciudad Valida!!")});
+    }
+
     void choosingACategoryShowsTheSecondList()
     {
         TFormIngreso f;

@@ -192,7 +192,7 @@ QLineEdit *edit(QWidget *parent, const char *name, int x, int y, int w, int h)
     return e;
 }
 
-QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, int px = 18)
+QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, int px = 16)
 {
     auto *l = new QLabel(text, parent);
     QFont f = l->font();
@@ -207,10 +207,12 @@ QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, int px = 18
 // typed text matches no entry.
 QString codigoSeleccionado(const QComboBox *c)
 {
-    const int i = c->currentIndex();
+    int i = c->currentIndex();
+    if (c->isEditable() && (i < 0 || c->currentText() != c->itemText(i))) {
+        // Text typed (or completed) in the list's field selects the entry it names.
+        i = c->currentText().isEmpty() ? -1 : c->findText(c->currentText(), Qt::MatchFixedString);
+    }
     if (i < 0)
-        return QString();
-    if (c->isEditable() && c->currentText() != c->itemText(i))
         return QString();
     return c->itemData(i).toString();
 }
@@ -247,29 +249,29 @@ TFormIngreso::TFormIngreso(QWidget *owner) : QDialog(owner)
     setFont(f);
 
     using namespace klov;
-    etiqueta(this, QStringLiteral("Número de Referencia:"), 40, 32);
+    etiqueta(this, QStringLiteral("Número de Referencia:"), 24, 32);
     Edit_Consecutivo = edit(this, "Edit_Consecutivo", 246, 27, 184, 30);
     Edit_Consecutivo->setText(QStringLiteral("0"));
-    etiqueta(this, QStringLiteral("Nombre del Evaluado:"), 40, 83);
+    etiqueta(this, QStringLiteral("Nombre del Evaluado:"), 24, 83);
     etiqueta(this, QStringLiteral("Nombre(s):"), 246, 62, 12);
     etiqueta(this, QStringLiteral("Apellido(s):"), 515, 62, 12);
     Edit_NombreEvaluado = edit(this, "Edit_NombreEvaluado", 246, 78, 258, 30);
     Edit_ApellidoEvaluado = edit(this, "Edit_ApellidoEvaluado", 515, 78, 258, 30);
-    etiqueta(this, QStringLiteral("Tipo de Documento:"), 40, 120);
+    etiqueta(this, QStringLiteral("Tipo de Documento:"), 24, 120);
     ComboBox_TipoDoc = lista(this, "ComboBox_TipoDoc", 246, 115, 528, 32);
-    etiqueta(this, QStringLiteral("Número de Documento:"), 40, 157);
+    etiqueta(this, QStringLiteral("Número de Documento:"), 24, 157);
     Edit_Cedula = edit(this, "Edit_Cedula", 246, 152, 528, 30);
-    etiqueta(this, QStringLiteral("Escolaridad:"), 40, 194);
+    etiqueta(this, QStringLiteral("Escolaridad:"), 24, 194);
     ComboBox_Escolaridad = lista(this, "ComboBox_Escolaridad", 246, 189, 300, 32);
     etiqueta(this, QStringLiteral("Sexo:"), 560, 194);
     ComboBox_Sexo = lista(this, "ComboBox_Sexo", 662, 189, 111, 32);
     ComboBox_Sexo->lineEdit()->setPlaceholderText(QStringLiteral("Seleccione una..."));
-    etiqueta(this, QStringLiteral("Ciudad:"), 40, 232);
+    etiqueta(this, QStringLiteral("Ciudad:"), 24, 232);
     ComboBox_Ciudad = lista(this, "ComboBox_Ciudad", 246, 227, 300, 32);
     ComboBox_Ciudad->lineEdit()->setPlaceholderText(QStringLiteral("Seleccione una..."));
     etiqueta(this, QStringLiteral("Licencia:"), 560, 232);
     ComboBox_CatLicencia = lista(this, "ComboBox_CatLicencia", 662, 227, 111, 32);
-    etiqueta(this, QStringLiteral("Fecha de Nacimiento:"), 40, 268);
+    etiqueta(this, QStringLiteral("Fecha de Nacimiento:"), 24, 268);
     DateEdit_FechaNacimiento = edit(this, "DateEdit_FechaNacimiento", 246, 266, 131, 23);
     auto *hint = etiqueta(this, QStringLiteral("YYYY-MM-DD"), 246, 290, 11);
     QPalette gris = hint->palette();

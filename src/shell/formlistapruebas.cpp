@@ -70,6 +70,9 @@ TFormListaPruebas::TFormListaPruebas(QWidget *owner) : QDialog(owner)
     LabelNota->setObjectName(QStringLiteral("LabelNota"));
     LabelNota->move(235, 253);
     LabelNota->resize(440, 28);
+    QFont nota = LabelNota->font();
+    nota.setPixelSize(16);
+    LabelNota->setFont(nota);
 
     ButtonAceptar = new QPushButton(QStringLiteral("Iniciar Pruebas"), this);
     ButtonAceptar->setObjectName(QStringLiteral("ButtonAceptar"));
