@@ -918,11 +918,15 @@ QString PruebaLogica::textoDebeResponder(qint32 estimulo, QPoint &pos) const
 }
 
 namespace {
-void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo)
+void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
+             int ancho = 554)
 {
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(size);
     f.setBold(false);
+    // A wider replacement font is made smaller until the line fits the panel.
+    for (int s = size; s > size * 6 / 10 && pos.x() + QFontMetrics(f).horizontalAdvance(text) > ancho - 4; --s)
+        f.setPointSize(s - 1);
     p.setFont(f);
     p.setPen(color);
     p.setBackgroundMode(Qt::OpaqueMode);

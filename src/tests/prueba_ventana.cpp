@@ -44,6 +44,30 @@ private:
 const QColor kSlate(112, 128, 144);
 const QColor kGrey(220, 220, 220);
 
+// The design fonts (Arial, Tahoma) may be replaced by wider ones on the station: a label's font is
+// made smaller, down to 60 % of its design height, until its text fits the label.
+void ajustarFuente(QLabel *l)
+{
+    bool ok = false;
+    const int disenio = l->property("klovAltoPx").toInt(&ok);
+    if (!ok || disenio <= 0 || l->text().isEmpty())
+        return;
+    QFont f = l->font();
+    for (int px = disenio; px >= disenio * 6 / 10; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        bool cabe;
+        if (l->wordWrap())
+            cabe = fm.boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap, l->text()).height() <= l->height();
+        else
+            cabe = fm.horizontalAdvance(l->text()) <= l->width();
+        if (cabe)
+            break;
+    }
+    if (f.pixelSize() != l->font().pixelSize())
+        l->setFont(f);
+}
+
 template <typename F>
 void protegido(QWidget *parent, F &&f)
 {
@@ -91,6 +115,8 @@ QLabel *TFormPrueba::crearEtiqueta(const QString &objectName, const QRect &geome
     pal.setColor(QPalette::WindowText, kSlate);
     l->setPalette(pal);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setProperty("klovAltoPx", altoPx);
+    ajustarFuente(l);
     return l;
 }
 
@@ -119,6 +145,7 @@ void TFormPrueba::crearControlesComunes()
     tahoma.setPixelSize(37);
     fase2->setFont(tahoma);
     fase2->setAlignment(Qt::AlignCenter);
+    fase2->setProperty("klovAltoPx", 37);
     colorear(fase2, Qt::blue, Qt::white);
 
     m_panel1 = new QWidget(this);
@@ -195,6 +222,8 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     m_imgTablero.fill(Qt::white);
     protegido(this, [this] { m_logica->FormCreate(); });
     aplicarControles();
+    for (QLabel *l : findChildren<QLabel *>())
+        ajustarFuente(l);
 }
 
 void TFormPrueba::aplicarControles()
@@ -206,8 +235,10 @@ void TFormPrueba::aplicarControles()
         if (!w)
             continue;
         if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (label->text() != it->texto)
+            if (label->text() != it->texto) {
                 label->setText(it->texto);
+                ajustarFuente(label);
+            }
         }
         if (it->top >= 0 && w->y() != it->top)
             w->move(w->x(), it->top);
