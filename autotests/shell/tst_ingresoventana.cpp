@@ -265,6 +265,21 @@ private slots:
         }
     }
 
+    // A database that cannot be emptied: the error is shown and the window stays open.
+    void databaseErrorKeepsTheWindowOpen()
+    {
+        {
+            DbConnection db;
+            db.exec(QStringLiteral("drop table bd_percepcion_resumen"));
+        }
+        TFormIngreso f;
+        llenarTodo(f);
+        f.ButtonContinuar->click();
+        QCOMPARE(dialogs->requests.size(), 1);
+        QVERIFY(!MDIPRINCIPAL.DATOSOK);
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
     void valuesTakenByHand()
     {
         TFormIngreso f;

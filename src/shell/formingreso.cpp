@@ -428,9 +428,8 @@ void TFormIngreso::ButtonContinuarClick()
     }
 
     if (INGRESO.MOSTRARDATOS) {
-        BORRARPRUEBA_BD();
-        m.DATOSOK = true;
-        accept();
+        if (vaciarTablasTrabajo())
+            aceptarDatos();
         return;
     }
 
@@ -504,8 +503,25 @@ void TFormIngreso::ButtonContinuarClick()
         return;
     }
 
-    BORRARPRUEBA_BD();
-    m.DATOSOK = true;
+    if (vaciarTablasTrabajo())
+        aceptarDatos();
+}
+
+bool TFormIngreso::vaciarTablasTrabajo()
+{
+    // A database error is shown here and leaves the window open, like any failing handler.
+    try {
+        klov::BORRARPRUEBA_BD();
+        return true;
+    } catch (const std::exception &e) {
+        klov::Dialogs::message(QString::fromUtf8(e.what()), this);
+        return false;
+    }
+}
+
+void TFormIngreso::aceptarDatos()
+{
+    MDIPRINCIPAL.DATOSOK = true;
     accept();
 }
 

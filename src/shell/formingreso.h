@@ -66,6 +66,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool vaciarTablasTrabajo();
+    void aceptarDatos();
+
     QJsonObject m_catalogo;
     QHash<QString, QStringList> m_orden; // member names of each catalogue list, in file order
     bool m_catalogoOk = false;
