@@ -8,6 +8,7 @@
 #include "shell/ctrpruebas.h"
 #include "shell/formingreso.h"
 #include "shell/formlistapruebas.h"
+#include "shell/iniciarexamen.h"
 #include "shell/iniciarpruebas.h"
 #include "shell/settpru.h"
 #include "testsupport.h"
@@ -301,6 +302,37 @@ private slots:
         QCOMPARE(mostradas, (QStringList{QStringLiteral("paso1"), QStringLiteral("paso6")}));
         QCOMPARE(MDIPRINCIPAL.CONTROLPRUEBAS, 7);
         QCOMPARE(orden, QStringList{QStringLiteral("FIN:-1")});
+    }
+
+    // A session abandoned by a database error gives the menu back, and the start reports it.
+    void abandonedSessionShowsTheMenuAgain()
+    {
+        QWidget principal;
+        auto *panelMenu = new QWidget(&principal);
+        panelMenu->setObjectName(QStringLiteral("Panel_Menu"));
+        auto *panelLateral = new QWidget(&principal);
+        panelLateral->setObjectName(QStringLiteral("Panel_lateral"));
+        auto *etiqueta = new QLabel(&principal);
+        etiqueta->setObjectName(QStringLiteral("Label_ErrorConecRed"));
+        const VentanaSesion v = ventanaSesion(&principal);
+        QCOMPARE(v.Panel_Menu, panelMenu);
+        QCOMPARE(v.Panel_lateral, panelLateral);
+        QCOMPARE(v.Label_ErrorConecRed, etiqueta);
+
+        CONFIGURACION.USONOFUERADELINEA = false;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = share();
+        PANELLINK.VERIFICARPANEL = 1;
+        ventanas->acciones.push_back(llenarIngreso);
+        ventanas->acciones.push_back([](QDialog &d) {
+            DbConnection db;
+            db.exec(QStringLiteral("drop table bd_general"));
+            dynamic_cast<TFormListaPruebas &>(d).ButtonAceptar->click();
+        });
+        INICIOPRUEBA(&principal, QString());
+        QCOMPARE(dialogs->requests.size(), 1);
+        QVERIFY(!panelMenu->isHidden() && !panelLateral->isHidden());
+        QCOMPARE(secuencias, 0);
+        QCOMPARE(MDIPRINCIPAL.MODEUSO, MDIPRINCIPAL.MODEUSOPRINCIPAL);
     }
 
     void cancelledWindowsWriteNothing_data()
