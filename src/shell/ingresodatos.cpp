@@ -261,6 +261,8 @@ ResultadoIngreso INGRESODATOSEVALUADO(VentanaSesion &v, const QString &identific
     // 3. Web queue.
     if (m.MODEUSO == QStringLiteral("Gestión Quvo Web"))
         return fuenteWeb(v, identificacion);
+    // Any other mode reads nothing: no values of an earlier examinee are carried over.
+    VACIARDATOSEVALUADO();
     return ResultadoIngreso::Continuar;
 }
 
