@@ -154,6 +154,62 @@ protected:
     quint64 m_propios = 0;
 };
 
+
+// Counts every sync byte the panel link dispatches (through the component-check receiver, which
+// is on the sync list and otherwise unused in a test run), and how many of them came while the
+// speed test's window was the link's receiver.
+class ContadorSync : public PanelEventTarget {
+public:
+    // Call after the link is reset (the reset clears the receivers).
+    void activar() { setPanelReceiver(PanelReceiver::TesteoComponentes, this); }
+    ~ContadorSync() override { clearPanelReceiver(PanelReceiver::TesteoComponentes); }
+    void WAITSYNC() override
+    {
+        ++total;
+        if (panelReceiver(PanelReceiver::Percepcion))
+            ++conVentana;
+    }
+    quint64 total = 0;
+    quint64 conVentana = 0;
+};
+
+// Real-time driving for the speed test: the emulator streams "P" at its frame rate after "FY";
+// the window's timers (pause, feedback, tones) run on the fake clock, which follows the real
+// clock times `factor`.
+struct Reloj {
+    FakeClock &clock;
+    int factor = 10;
+    QElapsedTimer real;
+    qint64 hecho = 0;
+    void seguir()
+    {
+        if (!real.isValid())
+            real.start();
+        const qint64 objetivo = real.elapsed() * factor;
+        if (objetivo > hecho) {
+            clock.advance(objetivo - hecho);
+            hecho = objetivo;
+        }
+    }
+};
+
+// Sends an input frame and waits until the link has dispatched it (the stream keeps running).
+inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool presion, Reloj &reloj, int ms = 3000)
+{
+    if (presion)
+        emu.press(mascara, tiempo);
+    else
+        emu.release(tiempo);
+    QDeadlineTimer limite(ms);
+    while (PANELLINK.POINTBOTONPUSH != presion || PANELLINK.POINTBOTON != (presion ? mascara : 0)) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        reloj.seguir();
+    }
+    return true;
+}
+
 // The flat file of the exam folder and of the share folder.
 inline QByteArray leerDatExamen(const TempProgramDir &dir, const QString &carpeta, const QString &archivo)
 {

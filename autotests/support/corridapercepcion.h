@@ -1,0 +1,131 @@
+#pragma once
+// A speed perception run through the real pieces: the sequencer shows the real window
+// (offscreen), the real panel link reads the panel emulator, which streams "P" at its frame rate
+// after "FY" in real time while the script's presses and knob frames arrive in between. The
+// window's timers run on a fake clock that follows the real one (times a factor). Header-only.
+#include "corridapruebas.h"
+#include "tests/percepcion/percepcion.h"
+
+namespace klov::testing {
+
+class CorridaPercepcion : public CorridaBase {
+public:
+    // One run's press: the step (sync bytes into the run) at which to press, 0 for none; the
+    // panel time sent with it is the step's time at 60 frames a second.
+    QList<int> plan;
+    int fps = 120;
+    bool perillas = true; // knob frames between the sync bytes while the disc moves
+    bool soloEnsayo = false; // close the window with F2 (answered Yes) on the practice results
+
+    struct Recorrido {
+        bool izqDer, baja;
+        int pasos, pos, posEsperada;
+        int presion; // step of the press as planned (0 none)
+    };
+    QList<Recorrido> recorridos;
+    quint64 syncsVentana = 0, syncsLogica = 0, pasosTotales = 0, syncsEnMovimiento = 0;
+    qint64 msStream = 0;
+    ContadorSync contador;
+
+    static int tiempoDe(int paso) { return paso * 1000 / 60; }
+
+    bool correr()
+    {
+        emu.setFps(fps);
+        contador.activar();
+        QElapsedTimer stream;
+        QObject::connect(&emu, &PanelEmulator::commandReceived, [&](const QByteArray &c) {
+            if (c == "FY" && !stream.isValid())
+                stream.start();
+            if (c == "F" && stream.isValid() && msStream == 0)
+                msStream = stream.elapsed();
+        });
+        const bool ok = correrPaso<TFormPercepcion>(
+            6, [](QWidget *o, PruebaEntorno e) { return new TFormPercepcion(o, e); },
+            [&](TFormPercepcion *w) { return conducir(*w->percepcion()); });
+        // Let the last bytes in flight arrive, then every "P" the emulator wrote must have been
+        // dispatched by the link.
+        QDeadlineTimer fin(1000);
+        while (!fin.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return ok;
+    }
+
+private:
+    bool conducir(PercepcionLogica &l)
+    {
+        Reloj reloj{clock};
+        int presionado = -1;    // run whose press was sent
+        int medido = -1;        // run whose end was measured
+        double x = 0;
+        int pasosX = 0;
+        int ultimaPerilla = 0;
+        QDeadlineTimer limite(120000);
+        while (!limite.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            reloj.seguir();
+            if (l.cerrada()) {
+                syncsVentana = contador.conVentana;
+                syncsLogica = l.SYNCSRECIBIDOS;
+                syncsEnMovimiento = l.SYNCSENMOVIMIENTO;
+                return true;
+            }
+            const int corrida = int(comandos.count(QStringLiteral("FY"))) - 1;
+            if (soloEnsayo && l.ESTADO == prueba::PANTALLARESULTADOFASEENSAYO) {
+                DialogRecorder si;
+                l.Edit_KeyDownKeyDown(prueba::TECLA_F2);
+                continue;
+            }
+            switch (l.ESTADO) {
+            case prueba::INICIADO:
+            case prueba::PANTALLAINICIOENSAYO:
+            case prueba::PANTALLARESULTADOFASEENSAYO:
+            case prueba::PANTALLAINICIOPRUEBA:
+            case prueba::PANTALLAFINALPRUEBA:
+                if (!enviarYEsperar(emu, 1, 0, true, reloj) || !enviarYEsperar(emu, 1, 0, false, reloj))
+                    return fallar(QStringLiteral("a phase-screen press was not dispatched"));
+                continue;
+            default:
+                break;
+            }
+            if (l.ACTIVARESCENA && corrida >= 0) {
+                // Follow the disc independently: one step per sync byte.
+                if (pasosX > l.PASOSRECORRIDO || l.PASOSRECORRIDO == 0) {
+                    pasosX = 0;
+                    x = l.POSINICIAL;
+                }
+                while (pasosX < l.PASOSRECORRIDO) {
+                    x += l.SENTIDOIZQDER ? l.velocidad() : -l.velocidad();
+                    ++pasosX;
+                }
+                const int paso = corrida < plan.size() ? plan[corrida] : 290;
+                if (paso > 0 && presionado < corrida && l.PASOSRECORRIDO >= paso) {
+                    presionado = corrida;
+                    if (!enviarYEsperar(emu, 1, tiempoDe(paso), true, reloj)
+                        || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false, reloj))
+                        return fallar(QStringLiteral("a press was not dispatched"));
+                    continue;
+                }
+                if (perillas && l.PASOSRECORRIDO >= ultimaPerilla + 15) {
+                    ultimaPerilla = l.PASOSRECORRIDO;
+                    emu.setKnobs(100 + ultimaPerilla % 50, 150 - ultimaPerilla % 40); // a frame, no button change
+                }
+            }
+            if (!l.ACTIVARESCENA && l.CONTROLFASE == percepcion::MENSAJEESTIMULO && corrida > medido) {
+                medido = corrida;
+                ultimaPerilla = 0;
+                while (pasosX < l.PASOSRECORRIDO) {
+                    x += l.SENTIDOIZQDER ? l.velocidad() : -l.velocidad();
+                    ++pasosX;
+                }
+                recorridos << Recorrido{l.SENTIDOIZQDER, l.VELOCIDAD_BAJA, l.PASOSRECORRIDO, l.POS,
+                                        percepcion::redondearPar(x), corrida < plan.size() ? plan[corrida] : 290};
+                pasosTotales += quint64(l.PASOSRECORRIDO);
+                pasosX = 0;
+            }
+        }
+        return fallar(QStringLiteral("the test did not end (state %1, runs %2)").arg(l.ESTADO).arg(recorridos.size()));
+    }
+};
+
+} // namespace klov::testing
