@@ -179,11 +179,21 @@ private slots:
         QCOMPARE(m_pasos.value(0), QStringLiteral("CTRPRUEBAS 1 001000"));
     }
 
-    // Local mode with the share missing: the exam stays open and nothing runs.
+    // Local mode with the share missing: the exam stays open and nothing runs. SFTP counts
+    // only when its check passed, not merely because it is set up.
+    void localShareMissing_data()
+    {
+        QTest::addColumn<bool>("sftpConfigurado");
+        QTest::newRow("share not mounted") << false;
+        QTest::newRow("SFTP set up, its check failed") << true;
+    }
     void localShareMissing()
     {
+        QFETCH(bool, sftpConfigurado);
         const QStringList lineas = progreso("101001", "100000");
         m_servicios->rutaCompartida.clear();
+        CONFIGURACION.FTPCONEXION = sftpConfigurado;
+        INTERCAMBIO.FTPCONEXIONOK = false;
         INICIARPRUEBASSINTERMINAR(m_ventana);
         QCOMPARE(m_dialogs->texts(), QStringList{"!LA CARPETA DE RED ESTA DESCONECTADA...¡"});
         QCOMPARE(m_estado->text(), QStringLiteral("La Carpeta de Red Esta Desconectada."));

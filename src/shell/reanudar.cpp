@@ -74,7 +74,7 @@ void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana)
         VERIFICARCARPETARED(ventana);
         const bool existe = !INTERCAMBIO.CARPETACOMPARTIDA_LOCAL.isEmpty()
             && QFileInfo(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL).isDir();
-        if (!existe || (!INTERCAMBIO.CARPETAREDCONECTADA && !CONFIGURACION.FTPCONEXION)) {
+        if (!existe || (!INTERCAMBIO.CARPETAREDCONECTADA && !INTERCAMBIO.FTPCONEXIONOK)) {
             if (ventana.Label_ErrorConecRed)
                 ventana.Label_ErrorConecRed->setText(QStringLiteral("La Carpeta de Red Esta Desconectada."));
             Dialogs::message(QStringLiteral("!LA CARPETA DE RED ESTA DESCONECTADA...¡"), ventana.owner);
