@@ -26,6 +26,7 @@ public:
     quint64 syncsVentana = 0, syncsLogica = 0, pasosTotales = 0, syncsEnMovimiento = 0;
     qint64 msStream = 0;
     ContadorSync contador;
+    Capturas capturas;
 
     static int tiempoDe(int paso) { return paso * 1000 / 60; }
 
@@ -42,7 +43,7 @@ public:
         });
         const bool ok = correrPaso<TFormPercepcion>(
             6, [](QWidget *o, PruebaEntorno e) { return new TFormPercepcion(o, e); },
-            [&](TFormPercepcion *w) { return conducir(*w->percepcion()); });
+            [&](TFormPercepcion *w) { return conducir(*w->percepcion(), w); });
         // Let the last bytes in flight arrive, then every "P" the emulator wrote must have been
         // dispatched by the link.
         QDeadlineTimer fin(1000);
@@ -52,7 +53,35 @@ public:
     }
 
 private:
-    bool conducir(PercepcionLogica &l)
+    static QString clave(const PercepcionLogica &l)
+    {
+        switch (l.ESTADO) {
+        case prueba::INICIADO: return QStringLiteral("01_titulo");
+        case prueba::PANTALLAINICIOENSAYO: return QStringLiteral("02_instrucciones_ensayo");
+        case prueba::PANTALLARESULTADOFASEENSAYO: return QStringLiteral("07_resultados_ensayo");
+        case prueba::PANTALLAINICIOPRUEBA: return QStringLiteral("08_instrucciones_evaluacion");
+        case prueba::PANTALLAFINALPRUEBA: return QStringLiteral("10_fin_prueba");
+        case prueba::ENPRUEBA:
+            return l.ACTIVARESCENA && l.PASOSRECORRIDO == 120 ? QStringLiteral("09_evaluacion_en_movimiento") : QString();
+        case prueba::ENENSAYO: break;
+        default: return QString();
+        }
+        if (l.ACTIVARESCENA && l.PASOSRECORRIDO >= 60 && l.PASOSRECORRIDO < 64)
+            return QStringLiteral("03_vehiculo_en_movimiento");
+        if (l.CONTROLFASE == percepcion::MENSAJEESTIMULO) {
+            const QList<percepcion::TextoMensaje> t = l.textosMensaje();
+            const QString primero = t.isEmpty() ? QString() : t[0].texto;
+            if (primero == QLatin1String("Bien!"))
+                return QStringLiteral("04_bien");
+            if (t.size() > 1 && t[1].texto.startsWith(QLatin1String("No Anticipe")))
+                return QStringLiteral("05_no_anticipe");
+            if (t.size() > 1 && t[1].texto.startsWith(QLatin1String("Debe Responder")))
+                return QStringLiteral("06_debe_responder");
+        }
+        return QString();
+    }
+
+    bool conducir(PercepcionLogica &l, QWidget *w)
     {
         Reloj reloj{clock};
         int presionado = -1;    // run whose press was sent
@@ -70,6 +99,7 @@ private:
                 syncsEnMovimiento = l.SYNCSENMOVIMIENTO;
                 return true;
             }
+            capturas.tomar(w, clave(l));
             const int corrida = int(comandos.count(QStringLiteral("FY"))) - 1;
             if (soloEnsayo && l.ESTADO == prueba::PANTALLARESULTADOFASEENSAYO) {
                 DialogRecorder si;

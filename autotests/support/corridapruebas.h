@@ -23,6 +23,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QSet>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -209,6 +211,22 @@ inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool pre
     }
     return true;
 }
+
+
+// With KLOV_CAPTURAS=<folder> set, saves a PNG of each screen once (offscreen grab).
+struct Capturas {
+    QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
+    QString prefijo;
+    QSet<QString> hechas;
+    void tomar(QWidget *w, const QString &clave)
+    {
+        if (carpeta.isEmpty() || clave.isEmpty() || hechas.contains(clave))
+            return;
+        hechas.insert(clave);
+        QDir().mkpath(carpeta);
+        w->grab().save(QDir(carpeta).filePath(prefijo + clave + QStringLiteral(".png")));
+    }
+};
 
 // The flat file of the exam folder and of the share folder.
 inline QByteArray leerDatExamen(const TempProgramDir &dir, const QString &carpeta, const QString &archivo)

@@ -59,6 +59,31 @@ private slots:
         }
         QCOMPARE(hit, 10);
 
+        klov::testing::Capturas capturas;
+        capturas.prefijo = QStringLiteral("frenado_");
+        auto clave = [](const FrenadoLogica &l) -> QString {
+            switch (l.ESTADO) {
+            case prueba::INICIADO: return QStringLiteral("01_titulo");
+            case prueba::PANTALLAINICIOENSAYO: return QStringLiteral("02_instrucciones_ensayo");
+            case prueba::PANTALLARESULTADOFASEENSAYO: return QStringLiteral("07_resultados_ensayo");
+            case prueba::PANTALLAINICIOPRUEBA: return QStringLiteral("08_instrucciones_evaluacion");
+            case prueba::PANTALLAFINALPRUEBA: return QStringLiteral("09_fin_prueba");
+            case prueba::ENENSAYO: break;
+            default: return QString();
+            }
+            if (l.PINTARESTIMULO)
+                return QString();
+            if (l.ESTADOESTIMULO == ENESTIMULOVERDE)
+                return QStringLiteral("03_bola_verde");
+            if (l.ESTADOESTIMULO == ENESTIMULOROJO)
+                return QStringLiteral("04_bola_roja");
+            const QStringList t = l.retroalimentacion();
+            if (t.value(0) == QLatin1String("Bien!"))
+                return QStringLiteral("05_bien");
+            if (t.value(1).startsWith(QLatin1String("Debe Responder con pedal derecho")))
+                return QStringLiteral("06_debe_responder_pedal_derecho");
+            return QString();
+        };
         int intento = -1;       // attempt of the running phase (one per pause)
         bool enPausa = false;
         bool hecho = false;     // this attempt's scripted input was sent
@@ -74,6 +99,7 @@ private slots:
                         return false;
                     if (l.cerrada())
                         return true;
+                    capturas.tomar(w, clave(l));
                     switch (l.ESTADO) {
                     case prueba::INICIADO:
                     case prueba::PANTALLAINICIOENSAYO:

@@ -35,10 +35,11 @@ private slots:
         BAREMOS.PV_TMD_MEDIA = 180.5;
         BAREMOS.PV_TMD_ESTANDAR = 60.25;
 
-        // Practice: an anticipation, then four hits. Evaluation: a run without a press, hits,
+        // Practice: a run without a press, an anticipation, then four hits. Evaluation: a run without a press, hits,
         // an anticipation.
-        c.plan = {100, 290, 200, 290, 200, /* evaluation */ 0, 290, 200, 290, 200, 150, 290, 200};
+        c.plan = {0, 100, 290, 200, 290, 200, /* evaluation */ 0, 290, 200, 290, 200, 150, 290, 200};
         c.fps = 120;
+        c.capturas.prefijo = QStringLiteral("percepcion_");
         QVERIFY2(c.correr(), qPrintable(c.error));
 
         // Every "P" the emulator wrote was dispatched by the link, those of the window's time
@@ -48,7 +49,7 @@ private slots:
         QCOMPARE(c.syncsEnMovimiento, c.pasosTotales);
         QVERIFY2(double(c.emu.syncsSent()) >= 0.97 * c.msStream * c.fps / 1000.0 - 5,
                  qPrintable(QStringLiteral("%1 P in %2 ms").arg(c.emu.syncsSent()).arg(c.msStream)));
-        QCOMPARE(c.recorridos.size(), 13);
+        QCOMPARE(c.recorridos.size(), 14);
         for (const auto &r : c.recorridos) {
             QCOMPARE(r.pos, r.posEsperada);
             if (r.presion > 0) // pressed a few frames after the planned step at most
@@ -62,10 +63,10 @@ private slots:
                 o << QString::fromLatin1(r.izqDer ? "LR" : "RL") + (r.baja ? "b" : "a");
             return o;
         }();
-        QCOMPARE(orden, (QStringList{"LRb", "LRb", "LRa", "RLb", "RLa", "LRb", "LRb", "LRa", "LRb", "RLa", "RLb", "RLb", "RLa"}));
+        QCOMPARE(orden, (QStringList{"LRb", "LRb", "LRb", "LRa", "RLb", "RLa", "LRb", "LRb", "LRa", "LRb", "RLa", "RLb", "RLb", "RLa"}));
         QCOMPARE(c.comandos.first(), QStringLiteral("F"));
         QCOMPARE(c.comandos.at(1), QStringLiteral("A"));
-        QCOMPARE(c.comandos.count(QStringLiteral("FY")), 13);
+        QCOMPARE(c.comandos.count(QStringLiteral("FY")), 14);
         QCOMPARE(c.comandos.count(QStringLiteral("X")) + c.comandos.count(QStringLiteral("V")), 0);
         QCOMPARE(c.comandos.last(), QStringLiteral("F"));
 

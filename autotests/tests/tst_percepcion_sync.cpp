@@ -26,6 +26,7 @@ private slots:
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1");
         c.fps = fps;
         c.soloEnsayo = true;
+        c.capturas.carpeta.clear();
         c.plan = {290, 200, 290, 200};
         QVERIFY2(c.correr(), qPrintable(c.error));
         qInfo("%d fps: %llu P sent in %lld ms, %llu while the disc moved", fps,

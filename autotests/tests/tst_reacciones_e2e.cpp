@@ -101,6 +101,35 @@ private slots:
                 esperado << Esperado{QStringLiteral("Error"), e, codigoDe(m), ms, 3};
         }
 
+        klov::testing::Capturas capturas;
+        capturas.prefijo = QStringLiteral("reacciones_");
+        auto clave = [](const ReaccionesLogica &l) -> QString {
+            static const char *nombres[] = {"", "rectangulo_azul", "elipse_amarilla", "tono_agudo", "tono_grave",
+                                            "rombo_rojo", "cruz_verde"};
+            switch (l.ESTADO) {
+            case INICIADO: return QStringLiteral("01_titulo");
+            case PANTALLAINICIOENSAYO: return QStringLiteral("02_instrucciones_ensayo");
+            case PANTALLARESULTADOFASEENSAYO: return QStringLiteral("07_resultados_ensayo");
+            case PANTALLAINICIOPRUEBA: return QStringLiteral("08_instrucciones_evaluacion");
+            case PANTALLAFINALPRUEBA: return QStringLiteral("09_fin_prueba");
+            case ENENSAYO: break;
+            default: return QString();
+            }
+            if (l.PINTARESTIMULO)
+                return QString(); // the frame waits for the panel's "P"
+            if (l.ESTADOESTIMULO == ENESTIMULO)
+                return QStringLiteral("03_estimulo_") + QString::fromLatin1(nombres[l.NUM_ESTIMULO % 7]);
+            if (l.ESTADOESTIMULO == ENMENSAJEESTIMULO) {
+                if (l.NOACERTOENSAYO)
+                    return QStringLiteral("05_debe_responder");
+                if (l.ACIERTO_)
+                    return QStringLiteral("04_bien");
+                if (l.RESPUESTAERRONEA && l.NUM_ESTIMULO >= 5)
+                    return QStringLiteral("06_no_haciendo_nada");
+            }
+            return QString();
+        };
+        bool fallaEnsayo = false, nogoEnsayo = false;
         QList<qint32> vistosEnsayo, vistosPrueba;
         int respondidos = 0;
         quint64 ultimoInicio = ~0ull;
@@ -115,6 +144,7 @@ private slots:
                         return false;
                     if (l.cerrada())
                         return true;
+                    capturas.tomar(w, clave(l));
                     switch (l.ESTADO) {
                     case INICIADO:
                     case PANTALLAINICIOENSAYO:
@@ -127,12 +157,26 @@ private slots:
                     default:
                         break;
                     }
+                    if (l.ESTADO == ENENSAYO && l.NOACERTOENSAYO && !l.PINTARESTIMULO) {
+                        c.clock.advance(700); // the expected indicator is marked (it blinks every 600 ms)
+                        capturas.tomar(w, QStringLiteral("05_debe_responder_intermitente"));
+                        if (!c.esperarEnlace() || !c.tocar(reacciones::mascaraEsperada(l.NUM_ESTIMULO), 777))
+                            return false;
+                        continue;
+                    }
                     // A stimulus on show (its frame painted on the panel's "P"): answer it once.
                     if (l.ESTADOESTIMULO == ENESTIMULO && !l.PINTARESTIMULO && l.MEMOMILISEGUNDOS1 != ultimoInicio) {
                         ultimoInicio = l.MEMOMILISEGUNDOS1;
                         if (l.ESTADO == ENENSAYO) {
                             vistosEnsayo << l.NUM_ESTIMULO;
-                            const int m = reacciones::mascaraEsperada(l.NUM_ESTIMULO);
+                            int m = reacciones::mascaraEsperada(l.NUM_ESTIMULO);
+                            if (!m && !nogoEnsayo) {
+                                nogoEnsayo = true; // a press on the first no-go stimulus
+                                m = prueba::MANOIZQ;
+                            } else if (m && !fallaEnsayo) {
+                                fallaEnsayo = true; // the first answer stimulus is missed
+                                m = 0;
+                            }
                             if (m && !c.tocar(m, 350))
                                 return false;
                         } else {
