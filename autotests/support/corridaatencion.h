@@ -43,6 +43,8 @@ public:
     std::function<void(TFormAtencion *, const QString &clave)> pantalla;
     // Called when the window is shown (before the run).
     std::function<void(TFormAtencion *)> alMostrar;
+    // Called with every command the test window writes to the panel, when it writes it.
+    std::function<void(const QByteArray &)> alEnviar;
     QString error;
     QStringList comandos;            // what the station sent, in order
     TFormAtencion *ventana = nullptr;
@@ -99,6 +101,7 @@ public:
                                              e.crearTonos = nullptr;
                                              e.guardarLogEvent = false;
                                              m_enlace.base = e.panel;
+                                             m_enlace.alEnviar = &alEnviar;
                                              e.panel = &m_enlace;
                                              return new TFormAtencion(owner, e);
                                          },
@@ -127,10 +130,13 @@ private:
     // Counts what the test writes to the panel, so the driver waits until the emulator has read it.
     struct EnlaceContado : PanelSink {
         PanelSink *base = nullptr;
+        std::function<void(const QByteArray &)> *alEnviar = nullptr;
         qsizetype escritos = 1; // the "F" of the link reset
         void sendPanel(const QByteArray &command) override
         {
             escritos += command.size();
+            if (alEnviar && *alEnviar)
+                (*alEnviar)(command);
             if (base)
                 base->sendPanel(command);
         }
@@ -275,6 +281,8 @@ private:
                 m_enviadosPorMi += 6;
                 continue;
             }
+            if (qEnvironmentVariableIsSet("KLOV_CORRIDA_TRAZA") && vuelta % 500 == 0)
+                qDebug("t=%lld estado=%d paso=%d estimulo=%d", clock.tickMs(), l.ESTADO, l.CONTROLESTIMULO, l.ESTADOESTIMULO);
             clock.advance(10);
         }
         return fallar(QStringLiteral("the test did not end"));

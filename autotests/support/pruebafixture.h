@@ -8,6 +8,7 @@
 #include "tests/prueba.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -43,10 +44,11 @@ inline bool instalarRecursosPrueba(const QString &programFolder)
 #ifdef KLOV_BINARY_DIR
     const QString from = QStringLiteral(KLOV_BINARY_DIR "/resources/recursos");
 #else
-    const QString from;
+    // Programs beside the station program (benchmarks): the pictures drawn at build time.
+    const QString from = QCoreApplication::applicationDirPath() + QStringLiteral("/resources/recursos");
 #endif
     QDir src(from);
-    if (!src.exists())
+    if (from.isEmpty() || !src.exists() || src.entryList(QDir::Files).isEmpty())
         return false;
     QDir().mkpath(programFolder + QStringLiteral("recursos"));
     for (const QString &f : src.entryList(QDir::Files))
