@@ -158,7 +158,7 @@ private slots:
         const QVariantMap rf = fila(QStringLiteral("select * from bd_frenado_resumen"));
         QVERIFY2(rf.value(QStringLiteral("TDETENCION")).toInt() > 0, "no braking hit");
         QVERIFY(!rf.value(QStringLiteral("VALORT_TPR")).toString().isEmpty());
-        QVERIFY(QFile::exists(carpeta + QStringLiteral("reaccion.dat")) || QFile::exists(carpeta + QStringLiteral("reacciones.dat")));
+        QVERIFY(QFile::exists(carpeta + QStringLiteral("reaccion.dat")));
 
         // The progress file: the exam closed by the save, its tests done.
         const QStringList settpruEsperado{QStringLiteral("1"), e.nombre, e.apellido, QStringLiteral("CC79123456"),

@@ -107,8 +107,12 @@ public:
     // Called on the end-of-exam screen right after the save, before "Finalizar".
     std::function<void(TFormVisualizarResultados &)> trasGuardar;
 
-    EstacionE2E()
+    // carpeta: an existing program folder to use instead of the temporary one (a second
+    // station run on the same folder).
+    explicit EstacionE2E(const QString &carpeta = QString())
     {
+        if (!carpeta.isEmpty())
+            setProgramDir(carpeta);
         // The PDF converter writes its output file; every other command just succeeds.
         runner.answer = [](const Command &c) {
             CommandResult r;
