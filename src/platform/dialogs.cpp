@@ -45,7 +45,7 @@ bool okCancel(const QString &text, QWidget *parent, const QString &title)
     if (handler())
         return handler()({Kind::OkCancel, title, text});
     return QMessageBox::question(parent, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel)
+                                 QMessageBox::Ok)
         == QMessageBox::Ok;
 }
 

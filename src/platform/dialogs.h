@@ -25,7 +25,7 @@ void setHandler(Handler handler);
 
 void message(const QString &text, QWidget *parent = nullptr, const QString &title = QString());
 bool question(const QString &text, QWidget *parent = nullptr, const QString &title = QString()); // Yes / No
-bool okCancel(const QString &text, QWidget *parent = nullptr, const QString &title = QString());
+bool okCancel(const QString &text, QWidget *parent = nullptr, const QString &title = QString()); // OK is the default
 
 } // namespace Dialogs
 } // namespace klov
