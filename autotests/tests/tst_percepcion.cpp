@@ -27,6 +27,7 @@ public:
 };
 
 struct Banco : BancoPrueba<PercepcionSinBD> {
+    using BancoPrueba<PercepcionSinBD>::BancoPrueba;
     PercepcionSinBD *p() const { return l.get(); }
     // The pause before a run; returns with the disc moving ("FY" sent).
     bool arrancar()
@@ -293,6 +294,25 @@ private slots:
         QCOMPARE(b.p()->IMGPANEL.pixelColor(b.p()->POS + 20, 173), QColor(Qt::white));
         // Left of the box only the strip beside it was copied: the disc's last visible place is clean.
         QCOMPARE(b.p()->IMGPANEL.pixelColor(POSCAJAIZQDER - 20, 173), QColor(Qt::white));
+    }
+
+    void tablaDeItemsAcotada()
+    {
+        Banco b(true);
+        b.iniciarEnsayo();
+        for (int i = 0; i < 320; ++i) {
+            b.advance(1000); // the pause; the disc starts
+            QVERIFY(b.p()->ACTIVARESCENA);
+            b.sync();
+            b.tap(1, 20); // an anticipation: the same stimulus again
+            b.advance(3000);
+        }
+        QCOMPARE(b.p()->ITEMSPERCEPCION.cuenta(), 301);
+        int lineas = 0;
+        for (const QString &l : b.p()->REGISTRO_LOCAL)
+            lineas += l.contains(QStringLiteral("Tabla de items llena")) ? 1 : 0;
+        QCOMPARE(lineas, 1);
+        QCOMPARE(b.p()->ESTADO, prueba::ENENSAYO);
     }
 
     void valoresYLinea_data()
