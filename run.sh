@@ -3,7 +3,7 @@
 # commands only logged (KLOV_SYSTEM=dry), and the panel emulator when no panel is attached.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$here/build"
+build="${KLOV_BUILD:-$here/build}"
 [ -x "$build/KLOVLinux" ] || { echo "Primero ejecute ./setup.sh" >&2; exit 1; }
 
 export KLOV_HOME="${KLOV_HOME:-$HOME/KLOV}"
