@@ -83,6 +83,11 @@ private:
 
     bool conducir(PercepcionLogica &l, QWidget *w)
     {
+        contador.ventanaAbierta = [&l] { return !l.cerrada(); };
+        struct Fin {
+            ContadorSync &c;
+            ~Fin() { c.ventanaAbierta = nullptr; }
+        } fin{contador};
         Reloj reloj{clock};
         int presionado = -1;    // run whose press was sent
         int medido = -1;        // run whose end was measured

@@ -168,11 +168,13 @@ public:
     void WAITSYNC() override
     {
         ++total;
-        if (panelReceiver(PanelReceiver::Percepcion))
+        if (panelReceiver(PanelReceiver::Percepcion) && ventanaAbierta && ventanaAbierta())
             ++conVentana;
     }
     quint64 total = 0;
     quint64 conVentana = 0;
+    // The window is open (not yet closed by its final screen or F2).
+    std::function<bool()> ventanaAbierta;
 };
 
 // Real-time driving for the speed test: the emulator streams "P" at its frame rate after "FY";
