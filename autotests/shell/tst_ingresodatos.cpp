@@ -289,6 +289,31 @@ private slots:
         }
     }
 
+    // A share source whose reader fails: the guard ends the session with no message and no
+    // examinee, and the menu and the patient list come back.
+    void failingRequestReaderEndsTheSessionSilently()
+    {
+        struct LectorQueFalla : FakeServicios {
+            QString GETDATOSUSUARIOCARPETA(const QString &cedula) override
+            {
+                FakeServicios::GETDATOSUSUARIOCARPETA(cedula);
+                throw std::runtime_error("lectura fallida");
+            }
+        } lector;
+        compartidaMontada();
+        fuente(QStringLiteral("O"));
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("9");
+        QCOMPARE(INGRESODATOSEVALUADO(ventana, QStringLiteral("CC123")), ResultadoIngreso::Terminar);
+        QVERIFY(dialogs->requests.isEmpty());
+        QVERIFY(ventanas->nombres.isEmpty());
+        QVERIFY(MDIPRINCIPAL.CANCELARPRUEBA);
+        QCOMPARE(MDIPRINCIPAL.TIPODOC, QString());
+        QCOMPARE(MDIPRINCIPAL.NUMERODOCUMENTO, QString());
+        QVERIFY(menu.isVisible() && lateral.isVisible());
+        QCOMPARE(lector.llamadas, (QStringList{QStringLiteral("GETDATOSUSUARIOCARPETA(CC123)"), QStringLiteral("VERLISTADOPACIENTES")}));
+    }
+
     void webQueueRecords_data()
     {
         QTest::addColumn<QString>("registro");

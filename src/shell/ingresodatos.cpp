@@ -238,7 +238,9 @@ ResultadoIngreso INGRESODATOSEVALUADO(VentanaSesion &v, const QString &identific
             bool terminado = false;
             try {
                 leerFuenteCarpeta(v, identificacion, terminado);
-            } catch (const ErrorDato &) {
+            } catch (const std::exception &) {
+                // Any error while reading a share source (a value that cannot be taken, a reader
+                // that fails) ends the session without a message of its own.
                 VACIARDATOSEVALUADO();
                 m.CANCELARPRUEBA = true;
             }
