@@ -109,6 +109,10 @@ void PruebaLogica::FormCreate()
     if (m_entorno.vsync && enviaA())
         enviar("A");
 
+    // 7. The main window's program folder.
+    if (m_entorno.prepararPrincipal)
+        m_entorno.prepararPrincipal();
+
     // 8. Per-test event log.
     REGISTRO_LOCAL.clear();
     if (m_entorno.guardarLogEvent) {

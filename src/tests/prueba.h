@@ -32,7 +32,7 @@
 //       qint32 estimuloPosicion() override { ... }              // NUM_ESTIMULO of this position
 //       qint32 mascaraEsperada(qint32 estimulo) const override;   // 0: must not be answered
 //       void onSinRespuesta() override;                           // stimuli 5 and 6
-//       void GUARDARRESULTADOS() ...                              // via klov::guardarResultados()
+//       bool GUARDARRESULTADOS() override;                        // via klov::guardarResultados()
 //       ...
 //   };
 //   class TFormReacciones : public TFormPrueba {
@@ -188,6 +188,8 @@ struct PruebaEntorno {
     // At close with logging on: the per-test lines go to the main window's event log and the day
     // file. Empty: appended to the day file (DayLog).
     std::function<void(const QStringList &)> registroPrincipal;
+    // Creation step 7: the main window's program-folder field is set (station only).
+    std::function<void()> prepararPrincipal;
 
     static PruebaEntorno estacion();
 };
@@ -418,12 +420,14 @@ protected:
     QWidget *Panel1() const { return m_panel1; }
 
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void crearControlesComunes();
+    void centrarPanel();
     std::unique_ptr<klov::PruebaLogica> m_logica;
     QWidget *m_panel1 = nullptr;
     QWidget *m_panelEstimulo = nullptr;

@@ -2,6 +2,8 @@
 // configuration and main-window state.
 #include "tests/prueba.h"
 
+#include "platform/paths.h"
+
 #include "shell/configuracion.h"
 #include "shell/formprincipal.h"
 #include "shell/panellink.h"
@@ -63,6 +65,7 @@ PruebaEntorno PruebaEntorno::estacion()
     e.guardarLogEvent = CONFIGURACION.GUADARLOGEVENT;
     e.ajusteBarrasAncho = CONFIGURACION.AJUSTEBARRASTESTANCHO;
     e.ajusteBarrasEspacio = CONFIGURACION.AJUSTEBARRASTESTESPACIO;
+    e.prepararPrincipal = [] { PRINCIPAL.DIRAPP_ = programDir(); };
     e.registroPrincipal = [](const QStringList &lines) {
         REGISTRO.append(lines);
         REGISTRO.save();

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,14 +307,27 @@ void TFormPrueba::WAITSYNC()
         protegido(this, [&] { m_logica->WAITSYNC(); });
 }
 
+void TFormPrueba::centrarPanel()
+{
+    if (!m_panel1)
+        return;
+    // Panel1 is centred on the window; the blue bar behind it spans the whole width.
+    m_panel1->move((width() - m_panel1->width()) / 2, m_panel1->y());
+    if (QWidget *fase2 = findChild<QWidget *>(QStringLiteral("Label_titulFase2")))
+        fase2->setGeometry(0, 0, width(), 42);
+}
+
 void TFormPrueba::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    const int ancho = parentWidget() ? parentWidget()->width() : width();
-    m_panel1->move((std::max(ancho, width()) - m_panel1->width()) / 2, m_panel1->y());
-    if (QWidget *fase2 = findChild<QWidget *>(QStringLiteral("Label_titulFase2")))
-        fase2->setGeometry(0, 0, width(), 42);
+    centrarPanel();
     m_edit->setFocus();
+}
+
+void TFormPrueba::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    centrarPanel();
 }
 
 void TFormPrueba::closeEvent(QCloseEvent *event)
