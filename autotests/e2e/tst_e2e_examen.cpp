@@ -68,6 +68,8 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 0);
         QCOMPARE(e.principal->Label_TituloModo->text(), QStringLiteral("Ingreso Manual en Modo Local"));
 
+        e.pasosElegidos = {1, 2, 3, 6};
+        e.emu.setFps(120);
         QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | windows: ") + e.ventanasPrueba.join(u',')
                                                + QStringLiteral(" | dialogs: ") + e.dialogos.texts().join(u'|')
                                                + QStringLiteral(" | commands: ") + e.runner.lines().join(u'|')));
@@ -75,7 +77,7 @@ private slots:
         const QStringList sesion{QStringLiteral("TFormIngreso"), QStringLiteral("TFormListaPruebas")};
         QCOMPARE(e.ventanasSesion, sesion);
         const QStringList pruebas{QStringLiteral("TFormAtencion"), QStringLiteral("TFormReacciones"),
-                                  QStringLiteral("TFormFrenado")};
+                                  QStringLiteral("TFormFrenado"), QStringLiteral("TFormPercepcion")};
         QCOMPARE(e.ventanasPrueba, pruebas);
         QCOMPARE(e.pantallasFinales, 1);
         QVERIFY(e.principal->Panel_Menu->isVisible());
@@ -159,6 +161,12 @@ private slots:
         QVERIFY2(rf.value(QStringLiteral("TDETENCION")).toInt() > 0, "no braking hit");
         QVERIFY(!rf.value(QStringLiteral("VALORT_TPR")).toString().isEmpty());
         QVERIFY(QFile::exists(carpeta + QStringLiteral("reaccion.dat")));
+        // Speed perception: every evaluation run answered inside the hit window.
+        const QVariantMap rp = fila(QStringLiteral("select * from bd_percepcion_resumen"));
+        QVERIFY2(rp.value(QStringLiteral("TACIERTOS")).toInt() > 0, qPrintable(QString::number(rp.size())));
+        QCOMPARE(rp.value(QStringLiteral("TANTICIPOS")).toInt(), 0);
+        QCOMPARE(rp.value(QStringLiteral("TSINRESP")).toInt(), 0);
+        QVERIFY(!rp.value(QStringLiteral("VALORT_TMD")).toString().isEmpty());
 
         // The progress file: the exam closed by the save, its tests done.
         const QStringList settpruEsperado{QStringLiteral("1"), e.nombre, e.apellido, QStringLiteral("CC79123456"),
@@ -166,7 +174,7 @@ private slots:
                                           QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                          QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("0"), QStringLiteral("O")};
         QCOMPARE(settpru::leer(), settpruEsperado);
 
@@ -175,7 +183,7 @@ private slots:
         QCOMPARE(contar(QStringLiteral("pr_atencion_resumen")), 1);
         QCOMPARE(contar(QStringLiteral("pr_reaccion_resumen")), 1);
         QCOMPARE(contar(QStringLiteral("pr_frenado_resumen")), 1);
-        QCOMPARE(contar(QStringLiteral("pr_percepcion_resumen")), 0);
+        QCOMPARE(contar(QStringLiteral("pr_percepcion_resumen")), 1);
         QCOMPARE(contar(QStringLiteral("pr_bimanual_resumen")), 0);
         const QVariantMap pg = fila(QStringLiteral("select * from pr_general_resumen"));
         QCOMPARE(pg.value(QStringLiteral("NEXAMEN")).toInt(), 0);

@@ -24,6 +24,7 @@
 #include "testsupport.h"
 #include "tests/atencion/atencion.h"
 #include "tests/frenado/frenado.h"
+#include "tests/percepcion/percepcion.h"
 #include "tests/reacciones/reacciones.h"
 
 #include "exchange/servicios.h"
@@ -38,6 +39,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -240,7 +242,7 @@ public:
     {
         SESIONPASOS.reloj = &reloj;
         SESIONPASOS.mostrarModal = [this](QDialog &d) { ventanaSesion(d); };
-        for (int paso : {1, 2, 3}) {
+        for (int paso : {1, 2, 3, 6}) {
             if (const FabricaPrueba *f = fabricaPrueba(paso)) {
                 if (!m_originales.count(paso))
                     m_originales[paso] = *f;
@@ -264,6 +266,9 @@ public:
         if (m_originales.count(3))
             registrarPrueba(3, FabricaPrueba{[entorno](QWidget *o) -> QDialog * { return new TFormFrenado(o, entorno()); },
                                              m_originales[3].asignarGlobal, m_originales[3].nombre});
+        if (m_originales.count(6))
+            registrarPrueba(6, FabricaPrueba{[entorno](QWidget *o) -> QDialog * { return new TFormPercepcion(o, entorno()); },
+                                             m_originales[6].asignarGlobal, m_originales[6].nombre});
         m_sink.antes = [this](const QByteArray &c) { antesDeEnviar(c); };
         setMostrarModal([this](QDialog *w) { conducirPrueba(w); });
         VISUALIZARRESULTADOS.mostrarPantalla = [this](TFormVisualizarResultados &s) { pantallaFinal(s); };
@@ -478,7 +483,8 @@ private:
         w->setWindowState(Qt::WindowNoState);
         w->setGeometry(0, 0, 1024, 768);
         QCoreApplication::processEvents();
-        const bool ok = conducir(*m_logica);
+        const bool ok = m_pasoActual == 6 ? conducirPercepcion(static_cast<PercepcionLogica &>(*m_logica))
+                                          : conducir(*m_logica);
         if (!ok)
             fallar(QStringLiteral("%1: %2 (state %3/%4/%5)")
                        .arg(ventanasPrueba.last(), error)
@@ -528,6 +534,84 @@ private:
                           .arg(l.CONTROLESTIMULO)
                           .arg(l.CONTEOSERIES)
                           .arg(l.CONTEOESTIMULO));
+    }
+
+    // A press and its release on the panel state (the speed test's sync stream makes byte counts
+    // unknown): each is dispatched before the next is sent.
+    bool tocarPorEstado(int mascara, int tiempo)
+    {
+        auto esperar = [&](auto listo) {
+            QDeadlineTimer limite(5000);
+            while (!listo()) {
+                if (limite.hasExpired())
+                    return false;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            }
+            return true;
+        };
+        emu.press(mascara, tiempo);
+        if (!esperar([&] { return PANELLINK.POINTBOTON == mascara && PANELLINK.POINTBOTONPUSH; }))
+            return fallar(QStringLiteral("a press was not dispatched"));
+        emu.release(tiempo + 50);
+        if (!esperar([&] { return PANELLINK.POINTBOTON == 0 && !PANELLINK.POINTBOTONPUSH; }))
+            return fallar(QStringLiteral("a release was not dispatched"));
+        return true;
+    }
+
+    // The speed test: the emulator streams the display frames after "FY" in real time; the window's
+    // timers follow the real clock ten times faster. The examinee presses once the disc is well
+    // inside the stretch after the box (a hit), at the panel time of its step at 60 frames a second.
+    bool conducirPercepcion(PercepcionLogica &l)
+    {
+        using namespace prueba;
+        QElapsedTimer real;
+        real.start();
+        qint64 hecho = 0;
+        int corridaPresionada = -1;
+        QDeadlineTimer limite(120000);
+        while (!limite.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const qint64 objetivo = real.elapsed() * 10;
+            if (objetivo > hecho) {
+                reloj.advance(objetivo - hecho);
+                hecho = objetivo;
+            }
+            if (enPrueba)
+                enPrueba(m_pasoActual, l);
+            if (l.cerrada())
+                break;
+            switch (l.ESTADO) {
+            case INICIADO:
+            case PANTALLAINICIOENSAYO:
+            case PANTALLARESULTADOFASEENSAYO:
+            case PANTALLAINICIOPRUEBA:
+            case PANTALLAFINALPRUEBA:
+                if (!tocarPorEstado(MANOIZQ, 0))
+                    return false;
+                continue;
+            default:
+                break;
+            }
+            const int corrida = int(comandos.count(QStringLiteral("FY")));
+            if (l.ACTIVARESCENA && l.CONTROLFASE == percepcion::RUNESTIMULO && corridaPresionada < corrida) {
+                const int dentro = l.SENTIDOIZQDER ? l.POS - 40 : l.POS + 40;
+                if (percepcion::enVentanaAcierto(l.SENTIDOIZQDER, dentro)) {
+                    corridaPresionada = corrida;
+                    const int t = l.PASOSRECORRIDO * 1000 / 60;
+                    respuestas << RespuestaDada{6, l.ESTADO, l.SENTIDOIZQDER ? 1 : 2, MANOIZQ, t};
+                    if (!tocarPorEstado(MANOIZQ, t))
+                        return false;
+                }
+            }
+        }
+        if (!l.cerrada())
+            return fallar(QStringLiteral("the speed test did not end (state %1)").arg(l.ESTADO));
+        // The stream is over: take the link's count as the new base of the byte accounting.
+        QDeadlineTimer calma(300);
+        while (!calma.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_esperados = m_enlace->bytesReceived() - m_base;
+        return true;
     }
 
     void pantallaFinal(TFormVisualizarResultados &s)
