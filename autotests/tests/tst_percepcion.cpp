@@ -296,6 +296,24 @@ private slots:
         QCOMPARE(b.p()->IMGPANEL.pixelColor(POSCAJAIZQDER - 20, 173), QColor(Qt::white));
     }
 
+    void flechaFaltante()
+    {
+        klov::testing::DialogRecorder dialogs;
+        klov::testing::TempProgramDir dir; // no pictures here
+        FakeClock clock;
+        klov::testing::RecordingPanel panel;
+        PruebaEntorno e;
+        e.clock = &clock;
+        e.panel = &panel;
+        PercepcionSinBD l(e);
+        l.FormCreate();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(dialogs.requests[0].text.contains(QStringLiteral("flecha1.bmp")));
+        QCOMPARE(l.ESTADO, prueba::INICIADO); // the window still opens; the marker has no arrow
+        l.ONSOLTAR();
+        QCOMPARE(l.ESTADO, prueba::PANTALLAINICIOENSAYO);
+    }
+
     void tablaDeItemsAcotada()
     {
         Banco b(true);
