@@ -1,8 +1,10 @@
 #pragma once
 // A whole concentrated attention run through the real pieces: the sequencer shows the real
 // window (offscreen), the real panel link talks over a pseudo-terminal to the panel emulator,
-// which answers every "X" with the scripted input at a known panel time; the window's timers run
-// on a FakeClock that the driver moves forward whenever the link is quiet. Header-only (used by
+// which answers every "X" with "P" and then, for each stimulus on show, sends the scripted input
+// at a known panel time; the window's timers run on a FakeClock that the driver moves forward
+// whenever the link is quiet. Every input frame is sent only after the station has handled the
+// one before (two frames in one receive event would dispatch only the last). Header-only (used by
 // the end-to-end test and the frame benchmark).
 #include "exchange/servicios.h"
 #include "panelemu/panelemulator.h"
@@ -37,7 +39,7 @@ public:
     RecordingTones tonos;
     PanelEmulator emu;
     std::unique_ptr<PanelLink> link;
-    QList<Respuesta> respuestas;     // one per "X", in order: 12 trial stimuli, then 60
+    QList<Respuesta> respuestas;     // one per stimulus onset, in order: 12 trial stimuli, then 60
     bool incidentesEnsayo = false;   // trial: a wrong answer, an anticipation, a held button
     // Called after every receive event and clock step, with a key naming the screen on show.
     std::function<void(TFormAtencion *, const QString &clave)> pantalla;
@@ -72,11 +74,9 @@ public:
             return fallar(QStringLiteral("cannot open ") + emu.slavePath());
         QObject::connect(&emu, &PanelEmulator::commandReceived, [this](const QByteArray &c) {
             comandos << QString::fromLatin1(c);
-            // Bytes the panel answers with: "P" and, after an "X", the press and release frames;
-            // "O" after "F"; a knob frame after "A".
-            if (c == "X")
-                m_esperados += m_respuestasUsadas++ < respuestas.size() ? 13 : 1;
-            else if (c == "V" || c == "F")
+            // Bytes the panel answers with: "P" after "X" and "V", "O" after "F", a knob frame
+            // after "A".
+            if (c == "X" || c == "V" || c == "F")
                 m_esperados += 1;
             else if (c == "A")
                 m_esperados += 6;
@@ -91,8 +91,6 @@ public:
     // Runs the attention test through the sequencer; false with error on a hang or a fault.
     bool correr()
     {
-        for (const Respuesta &r : std::as_const(respuestas))
-            emu.answerNextX(r.mascara, r.tiempoMs, r.tiempoMs + 80, 40);
         const FabricaPrueba original = *fabricaPrueba(1);
         registrarPrueba(1, FabricaPrueba{[this](QWidget *owner) -> QDialog * {
                                              PruebaEntorno e = PruebaEntorno::estacion();
@@ -144,6 +142,7 @@ private:
     quint64 m_esperados = 0;     // bytes the station's commands ask for
     quint64 m_enviadosPorMi = 0; // bytes of the driver's own inputs
     qsizetype m_respuestasUsadas = 0;
+    quint64 m_ultimoInicio = ~quint64(0);
 
     bool fallar(const QString &e)
     {
@@ -252,6 +251,17 @@ private:
                 continue;
             default:
                 break;
+            }
+            if ((l.ESTADO == ENENSAYO || l.ESTADO == ENPRUEBA) && l.ESTADOESTIMULO == ENESTIMULO && !l.PINTARESTIMULO
+                && l.MEMOMILISEGUNDOS1 != m_ultimoInicio) {
+                // A stimulus is on the screen: the scripted answer.
+                m_ultimoInicio = l.MEMOMILISEGUNDOS1;
+                if (m_respuestasUsadas >= respuestas.size())
+                    return fallar(QStringLiteral("more stimuli than scripted answers"));
+                const Respuesta r = respuestas[m_respuestasUsadas++];
+                if (r.mascara != 0 && !tocar(r.mascara, r.tiempoMs))
+                    return false;
+                continue;
             }
             if (l.ESTADO == ENENSAYO && l.NOACERTOENSAYO && !l.UNDIDOMAXIMO) {
                 // The trial waits for the right input after the scripted wrong answer.

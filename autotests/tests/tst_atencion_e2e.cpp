@@ -81,7 +81,6 @@ private slots:
                 ultimoCodigo = otro;
             } else if (i == 20) {
                 c.respuestas << CorridaAtencion::Respuesta{0, 0};
-                c.respuestas << CorridaAtencion::Respuesta{0, 0}; // the "X" at the end of its window
                 esperado << Esperado{QStringLiteral("Sin Respuesta"), est, 0, 0, 5};
             } else if (i == 33) {
                 c.respuestas << CorridaAtencion::Respuesta{prueba::MANOIZQ | prueba::MANODER, 610};

@@ -1,6 +1,7 @@
 #include "shell/ctrpruebas.h"
 
 #include "platform/daylog.h"
+#include "shell/formprincipal.h"
 #include "shell/mdiprincipal.h"
 #include "shell/panellink.h"
 
@@ -126,6 +127,8 @@ void setMostrarModal(MostrarModal m)
 
 void CTRPRUEBAS(QWidget *formPrincipal)
 {
+    if (!formPrincipal)
+        formPrincipal = FormPrincipal; // the main window owns every test window
     // Steps 1 .. 6 in order (an iteration in place of the self-call: same order, same end value).
     while (MDIPRINCIPAL.CONTROLPRUEBAS >= 1 && MDIPRINCIPAL.CONTROLPRUEBAS <= 6) {
         ejecutarPaso(MDIPRINCIPAL.CONTROLPRUEBAS, formPrincipal);
