@@ -187,11 +187,19 @@ private slots:
         QCOMPARE(settpru::leer().at(20), QStringLiteral("S"));
     }
 
+    void shortStandardFileReadsTypeAndNumberOnly_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::newRow("line feeds") << QByteArray("a\nb\nTI\n99\n");
+        QTest::newRow("carriage return and line feed") << QByteArray("a\r\nb\r\nTI\r\n99\r\n");
+        QTest::newRow("carriage returns") << QByteArray("a\rb\rTI\r99");
+    }
     void shortStandardFileReadsTypeAndNumberOnly()
     {
+        QFETCH(QByteArray, contenido);
         compartidaMontada();
         fuente(QStringLiteral("S"));
-        dir->write(QStringLiteral("share/klov.klv"), "a\nb\nTI\n99\n");
+        dir->write(QStringLiteral("share/klov.klv"), contenido);
         ventanas->acciones.push_back(aceptar);
         QCOMPARE(INGRESODATOSEVALUADO(ventana, QString()), ResultadoIngreso::Continuar);
         QCOMPARE(MDIPRINCIPAL.TIPODOC, QStringLiteral("TI"));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace klov {
@@ -361,10 +362,9 @@ bool LEERARCHIVOKLOV(const QString &ruta)
     QFile file(ruta);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QStringList lineas = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString &l : lineas)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+    // A line ends at a line feed, a carriage return or both together.
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    QStringList lineas = QString::fromUtf8(file.readAll()).split(salto);
     if (!lineas.isEmpty() && lineas.last().isEmpty())
         lineas.removeLast();
     const int n = lineas.size();
