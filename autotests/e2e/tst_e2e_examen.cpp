@@ -69,6 +69,8 @@ private slots:
         QCOMPARE(e.principal->Label_TituloModo->text(), QStringLiteral("Ingreso Manual en Modo Local"));
 
         e.pasosElegidos = {1, 2, 3, 6};
+        // After the save the operator prints: the HTML report of this exam goes to the browser.
+        e.trasGuardar = [](TFormVisualizarResultados &s) { s.Button_ImprimirClick(); };
         e.emu.setFps(120);
         QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | windows: ") + e.ventanasPrueba.join(u',')
                                                + QStringLiteral(" | dialogs: ") + e.dialogos.texts().join(u'|')
@@ -228,6 +230,26 @@ private slots:
         // the PDF to the share.
         QVERIFY(e.runner.lines().join(u'|').contains(QStringLiteral("wkhtmltopdf")));
         QVERIFY(QFile::exists(e.dir.file(QStringLiteral("red/Output/CC79123456_%1.pdf").arg(m.FECHAHORAUNIX_GUARDADO))));
+
+        // The printed report carries the saved T scores and the examinee; the browser got it.
+        const QString impresion = QString::fromUtf8(e.dir.read(QStringLiteral("Output/imprimir.html")));
+        QVERIFY(impresion.contains(e.nombre));
+        QVERIFY2(impresion.contains(QStringLiteral("<td>") + ra.value(QStringLiteral("VALORT_TMRR")).toString()
+                                    + QStringLiteral("</td>")),
+                 qPrintable(impresion));
+        QVERIFY2(impresion.contains(QStringLiteral("<td>") + rf.value(QStringLiteral("VALORT_TPR")).toString()
+                                    + QStringLiteral("</td>")),
+                 qPrintable(impresion));
+        QVERIFY(!impresion.contains(QStringLiteral("[AC_")) && !impresion.contains(QStringLiteral("[visible")));
+        QVERIFY(e.runner.lines().contains(QStringLiteral("/usr/bin/firefox ") + e.dir.file(QStringLiteral("Output/imprimir.html"))));
+
+        // The session's log header and the tests' event lines reached the day log.
+        const QString diaLog = QString::fromUtf8(
+            e.dir.read(QStringLiteral("LogBuzon/temp_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                       + QStringLiteral(".txt")));
+        QVERIFY2(diaLog.contains(QStringLiteral("Inicio de Pruebas: No.Consecutivo:0,No.Examen:\"4711\",No.Doc:\"79123456\" -> ")),
+                 qPrintable(diaLog.left(3000)));
+        QVERIFY(QDir(e.dir.file(QStringLiteral("LogBuzon"))).entryList({QStringLiteral("Error_*")}).isEmpty());
 
         // No error reached the operator.
         for (const QString &t : e.dialogos.texts())
