@@ -193,7 +193,9 @@ private slots:
             visto = true;
             QCOMPARE(static_cast<QDialog *>(MDIPRINCIPAL.ATENCION_), w);
             QCOMPARE(panelReceiver(PanelReceiver::Atencion), static_cast<PanelEventTarget *>(MDIPRINCIPAL.ATENCION_));
-            MDIPRINCIPAL.ATENCION_->logica()->Edit_KeyDownKeyDown(prueba::TECLA_F2);
+            QWidget *edit = w->findChild<QWidget *>(QStringLiteral("Edit_KeyDown"));
+            QVERIFY(edit);
+            QTest::keyClick(edit, Qt::Key_F2);
         });
         QWidget principal;
         MDIPRINCIPAL.HACERATENCION = true;

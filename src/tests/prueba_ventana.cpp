@@ -243,8 +243,12 @@ void TFormPrueba::aplicarControles()
         }
         if (it->top >= 0 && w->y() != it->top)
             w->move(w->x(), it->top);
-        if (w->isVisibleTo(this) != it->visible)
+        if (w->isVisibleTo(this) != it->visible) {
+            // The stimulus panel comes back empty: it shows a frame only after the panel's sync.
+            if (it->visible && w == m_panelEstimulo)
+                m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
             w->setVisible(it->visible);
+        }
     }
 }
 
