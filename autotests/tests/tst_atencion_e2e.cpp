@@ -94,15 +94,19 @@ private slots:
 
         const QString capturas = qEnvironmentVariable("KLOV_CAPTURAS");
         QSet<QString> hechas;
-        if (!capturas.isEmpty()) {
+        if (!capturas.isEmpty())
             QDir().mkpath(capturas);
-            c.pantalla = [&](TFormAtencion *w, const QString &k) {
-                if (hechas.contains(k))
-                    return;
-                hechas.insert(k);
-                w->grab().save(QDir(capturas).filePath(k + QStringLiteral(".png")));
-            };
-        }
+        int triangulosEnPantalla = 0;
+        c.pantalla = [&](TFormAtencion *w, const QString &k) {
+            // A stimulus frame is on the screen as soon as its "P" has been handled.
+            if (k == QLatin1String("03_estimulo_triangulo")
+                && w->panel_Estimulo()->grab().toImage().pixelColor(275, 150) == QColor(0, 128, 0))
+                ++triangulosEnPantalla;
+            if (capturas.isEmpty() || hechas.contains(k))
+                return;
+            hechas.insert(k);
+            w->grab().save(QDir(capturas).filePath(k + QStringLiteral(".png")));
+        };
         bool receptorVisto = false;
         c.alMostrar = [&](TFormAtencion *w) {
             receptorVisto = MDIPRINCIPAL.ATENCION_ == w && panelReceiver(PanelReceiver::Atencion) == w;
@@ -110,6 +114,7 @@ private slots:
 
         QVERIFY2(c.correr(), qPrintable(c.error));
         QVERIFY(receptorVisto);
+        QVERIFY(triangulosEnPantalla >= 3);
         QVERIFY(!MDIPRINCIPAL.ATENCION_);
         QVERIFY(!panelReceiver(PanelReceiver::Atencion));
         QCOMPARE(MDIPRINCIPAL.CONTROLPRUEBAS, 7);
