@@ -1,5 +1,5 @@
 #pragma once
-// A whole concentrated attention run through the real pieces: the sequencer shows the real
+// A whole concentrated attention run through the real station code: the sequencer shows the real
 // window (offscreen), the real panel link talks over a pseudo-terminal to the panel emulator,
 // which answers every "X" with "P" and then, for each stimulus on show, sends the scripted input
 // at a known panel time; the window's timers run on a FakeClock that the driver moves forward
