@@ -30,7 +30,8 @@ private slots:
         s.Button_QuvoWebClick(nullptr);
         s.CONEXIONCARPETAREDSINHILO();
         QVERIFY(s.OBTENERRUTACOMPARTIDA(QStringLiteral("//srv/share")).isEmpty());
-        QVERIFY(s.GETDATOSUSUARIOCARPETA(QString()).isEmpty());
+        // No request is found: twelve empty fields, as a share without requests answers.
+        QCOMPARE(s.GETDATOSUSUARIOCARPETA(QString()), QStringLiteral("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""));
         QVERIFY(!s.ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("1"), QStringLiteral("CC")));
         QVERIFY(!s.ENVIODATOSRED(QStringLiteral("1"), QStringLiteral("CC"), 3));
         QVERIFY(!s.REENVIARARCHPLANODOCUMENTO(QStringLiteral("1"), QStringLiteral("2026-01-01")));

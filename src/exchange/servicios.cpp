@@ -2,6 +2,8 @@
 
 #include "platform/daylog.h"
 
+#include <QStringList>
+
 namespace klov {
 
 EstadoIntercambio INTERCAMBIO;
@@ -92,7 +94,11 @@ QString ServiciosNoDisponibles::OBTENERRUTACOMPARTIDA(const QString &)
 QString ServiciosNoDisponibles::GETDATOSUSUARIOCARPETA(const QString &)
 {
     noDisponible("Solicitudes de la carpeta de red");
-    return QString();
+    // The same answer as a share without matching requests: twelve empty quoted fields.
+    QStringList campos;
+    for (int i = 0; i < 12; ++i)
+        campos << QStringLiteral("\"\"");
+    return campos.join(QLatin1Char(','));
 }
 
 bool ServiciosNoDisponibles::ENVIARARCHPLANODOCUMENTOACTUAL(const QString &, const QString &)

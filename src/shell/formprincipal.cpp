@@ -7,6 +7,8 @@
 #include "shell/mdiprincipal.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -201,6 +203,29 @@ void TFormPrincipal::conectarComandos()
     connect(Button_QuvoWeb, &QPushButton::clicked, this, [this] { klov::servicios().Button_QuvoWebClick(this); });
     connect(Button_ReiniciarInstalar, &QPushButton::clicked, this,
             [] { klov::servicios().Button_ReiniciarInstalarClick(); });
+    // A double click or Enter on a selected entry starts that entry's exam.
+    connect(ListBox_listapacientes, &QListWidget::itemDoubleClicked, this, [this] { iniciarPruebaSeleccionada(); });
+    ListBox_listapacientes->installEventFilter(this);
+}
+
+void TFormPrincipal::iniciarPruebaSeleccionada()
+{
+    QListWidgetItem *item = ListBox_listapacientes->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    klov::INICIOPRUEBA(this, item->data(Qt::UserRole).toString());
+}
+
+bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox_listapacientes && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            iniciarPruebaSeleccionada();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormPrincipal::iniciarPrueba()

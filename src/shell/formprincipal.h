@@ -103,6 +103,8 @@ public:
 
     // "Iniciar Prueba": the exam start.
     void iniciarPrueba();
+    // Double click or Enter on the patient list: the exam of the selected entry (none selected: nothing).
+    void iniciarPruebaSeleccionada();
 
     // True when the window creation asked the program to end (norm version error); main() then
     // does not show the window.
@@ -112,6 +114,7 @@ protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void construirControles();
