@@ -255,6 +255,41 @@ private slots:
         for (const QString &t : e.dialogos.texts())
             QVERIFY2(!t.contains(QStringLiteral("Codigo:")) && !t.contains(QStringLiteral("rror")), qPrintable(t));
     }
+
+    // The operator repeats the braking test from the end-of-exam screen: it runs again, the
+    // second screen saves the exam once, with the repeated results; the exam number moves once.
+    void repeticionDesdeLaPantallaFinal()
+    {
+        EstacionE2E e;
+        QVERIFY2(e.instalar(), qPrintable(e.error));
+        QVERIFY2(e.arrancar(), qPrintable(e.error));
+        e.pasosElegidos = {1, 3};
+        e.repetir = {3};
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+
+        QCOMPARE(e.ventanasPrueba, (QStringList{"TFormAtencion", "TFormFrenado", "TFormFrenado"}));
+        QCOMPARE(e.pantallasFinales, 2);
+        const QStringList l = settpru::leer();
+        QCOMPARE(l.value(0), QStringLiteral("1"));
+        QCOMPARE(l.mid(7, 6), (QStringList{"1", "1", "0", "0", "1", "1"}));
+        QCOMPARE(l.value(19), QStringLiteral("1"));
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR, 0);
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 1);
+        QCOMPARE(MDIPRINCIPAL.CONTEOGUARDADOFRENADO, 2);
+
+        // One run's worth of braking items and one summary, in the work and history tables.
+        int frenadas = 0;
+        for (const RespuestaDada &r : std::as_const(e.respuestas))
+            frenadas += r.paso == 3 && r.ESTADO == prueba::ENPRUEBA ? 1 : 0;
+        QCOMPARE(contar(QStringLiteral("bd_frenado")), frenadas / 2);
+        QCOMPARE(contar(QStringLiteral("bd_frenado_resumen")), 1);
+        QCOMPARE(contar(QStringLiteral("pr_frenado_resumen")), 1);
+        QCOMPARE(contar(QStringLiteral("pr_atencion_resumen")), 1);
+        QCOMPARE(contar(QStringLiteral("pr_general_resumen")), 1);
+        const QString dia = QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                            + QStringLiteral("/CC79123456_0/");
+        QCOMPARE(e.dir.read(dia + QStringLiteral("frenado.dat")).count("\r\n"), frenadas / 2);
+    }
 };
 
 QTEST_MAIN(TstE2EExamen)

@@ -95,6 +95,8 @@ public:
     QString consecutivo = QStringLiteral("4711");
     QString observaciones = QStringLiteral("Examen sin \"novedad\"");
     QList<int> pasosElegidos{1, 2, 3};
+    // Tests to repeat from the first end-of-exam screen (Ctrl+R, then "Continuar"); empty: none.
+    QList<int> repetir;
 
     // Record of the run.
     QStringList ventanasSesion;        // the session's windows, in order (class names)
@@ -619,6 +621,18 @@ private:
         ++pantallasFinales;
         s.show();
         QCoreApplication::processEvents();
+        if (pantallasFinales == 1 && !repetir.isEmpty()) {
+            if (!s.CheckBox_AtencionKeyDown(Qt::Key_R, Qt::ControlModifier) || !VISUALIZARRESULTADOS.REPETIRPRUEBAS) {
+                fallar(QStringLiteral("end-of-exam screen: Ctrl+R did not switch to repeat mode"));
+                return;
+            }
+            QCheckBox *cajas[] = {s.CheckBox_Atencion,       s.CheckBox_Reaccion,       s.CheckBox_Frenado,
+                                  s.CheckBox_Bimanual,       s.CheckBox_BimanualGruesa, s.CheckBox_Percepcion};
+            for (int k = 0; k < 6; ++k)
+                cajas[k]->setChecked(repetir.contains(k + 1));
+            s.Button_FinalizarClick(); // "Continuar"
+            return;
+        }
         s.abrirReporte = [] {};
         s.Button_DetalleResultadosClick();
         if (!s.Panel_EstadoObservaciones->isVisible() || !s.Button_GuardarExamen->isEnabled()) {
