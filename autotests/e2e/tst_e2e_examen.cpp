@@ -243,6 +243,13 @@ private slots:
         QVERIFY(!impresion.contains(QStringLiteral("[AC_")) && !impresion.contains(QStringLiteral("[visible")));
         QVERIFY(e.runner.lines().contains(QStringLiteral("/usr/bin/firefox ") + e.dir.file(QStringLiteral("Output/imprimir.html"))));
 
+        // The current-exam reports the operator opened before saving.
+        QVERIFY(e.reporteResumen.contains(e.cedula));
+        for (const QString &t : {ra.value(QStringLiteral("VALORT_TMRR")).toString(), rr.value(QStringLiteral("VALORT_TMRR")).toString(),
+                                 rf.value(QStringLiteral("VALORT_TPR")).toString(), rp.value(QStringLiteral("VALORT_TMD")).toString()})
+            QVERIFY2(e.reporteResumen.contains(QStringLiteral(">") + t + QStringLiteral("<")), qPrintable(t));
+        QVERIFY(e.reporteDetalle.count(QStringLiteral("Acierto")) >= 60);
+
         // The session's log header and the tests' event lines reached the day log.
         const QString diaLog = QString::fromUtf8(
             e.dir.read(QStringLiteral("LogBuzon/temp_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))

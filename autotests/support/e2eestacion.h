@@ -10,7 +10,9 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "pruebafixture.h"
+#include "platform/informe.h"
 #include "results/formfinexamen.h"
+#include "results/formreporte.h"
 #include "shell/arranque.h"
 #include "shell/configuracion.h"
 #include "shell/ctrpruebas.h"
@@ -104,6 +106,8 @@ public:
     QList<RespuestaDada> respuestas;
     QStringList comandos;              // what the station sent to the panel, in order
     int pantallasFinales = 0;
+    // The current-exam reports built when the operator opened "Ver Resultado Pruebas" (HTML).
+    QString reporteResumen, reporteDetalle;
     qint32 numeroAntesDePrimeraPrueba = -1; // NUMEROINTERNOEXAMEN when the first test starts
 
     // Called on every turn of a test's run (paso, logic); a test may stop there (kill test).
@@ -633,7 +637,19 @@ private:
             s.Button_FinalizarClick(); // "Continuar"
             return;
         }
-        s.abrirReporte = [] {};
+        // "Ver Resultado Pruebas": the current-exam reports from the installed templates, built as
+        // the report window prepares them (not previewed).
+        s.abrirReporte = [this] {
+            try {
+                informe::Report resumen, detalle;
+                TFormReporte::prepararResumen(resumen);
+                TFormReporte::prepararDetalle(detalle);
+                reporteResumen = resumen.renderHtml();
+                reporteDetalle = detalle.renderHtml();
+            } catch (const std::exception &ex) {
+                fallar(QStringLiteral("current-exam report: ") + QString::fromUtf8(ex.what()));
+            }
+        };
         s.Button_DetalleResultadosClick();
         if (!s.Panel_EstadoObservaciones->isVisible() || !s.Button_GuardarExamen->isEnabled()) {
             fallar(QStringLiteral("end-of-exam screen: state panel or save not offered"));
