@@ -297,6 +297,35 @@ private slots:
                             + QStringLiteral("/CC79123456_0/");
         QCOMPARE(e.dir.read(dia + QStringLiteral("frenado.dat")).count("\r\n"), frenadas / 2);
     }
+
+    // The station's own test windows (system clock, tone player, shown with exec()): the operator
+    // closes each with F2 and Yes. Nothing of them is saved, the next one opens at once; the
+    // exam is then saved with no test: no history rows, the exam closed, the number unchanged.
+    void pruebasCerradasConF2()
+    {
+        EstacionE2E e;
+        QVERIFY2(e.instalar(), qPrintable(e.error));
+        QVERIFY2(e.arrancar(), qPrintable(e.error));
+        e.pasosElegidos = {1, 2, 3, 6};
+        e.ventanasReales = true;
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+
+        QCOMPARE(e.ventanasPrueba,
+                 (QStringList{"TFormAtencion", "TFormReacciones", "TFormFrenado", "TFormPercepcion"}));
+        QCOMPARE(e.dialogos.texts().count(QStringLiteral("Desea Cerrar La Prueba Atención Concentrada?\n\rSi: Finaliza la Prueba,\n\rNo: Continua con la prueba.")), 1);
+        QCOMPARE(e.pantallasFinales, 1);
+        QCOMPARE(contar(QStringLiteral("bd_atencion")), 0);
+        QCOMPARE(contar(QStringLiteral("bd_atencion_resumen")), 0);
+        QCOMPARE(contar(QStringLiteral("pr_general_resumen")), 0);
+        const QStringList l = settpru::leer();
+        QCOMPARE(l.value(0), QStringLiteral("1"));
+        QCOMPARE(l.mid(7, 12), (QStringList{"1", "0", "1", "0", "1", "0", "0", "0", "0", "0", "1", "0"}));
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 0);
+        for (const QString &t : e.dialogos.texts())
+            QVERIFY2(!t.contains(QStringLiteral("rror")) && !t.contains(QStringLiteral("Codigo:")), qPrintable(t));
+        QVERIFY(MDIPRINCIPAL.ATENCION_ == nullptr && MDIPRINCIPAL.PERCEPCION_ == nullptr);
+        QVERIFY(e.principal->Panel_Menu->isVisible());
+    }
 };
 
 QTEST_MAIN(TstE2EExamen)

@@ -35,7 +35,10 @@
 #include "shell/ingresodatos.h"
 #include "shell/registro.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -243,11 +246,30 @@ public:
         return true;
     }
 
+    // The test windows as the station makes and shows them (system clock, tone player, exec());
+    // the operator closes each one with F2 as soon as it is up. Set before iniciarPrueba().
+    bool ventanasReales = false;
+
     // Installs the operator: session windows, test windows on the fake clock, end-of-exam screen.
     void prepararOperador()
     {
         SESIONPASOS.reloj = &reloj;
         SESIONPASOS.mostrarModal = [this](QDialog &d) { ventanaSesion(d); };
+        VISUALIZARRESULTADOS.mostrarPantalla = [this](TFormVisualizarResultados &s) { pantallaFinal(s); };
+        if (ventanasReales) {
+            m_cerrarConF2 = std::make_unique<QTimer>();
+            QObject::connect(m_cerrarConF2.get(), &QTimer::timeout, [this] {
+                auto *w = dynamic_cast<TFormPrueba *>(QApplication::activeModalWidget());
+                if (!w || !w->isVisible() || m_cerradasConF2.contains(w))
+                    return;
+                m_cerradasConF2 << w;
+                ventanasPrueba << QString::fromLatin1(w->metaObject()->className());
+                QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &f2);
+            });
+            m_cerrarConF2->start(50);
+            return;
+        }
         for (int paso : {1, 2, 3, 6}) {
             if (const FabricaPrueba *f = fabricaPrueba(paso)) {
                 if (!m_originales.count(paso))
@@ -344,6 +366,8 @@ private:
         }
     };
 
+    std::unique_ptr<QTimer> m_cerrarConF2;
+    QList<QWidget *> m_cerradasConF2;
     SinkE2E m_sink;
     Contador m_contador;
     PanelLink *m_enlace = nullptr;
