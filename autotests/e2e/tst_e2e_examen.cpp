@@ -6,6 +6,7 @@
 // record and the exam number.
 #include "e2eestacion.h"
 #include "results/basedatos.h"
+#include "results/encoder.h"
 #include "results/guardado.h"
 #include "shell/settpru.h"
 
@@ -325,6 +326,57 @@ private slots:
             QVERIFY2(!t.contains(QStringLiteral("rror")) && !t.contains(QStringLiteral("Codigo:")), qPrintable(t));
         QVERIFY(MDIPRINCIPAL.ATENCION_ == nullptr && MDIPRINCIPAL.PERCEPCION_ == nullptr);
         QVERIFY(e.principal->Panel_Menu->isVisible());
+    }
+
+    // An examinee from the standard examinee file "klov.klv" on the share, offered in the patient
+    // list as an "S" entry, integrator code "2": the entry window only confirms, the selector
+    // picks the attention test, the flat files are scrambled, the state is not asked for, and the
+    // file is removed from the share at the end.
+    void examenDesdeArchivoEstandarConIntegrador()
+    {
+        EstacionE2E e;
+        QVERIFY2(e.instalar(false), qPrintable(e.error));
+        QVERIFY2(e.arrancar(), qPrintable(e.error));
+        e.dir.write(QStringLiteral("red/klov.klv"),
+                    "x\r\ny\r\nTI\r\n1020304050\r\n88\r\nAtencionConcentrada.klov\r\nLUIS\r\nPEREZ\r\n2\r\n");
+        auto *item = new QListWidgetItem(QStringLiteral("TI1020304050"), e.principal->ListBox_listapacientes);
+        item->setData(Qt::UserRole, QStringLiteral("STI1020304050"));
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+
+        QCOMPARE(e.ventanasSesion, QStringList{QStringLiteral("TFormIngreso")});
+        QCOMPARE(e.datosConfirmados, (QStringList{"88", "LUIS", "PEREZ", "1020304050"}));
+        QCOMPARE(e.ventanasPrueba, QStringList{QStringLiteral("TFormAtencion")});
+        QCOMPARE(MDIPRINCIPAL.INTEGRADOR, QStringLiteral("2"));
+
+        const QString dia = QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                            + QStringLiteral("/TI1020304050_0/");
+        const QString lineaGeneral = QString::number(MDIPRINCIPAL.FECHAHORAUNIX) + QStringLiteral(",TI,1020304050");
+        const QByteArray general = flatFileBytes(QStringList{lineaGeneral}, QStringLiteral("2"));
+        QVERIFY(!general.contains("1020304050"));
+        QCOMPARE(e.dir.read(dia + QStringLiteral("general.dat")), general);
+        QCOMPARE(e.dir.read(QStringLiteral("red/general.dat")), general);
+        QStringList lineas;
+        for (const RespuestaDada &r : std::as_const(e.respuestas))
+            if (r.paso == 1 && r.ESTADO == prueba::ENPRUEBA)
+                lineas << QString::number(MDIPRINCIPAL.FECHAHORAUNIX) + QStringLiteral(",\"TI\",\"1020304050\",1,")
+                              + QString::number(r.estimulo) + QLatin1Char(',') + QString::number(r.estimulo)
+                              + QLatin1Char(',') + QString::number(r.tiempo) + QLatin1Char('\r');
+        QCOMPARE(lineas.size(), 60);
+        QCOMPARE(e.dir.read(dia + QStringLiteral("atencion.dat")), flatFileBytes(lineas, QStringLiteral("2")));
+        QCOMPARE(e.dir.read(QStringLiteral("red/atencion.dat")), flatFileBytes(lineas, QStringLiteral("2")));
+
+        // Progress file and rows stay plain; the saved exam carries the source and no state.
+        QCOMPARE(settpru::leer().value(3), QStringLiteral("TI1020304050"));
+        QCOMPARE(settpru::leer().value(20), QStringLiteral("S"));
+        QCOMPARE(settpru::leer().value(0), QStringLiteral("1"));
+        const QVariantMap pg = fila(QStringLiteral("select * from pr_general_resumen"));
+        QCOMPARE(pg.value(QStringLiteral("NDOCUMENTO")).toString(), QStringLiteral("1020304050"));
+        QCOMPARE(pg.value(QStringLiteral("NREFERENCIA")).toInt(), 88);
+        QCOMPARE(pg.value(QStringLiteral("MODOOPERAC")).toString(), QStringLiteral("S"));
+        QCOMPARE(pg.value(QStringLiteral("RESULTADO")).toString(), QString());
+        QCOMPARE(contar(QStringLiteral("pr_atencion_resumen")), 1);
+        QCOMPARE(contar(QStringLiteral("pr_reaccion_resumen")), 0);
+        QVERIFY(!QFile::exists(e.dir.file(QStringLiteral("red/klov.klv"))));
     }
 };
 

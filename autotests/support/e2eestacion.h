@@ -105,6 +105,7 @@ public:
 
     // Record of the run.
     QStringList ventanasSesion;        // the session's windows, in order (class names)
+    QStringList datosConfirmados;      // what the entry window showed for confirmation
     QStringList ventanasPrueba;        // the test windows shown, in order
     QList<RespuestaDada> respuestas;
     QStringList comandos;              // what the station sent to the panel, in order
@@ -156,7 +157,7 @@ public:
 
     // The program folder as installed: resources of the sources and of the build, and the
     // configuration: local mode, on-line use, entry by hand, event log on.
-    bool instalar()
+    bool instalar(bool ingresoManual = true)
     {
         copiarArbol(QStringLiteral(KLOV_SOURCE_DIR "/resources/"), dir.path());
         copiarArbol(QStringLiteral(KLOV_BINARY_DIR "/resources/"), dir.path());
@@ -165,7 +166,7 @@ public:
         reiniciarUnidades();
         MDIPRINCIPAL.MODEUSOPRINCIPAL = QStringLiteral("Modo Local");
         CONFIGURACION.USONOFUERADELINEA = true;
-        CONFIGURACION.INGRESOMANUALEVALUADOS = true;
+        CONFIGURACION.INGRESOMANUALEVALUADOS = ingresoManual;
         CONFIGURACION.GUADARLOGEVENT = true;
         CONFIGURACION.UNIRBIMANUALGRUESAATODAS = false;
         if (!GUARDARCONFIG())
@@ -466,6 +467,15 @@ private:
     {
         ventanasSesion << QString::fromLatin1(d.metaObject()->className());
         if (auto *in = qobject_cast<TFormIngreso *>(&d)) {
+            if (INGRESO.MOSTRARDATOS) {
+                // Data from a source: the operator only confirms them.
+                datosConfirmados = {in->Edit_Consecutivo->text(), in->Edit_NombreEvaluado->text(),
+                                    in->Edit_ApellidoEvaluado->text(), in->Edit_Cedula->text()};
+                in->ButtonContinuarClick();
+                if (!MDIPRINCIPAL.DATOSOK)
+                    fallar(QStringLiteral("entry window did not confirm the data: ") + dialogos.texts().join(u'|'));
+                return;
+            }
             in->Edit_Consecutivo->setText(consecutivo);
             in->Edit_NombreEvaluado->setText(nombre);
             in->Edit_ApellidoEvaluado->setText(apellido);
@@ -675,12 +685,16 @@ private:
             }
         };
         s.Button_DetalleResultadosClick();
-        if (!s.Panel_EstadoObservaciones->isVisible() || !s.Button_GuardarExamen->isEnabled()) {
-            fallar(QStringLiteral("end-of-exam screen: state panel or save not offered"));
+        // The state and observations are asked for unless the exam came from the standard file.
+        const bool estado = MDIPRINCIPAL.SERVICIO_MODEUSO != QLatin1String("S");
+        if (s.Panel_EstadoObservaciones->isVisible() != estado || !s.Button_GuardarExamen->isEnabled()) {
+            fallar(QStringLiteral("end-of-exam screen: state panel or save not offered as expected"));
             return;
         }
-        s.ComboBox_EstadoExamen->setCurrentIndex(0); // APROBADO
-        s.Memo_Observaciones->setPlainText(observaciones);
+        if (estado) {
+            s.ComboBox_EstadoExamen->setCurrentIndex(0); // APROBADO
+            s.Memo_Observaciones->setPlainText(observaciones);
+        }
         s.Button_GuardarExamenClick();
         if (!s.YA_GUARDO || !s.Button_Finalizar->isEnabled()) {
             fallar(QStringLiteral("end-of-exam screen: the save did not complete: ") + dialogos.texts().join(u'|'));
