@@ -108,6 +108,16 @@ QStringList correr(Banco &b, const QString &script)
     return vistos;
 }
 
+// The event log's texts without their time ("yyyy-mm-dd hh:nn:ss" at the end of every line).
+QStringList textosRegistro(const QStringList &registro)
+{
+    static const QRegularExpression hora(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList t;
+    for (const QString &l : registro)
+        t << (hora.match(l).hasMatch() ? l.left(l.size() - 19) : QStringLiteral("(no time) ") + l);
+    return t;
+}
+
 } // namespace
 
 class TstFrenado : public QObject {
@@ -262,6 +272,44 @@ private slots:
         QCOMPARE(s.PTIEMPTOTA, 454);
         b.soltar(0);
         QVERIFY(b.l->cerrada()); // a release on the final screen closes
+    }
+
+    void registroDeEventos_data()
+    {
+        QTest::addColumn<bool>("guardarLog");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::newRow("logging on") << true
+                                    << QStringList{
+                                           "Frenado: Inicio Prueba , No.Consecutivo:0,No.Examen:\"0\",No.Doc:\"\" -> ",
+                                           "Frenado: SetTimerDelay -> DelayFinEvaluacion ",
+                                           "Frenado: OnTimer->ControlEstimulo=ResulFasePrueba -> ",
+                                           "Frenado: DelayFinEvaluacion -> SetTimerDelay ",
+                                           "Frenado: TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> ",
+                                           "Frenado: OnTimer->ControlEstimulo=FinFasePrueba -> ",
+                                           "Frenado: OnSoltar->Estado=PantallaFinalPrueba -> ",
+                                           "Frenado: Cierre Prueba -> "};
+        QTest::newRow("logging off: the two watchdog lines only")
+            << false
+            << QStringList{"Frenado: SetTimerDelay -> DelayFinEvaluacion ", "Frenado: DelayFinEvaluacion -> SetTimerDelay "};
+    }
+    void registroDeEventos()
+    {
+        QFETCH(bool, guardarLog);
+        QFETCH(QStringList, lineas);
+        Banco b(guardarLog);
+        b.iniciar();
+        for (int i = 0; i < 3; ++i)
+            b.acierto();
+        QVERIFY(b.hasta([&] { return b.l->ESTADO == prueba::PANTALLARESULTADOFASEENSAYO; }));
+        b.press(1, 0);
+        b.soltar(0);
+        b.soltar(0);
+        for (int i = 0; i < 10; ++i)
+            b.acierto();
+        QVERIFY(b.hasta([&] { return b.l->ESTADO == prueba::PANTALLAFINALPRUEBA; }));
+        b.soltar(0);
+        QVERIFY(b.l->cerrada());
+        QCOMPARE(textosRegistro(b.l->REGISTRO_LOCAL), lineas);
     }
 
     void ambosPedalesAlCerrarLaFaseExigenOtroAcierto()

@@ -72,6 +72,16 @@ QColor colorDe(unsigned bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+// The event log's texts without their time ("yyyy-mm-dd hh:nn:ss" at the end of every line).
+QStringList textosRegistro(const QStringList &registro)
+{
+    static const QRegularExpression hora(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList t;
+    for (const QString &l : registro)
+        t << (hora.match(l).hasMatch() ? l.left(l.size() - 19) : QStringLiteral("(no time) ") + l);
+    return t;
+}
+
 } // namespace
 
 class TstPercepcion : public QObject {
@@ -254,6 +264,53 @@ private slots:
         QCOMPARE(b.p()->ESTADO, prueba::PANTALLARESULTADOFASEPRUEBAS);
         b.advance(1500);
         QCOMPARE(b.p()->ESTADO, prueba::PANTALLAFINALPRUEBA);
+    }
+
+    void registroDeEventos_data()
+    {
+        QTest::addColumn<bool>("guardarLog");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::newRow("logging on") << true
+                                    << QStringList{
+                                           "Percepcion: Inicio Prueba , No.Consecutivo:0,No.Examen:\"0\",No.Doc:\"\" -> ",
+                                           "Percepcion: OnTimer->ControlEstimulo=IniFasePrueba -> ",
+                                           "Percepción: SetTimerDelay -> DelayFinEvaluacion ",
+                                           "Percepcion: OnTimer->ControlEstimulo=ResulFasePrueba -> ",
+                                           "Percepción: DelayFinEvaluacion -> SetTimerDelay ",
+                                           "Percepcion: TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> ",
+                                           "Percepcion: OnTimer->ControlEstimulo=FinFasePrueba -> ",
+                                           "Percepcion: OnSoltar->Estado=PantallaFinalPrueba -> ",
+                                           "Percepcion: Cierre Prueba -> "};
+        QTest::newRow("logging off: the two watchdog lines only")
+            << false
+            << QStringList{"Percepción: SetTimerDelay -> DelayFinEvaluacion ",
+                           "Percepción: DelayFinEvaluacion -> SetTimerDelay "};
+    }
+    void registroDeEventos()
+    {
+        QFETCH(bool, guardarLog);
+        QFETCH(QStringList, lineas);
+        Banco b(guardarLog);
+        b.iniciarEnsayo();
+        for (int i = 0; i < 4; ++i) {
+            b.acertarEn(b.p()->VELOCIDAD_BAJA ? 290 : 200);
+            b.siguiente();
+        }
+        for (int i = 0; i < 5000 && b.p()->ESTADO != prueba::PANTALLARESULTADOFASEENSAYO; ++i)
+            b.advance(1);
+        b.tap(1, 0);
+        b.release();
+        QCOMPARE(b.p()->ESTADO, prueba::ENPRUEBA);
+        while (b.p()->ESTADO == prueba::ENPRUEBA) {
+            b.acertarEn(b.p()->VELOCIDAD_BAJA ? 290 : 200);
+            for (int i = 0; i < 2000 && b.p()->CONTROLFASE != DELAYINICIO && b.p()->ESTADO == prueba::ENPRUEBA; ++i)
+                b.advance(1);
+        }
+        b.advance(1500);
+        QCOMPARE(b.p()->ESTADO, prueba::PANTALLAFINALPRUEBA);
+        b.tap(1, 0);
+        QVERIFY(b.p()->cerrada());
+        QCOMPARE(textosRegistro(b.p()->REGISTRO_LOCAL), lineas);
     }
 
     void marcadorDeSalida()

@@ -49,12 +49,12 @@ public:
 
 struct Banco : BancoPrueba<ReaccionesSinBD> {
     RandomContado azar;
-    explicit Banco(std::initializer_list<int> filas = {}, bool modoVelocidad = false)
+    explicit Banco(std::initializer_list<int> filas = {}, bool modoVelocidad = false, bool guardarLog = false)
         : BancoPrueba<ReaccionesSinBD>(false, modoVelocidad)
     {
         for (int f : filas)
             azar.script.push_back(f - 1); // row f of the table
-        PruebaEntorno e = entorno(false, modoVelocidad);
+        PruebaEntorno e = entorno(guardarLog, modoVelocidad);
         e.random = &azar;
         l = std::make_unique<ReaccionesSinBD>(e);
         l->FormCreate();
@@ -117,6 +117,16 @@ QList<qint32> serieDeFila(int fila)
     for (int slot = 0; slot < 6; ++slot)
         s << reacciones::estimuloDeValor(reacciones::defaultDato[size_t(fila - 1)][size_t(slot)]);
     return s;
+}
+
+// The event log's texts without their time ("yyyy-mm-dd hh:nn:ss" at the end of every line).
+QStringList textosRegistro(const QStringList &registro)
+{
+    static const QRegularExpression hora(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList t;
+    for (const QString &l : registro)
+        t << (hora.match(l).hasMatch() ? l.left(l.size() - 19) : QStringLiteral("(no time) ") + l);
+    return t;
 }
 
 } // namespace
@@ -407,6 +417,40 @@ private slots:
         b.l->panel_EstimuloPaint(p);
         p.end();
         QCOMPARE(img.pixelColor(punto), color);
+    }
+
+    void registroDeEventos_data()
+    {
+        QTest::addColumn<bool>("guardarLog");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::newRow("logging on") << true
+                                    << QStringList{
+                                           "Reacciones: Inicio Prueba , No.Consecutivo:0,No.Examen:\"0\",No.Doc:\"\" -> ",
+                                           "Reacciones: SetTimerDelay -> DelayFinEvaluacion ",
+                                           "Reacciones: OnTimer->ControlEstimulo=ResulFasePrueba -> ",
+                                           "Reacciones: DelayFinEvaluacion -> SetTimerDelay ",
+                                           "Reacciones: TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> ",
+                                           "Reacciones: OnTimer->ControlEstimulo=FinFasePrueba -> ",
+                                           "Reacciones: OnSoltar->Estado=PantallaFinalPrueba -> ",
+                                           "Reacciones: Cierre Prueba -> "};
+        QTest::newRow("logging off: the two watchdog lines only")
+            << false
+            << QStringList{"Reacciones: SetTimerDelay -> DelayFinEvaluacion ",
+                           "Reacciones: DelayFinEvaluacion -> SetTimerDelay "};
+    }
+    void registroDeEventos()
+    {
+        QFETCH(bool, guardarLog);
+        QFETCH(QStringList, lineas);
+        Banco b({}, false, guardarLog);
+        aEvaluacion(b);
+        correrFase(b, correcta);
+        QCOMPARE(b.l->ESTADO, PANTALLARESULTADOFASEPRUEBAS);
+        b.advance(1500);
+        QCOMPARE(b.l->ESTADO, PANTALLAFINALPRUEBA);
+        b.tap(MANOIZQ, 0);
+        QVERIFY(b.l->cerrada());
+        QCOMPARE(textosRegistro(b.l->REGISTRO_LOCAL), lineas);
     }
 
     void ventana()
