@@ -152,6 +152,40 @@ private slots:
         QVERIFY(QFile::exists(e.dir.file(dia + QStringLiteral("reaccion.dat"))));
         QVERIFY(QFile::exists(e.dir.file(dia + QStringLiteral("frenado.dat"))));
     }
+
+    // An exam whose end-of-exam screen was closed without saving is continued at the next start:
+    // no test runs, the screen saves it. The next new exam gets a number of its own, so the
+    // history keeps both exams.
+    void examenSinGuardarSeReanudaYElSiguienteTieneSuNumero()
+    {
+        EstacionE2E e;
+        QVERIFY2(e.instalar(), qPrintable(e.error));
+        QVERIFY2(e.arrancar(), qPrintable(e.error));
+        e.pasosElegidos = {1};
+        e.pantallasSinGuardar = 1;
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error));
+        QCOMPARE(settpru::leer().value(0), QStringLiteral("0"));
+        QCOMPARE(contar(QStringLiteral("pr_general_resumen")), 0);
+
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error));
+        QVERIFY(e.dialogos.texts().join(u'|').contains(QStringLiteral("* ESTA PRUEBA NO ESTA GUARDADA!!!.")));
+        QCOMPARE(e.ventanasPrueba, QStringList{QStringLiteral("TFormAtencion")});
+        QCOMPARE(e.pantallasFinales, 2);
+        QCOMPARE(settpru::leer().value(0), QStringLiteral("1"));
+        QCOMPARE(contar(QStringLiteral("pr_general_resumen")), 1);
+
+        e.cedula = QStringLiteral("52000111");
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error));
+        QCOMPARE(e.ventanasPrueba, (QStringList{"TFormAtencion", "TFormAtencion"}));
+        DbConnection db;
+        QSqlQuery q = db.select(QStringLiteral("select NEXAMEN, NDOCUMENTO from pr_general_resumen order by NEXAMEN"));
+        QStringList filas;
+        while (q.next())
+            filas << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        QCOMPARE(filas, (QStringList{"0 79123456", "1 52000111"}));
+        QCOMPARE(contar(QStringLiteral("pr_atencion_resumen")), 2);
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 2);
+    }
 };
 
 int main(int argc, char *argv[])

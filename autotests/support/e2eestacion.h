@@ -102,6 +102,8 @@ public:
     QList<int> pasosElegidos{1, 2, 3};
     // Tests to repeat from the first end-of-exam screen (Ctrl+R, then "Continuar"); empty: none.
     QList<int> repetir;
+    // The first this many end-of-exam screens are left without saving (closed as by the desktop).
+    int pantallasSinGuardar = 0;
 
     // Record of the run.
     QStringList ventanasSesion;        // the session's windows, in order (class names)
@@ -659,6 +661,8 @@ private:
         ++pantallasFinales;
         s.show();
         QCoreApplication::processEvents();
+        if (pantallasFinales <= pantallasSinGuardar)
+            return;
         if (pantallasFinales == 1 && !repetir.isEmpty()) {
             if (!s.CheckBox_AtencionKeyDown(Qt::Key_R, Qt::ControlModifier) || !VISUALIZARRESULTADOS.REPETIRPRUEBAS) {
                 fallar(QStringLiteral("end-of-exam screen: Ctrl+R did not switch to repeat mode"));
