@@ -5,6 +5,7 @@
 // loaded norms, "atencion.dat", the progress file, the exam folder, the history rows, the exam
 // record and the exam number.
 #include "e2eestacion.h"
+#include "fakeservicios.h"
 #include "results/basedatos.h"
 #include "results/encoder.h"
 #include "results/guardado.h"
@@ -377,6 +378,74 @@ private slots:
         QCOMPARE(contar(QStringLiteral("pr_atencion_resumen")), 1);
         QCOMPARE(contar(QStringLiteral("pr_reaccion_resumen")), 0);
         QVERIFY(!QFile::exists(e.dir.file(QStringLiteral("red/klov.klv"))));
+    }
+
+    // A web-mode exam: the stored account is checked at start-up, step 2 fills the patient list
+    // with a "W" entry, the intake takes the examinee from the web queue and marks it for this
+    // room, the selector's letters choose attention and braking, and after the save the exam
+    // record goes to the web system.
+    void examenWebDesdeLaCola()
+    {
+        struct Web : testing::FakeServicios {
+            QString registro;
+            int ENVIODATOSQUVOWEB(const QString &r, const QString &d, const QString &t, const QString &bg) override
+            {
+                registro = r;
+                return FakeServicios::ENVIODATOSQUVOWEB(r, d, t, bg);
+            }
+        } web;
+        web.usuarioValido = true;
+        web.consultorioOk = true;
+        web.estadoEnvio = 1;
+        web.datosQuvoWeb = QStringLiteral("\"CC60708090\",\"MARTA\",\"LOPEZ\",\"915\",\"AF\",\"\",\"\",\"B1\",\"U\",\"0\",\"11001\",\"1979-11-03\"");
+        EstacionE2E e;
+        e.modoConfigurado = QStringLiteral("Gestión Quvo Web");
+        e.usuarioWeb = QStringLiteral("estacion1");
+        e.passwordWeb = QStringLiteral("clave-web");
+        QVERIFY2(e.instalar(false), qPrintable(e.error));
+        web.alListar = [&] {
+            if (FormPrincipal && FormPrincipal->ListBox_listapacientes->count() == 0) {
+                auto *item = new QListWidgetItem(QStringLiteral("CC60708090 MARTA LOPEZ"), FormPrincipal->ListBox_listapacientes);
+                item->setData(Qt::UserRole, QStringLiteral("\"WCC60708090\""));
+            }
+        };
+        QVERIFY2(e.arrancar(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+        QVERIFY2(web.calls().contains(QStringLiteral("VERIFICARUSUARIOQUVOWEB(estacion1)")), qPrintable(web.calls().join(u' ')));
+        QVERIFY(web.count(QStringLiteral("INICIARHILOBUZON")) == 1 && web.count(QStringLiteral("VERLISTADOPACIENTES")) >= 1);
+        QCOMPARE(e.principal->ListBox_listapacientes->count(), 1);
+
+        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+        QVERIFY(web.calls().contains(QStringLiteral("GETDATOSUSUARIOQUVOWEB(CC60708090)")));
+        QVERIFY(web.calls().contains(QStringLiteral("PACIENTEENESTECONSULTORIO(CC60708090,H)")));
+        QCOMPARE(e.ventanasSesion, QStringList{QStringLiteral("TFormIngreso")});
+        QCOMPARE(e.datosConfirmados, (QStringList{"915", "MARTA", "LOPEZ", "60708090"}));
+        QCOMPARE(e.ventanasPrueba, (QStringList{"TFormAtencion", "TFormFrenado"}));
+        QCOMPARE(e.principal->LabelUsuario->text(), QStringLiteral("estacion1"));
+
+        const QStringList l = settpru::leer();
+        QCOMPARE(l.value(0), QStringLiteral("1"));
+        QCOMPARE(l.value(4), QString());
+        QCOMPARE(l.value(20), QStringLiteral("W"));
+        const QVariantMap pg = fila(QStringLiteral("select * from pr_general_resumen"));
+        QCOMPARE(pg.value(QStringLiteral("MODOOPERAC")).toString(), QStringLiteral("W"));
+        QCOMPARE(pg.value(QStringLiteral("NREFERENCIA")).toInt(), 915);
+        QCOMPARE(pg.value(QStringLiteral("CATLICENCIA")).toString(), QStringLiteral("B1"));
+        QCOMPARE(pg.value(QStringLiteral("FECHA_NACIM")).toString(), QStringLiteral("1979-11-03"));
+        QCOMPARE(MDIPRINCIPAL.MODEUSO, QStringLiteral("Gestión Quvo Web"));
+
+        // The saved exam's record was submitted once, after the save.
+        QCOMPARE(web.count(QStringLiteral("ENVIODATOSQUVOWEB")), 1);
+        QVERIFY(web.calls().indexOf(QStringLiteral("ENVIARARCHPLANODOCUMENTOACTUAL(60708090,CC)"))
+                < web.calls().indexOf(QStringLiteral("ENVIODATOSQUVOWEB(60708090,CC)")));
+        const QJsonArray reg = QJsonDocument::fromJson(web.registro.toUtf8()).array();
+        QCOMPARE(reg.size(), 37);
+        QCOMPARE(reg.at(0).toString(), QStringLiteral("ZUQ-04"));
+        QVERIFY(reg.contains(QJsonValue(QStringLiteral("MARTA"))));
+        QVERIFY(reg.contains(QJsonValue(QStringLiteral("915"))));
+        QCOMPARE(reg.at(1).toString(),
+                 fila(QStringLiteral("select PTIEMPOS from pr_atencion_resumen")).value(QStringLiteral("PTIEMPOS")).toString());
+        // No PDF after the save in web mode.
+        QVERIFY(!e.runner.lines().join(u'|').contains(QStringLiteral("wkhtmltopdf")));
     }
 };
 

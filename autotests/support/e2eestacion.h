@@ -159,6 +159,10 @@ public:
 
     // The program folder as installed: resources of the sources and of the build, and the
     // configuration: local mode, on-line use, entry by hand, event log on.
+    // Configured mode and web account written by instalar().
+    QString modoConfigurado = QStringLiteral("Modo Local");
+    QString usuarioWeb, passwordWeb;
+
     bool instalar(bool ingresoManual = true)
     {
         copiarArbol(QStringLiteral(KLOV_SOURCE_DIR "/resources/"), dir.path());
@@ -166,7 +170,9 @@ public:
         if (!QFile::exists(dir.file(QStringLiteral("recursos/CP&FS_MUV-Dorv.bmp"))))
             return fallar(QStringLiteral("the drawn pictures are missing in the build's resources/recursos"));
         reiniciarUnidades();
-        MDIPRINCIPAL.MODEUSOPRINCIPAL = QStringLiteral("Modo Local");
+        MDIPRINCIPAL.MODEUSOPRINCIPAL = modoConfigurado;
+        CONFIGURACION.USUARIO_QUVOWEB = usuarioWeb;
+        CONFIGURACION.PASSWORD_QUVOWEB = passwordWeb;
         CONFIGURACION.USONOFUERADELINEA = true;
         CONFIGURACION.INGRESOMANUALEVALUADOS = ingresoManual;
         CONFIGURACION.GUADARLOGEVENT = true;
@@ -175,6 +181,7 @@ public:
             return fallar(QStringLiteral("configuracion.txt not written"));
         reiniciarUnidades();
         QDir().mkpath(dir.file(QStringLiteral("red")));
+        dir.write(QStringLiteral("autostart"), "@lxpanel --profile Lubuntu\n@/home/.KLOV/KLOVLinux\n");
         return true;
     }
 
@@ -240,6 +247,13 @@ public:
         if (PANELLINK.VERIFICARPANEL != 1)
             return fallar(QStringLiteral("the panel did not announce itself"));
         reloj.advance(10000);
+        if (!principal->Button_Iniciar->isEnabled()) {
+            // A stored web account is checked on a worker thread; its result is taken 10 s later.
+            QDeadlineTimer espera(5000);
+            while (!INTERCAMBIO.CONEXIONSERVIDORWEB && !espera.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            reloj.advance(10000);
+        }
         if (!principal->Button_Iniciar->isEnabled())
             return fallar(QStringLiteral("\"Iniciar Prueba\" not enabled after the start-up chain"));
         // The share as the share thread finds it mounted.
