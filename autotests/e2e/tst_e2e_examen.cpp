@@ -226,7 +226,9 @@ private slots:
         QCOMPARE(reg.at(3).toString(), QStringLiteral("0"));
         QCOMPARE(reg.at(7).toString(), rf.value(QStringLiteral("PTIEMPTOTA")).toString());
         QVERIFY(reg.contains(QJsonValue(e.nombre)));
-        QVERIFY(reg.contains(QJsonValue(QStringLiteral("Examen sin 'novedad'"))));
+        QCOMPARE(reg.at(32).toString(), QStringLiteral("A"));
+        QCOMPARE(reg.at(33).toString(), QStringLiteral("Examen sin 'novedad'"));
+        QCOMPARE(reg.at(35).toString(), pg.value(QStringLiteral("FECHA_FINAL")).toString());
         // The PDF export after the save ran the converter on the exam's HTML report and moved
         // the PDF to the share.
         QVERIFY(e.runner.lines().join(u'|').contains(QStringLiteral("wkhtmltopdf")));
