@@ -180,6 +180,7 @@ private slots:
                                           QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                                           QStringLiteral("0"), QStringLiteral("O")};
         QCOMPARE(settpru::leer(), settpruEsperado);
+        QCOMPARE(QString::fromUtf8(e.dir.read(QStringLiteral("settpru"))), settpruEsperado.join(u'\n') + u'\n');
 
         // History: one row per test run and the general row with the operator's state.
         QCOMPARE(contar(QStringLiteral("pr_general_resumen")), 1);
