@@ -163,8 +163,17 @@ private slots:
     // with a "W" entry, the intake takes the examinee from the web queue and marks it for this
     // room, the selector's letters choose attention and braking, and after the save the exam
     // record goes to the web system.
+    void examenWebDesdeLaCola_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("Iniciar Prueba") << QStringLiteral("boton");
+        QTest::newRow("Enter en la entrada") << QStringLiteral("enter");
+        QTest::newRow("doble clic en la entrada") << QStringLiteral("dobleclic");
+    }
+
     void examenWebDesdeLaCola()
     {
+        QFETCH(QString, como);
         struct Web : testing::FakeServicios {
             QString registro;
             int ENVIODATOSQUVOWEB(const QString &r, const QString &d, const QString &t, const QString &bg) override
@@ -193,8 +202,11 @@ private slots:
         QVERIFY(web.count(QStringLiteral("INICIARHILOBUZON")) == 1 && web.count(QStringLiteral("VERLISTADOPACIENTES")) >= 1);
         QCOMPARE(e.principal->ListBox_listapacientes->count(), 1);
 
-        QVERIFY2(e.iniciarPrueba(), qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
-        QVERIFY(web.calls().contains(QStringLiteral("GETDATOSUSUARIOQUVOWEB(CC60708090)")));
+        const bool ok = como == QLatin1String("boton")
+            ? e.iniciarPrueba()
+            : e.iniciarDesdeLista(e.principal->ListBox_listapacientes->item(0), como);
+        QVERIFY2(ok, qPrintable(e.error + QStringLiteral(" | ") + e.dialogos.texts().join(u'|')));
+        QVERIFY2(web.calls().contains(QStringLiteral("GETDATOSUSUARIOQUVOWEB(CC60708090)")), qPrintable(web.calls().join(u' ')));
         QVERIFY(web.calls().contains(QStringLiteral("PACIENTEENESTECONSULTORIO(CC60708090,H)")));
         QCOMPARE(e.ventanasSesion, QStringList{QStringLiteral("TFormIngreso")});
         QCOMPARE(e.datosConfirmados, (QStringList{"915", "MARTA", "LOPEZ", "60708090"}));

@@ -47,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
@@ -324,6 +325,23 @@ public:
     {
         prepararOperador();
         principal->Button_Iniciar->click();
+        return error.isEmpty();
+    }
+
+    // The exam of a patient-list entry started as the operator does it on the list: "enter" (Enter
+    // on the selected entry) or "dobleclic" (a double click on it).
+    bool iniciarDesdeLista(QListWidgetItem *item, const QString &como)
+    {
+        prepararOperador();
+        QListWidget *lista = principal->ListBox_listapacientes;
+        lista->setCurrentItem(item);
+        item->setSelected(true);
+        if (como == QLatin1String("enter")) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(lista, &enter);
+        } else {
+            emit lista->itemDoubleClicked(item);
+        }
         return error.isEmpty();
     }
 

@@ -7,6 +7,8 @@
 #include "shell/mdiprincipal.h"
 
 #include <QCloseEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -213,7 +215,15 @@ void TFormPrincipal::iniciarPruebaSeleccionada()
     QListWidgetItem *item = ListBox_listapacientes->currentItem();
     if (!item || !item->isSelected())
         return;
-    klov::INICIOPRUEBA(this, item->data(Qt::UserRole).toString());
+    // The entry's value is a JSON string; held in its JSON form ("\"WCC12345\"") its text is the
+    // key, as "Iniciar Prueba" takes it.
+    QString clave = item->data(Qt::UserRole).toString();
+    if (clave.size() >= 2 && clave.startsWith(QLatin1Char('"')) && clave.endsWith(QLatin1Char('"'))) {
+        const QJsonDocument doc = QJsonDocument::fromJson(("[" + clave + "]").toUtf8());
+        if (doc.isArray() && doc.array().at(0).isString())
+            clave = doc.array().at(0).toString();
+    }
+    klov::INICIOPRUEBA(this, clave);
 }
 
 bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
