@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace klov;
 using namespace klov::prueba;
@@ -19,10 +20,13 @@ public:
     bool GUARDARRESULTADOS() override
     {
         ++guardados;
+        if (lanzar)
+            throw std::runtime_error("disco lleno");
         return guardarOk;
     }
     int guardados = 0;
     bool guardarOk = true;
+    bool lanzar = false;
 };
 
 // The window side as the logic sees it: counts what it is asked to paint, paints the stimulus
@@ -508,6 +512,32 @@ private slots:
         b.advance(10000);
         QCOMPARE(b.l->ESTADO, PANTALLARESULTADOFASEPRUEBAS);
         QVERIFY(!b.l->delayActivo());
+    }
+
+    void errorEnUnTemporizador()
+    {
+        // An error raised in a timer handler (here the writer, run by the delay's step) is shown;
+        // the rest of that handler is skipped and the window goes on: the held-button watch
+        // still runs and F2 still closes it.
+        klov::testing::DialogRecorder dialogs;
+        dialogs.answers = {true};
+        Banco b;
+        VistaPrueba vista(b.l.get());
+        b.l->setVista(&vista);
+        b.l->lanzar = true;
+        iniciarEvaluacion(b);
+        for (int i = 0; i < 60; ++i)
+            responderBien(b);
+        b.advance(DURACIONMENSAJEPRUEBA);
+        QCOMPARE(b.l->guardados, 1);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("disco lleno")});
+        QCOMPARE(b.l->ESTADO, PANTALLARESULTADOFASEPRUEBAS);
+        b.press(MANOIZQ, 0);
+        b.advance(1300);
+        QVERIFY(b.l->UNDIDOMAXIMO);
+        b.release();
+        b.l->Edit_KeyDownKeyDown(TECLA_F2);
+        QCOMPARE(vista.cierres, 1);
     }
 
     void registroConLog()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <exception>
 
 namespace klov {
 
@@ -38,6 +39,15 @@ bool PruebaLogica::pointBotonPush() const
     return m_entorno.pointBotonPush ? m_entorno.pointBotonPush() : false;
 }
 
+void PruebaLogica::protegido(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        Dialogs::message(QString::fromUtf8(e.what()), m_vista->widgetPadre(), QStringLiteral("Error"));
+    }
+}
+
 QString PruebaLogica::horaTexto() const
 {
     return clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -63,18 +73,20 @@ void PruebaLogica::FormCreate()
     crearControles();
 
     // The window's timers: TimerDelay disabled, Timer3 (100 ms) and Timer_backups (200 ms) enabled.
+    // An error in a timer handler is shown; the rest of that handler is skipped and the window
+    // goes on (its other handlers keep running).
     m_timerDelay = clock().createTimer();
     m_timerDelay->setSingleShot(false);
-    m_timerDelay->setCallback([this] { TimerDelayTimer(); });
+    m_timerDelay->setCallback([this] { protegido([this] { TimerDelayTimer(); }); });
     if (usaTimer3()) {
         m_timer3 = clock().createTimer();
         m_timer3->setSingleShot(false);
-        m_timer3->setCallback([this] { Timer3Timer(); });
+        m_timer3->setCallback([this] { protegido([this] { Timer3Timer(); }); });
         m_timer3->start(INTERVALOTIMER3);
     }
     m_timerBackups = clock().createTimer();
     m_timerBackups->setSingleShot(false);
-    m_timerBackups->setCallback([this] { Timer_backupsTimer(); });
+    m_timerBackups->setCallback([this] { protegido([this] { Timer_backupsTimer(); }); });
     m_timerBackups->start(INTERVALOBACKUPS);
 
     // The per-test log file name is fixed now so that a failed creation still has it.

@@ -360,6 +360,8 @@ public:
     ToneSink *tonos() const { return m_tonos; }
 
 protected:
+    // Runs a timer handler; an error it raises is shown in a message box and ends only it.
+    void protegido(const std::function<void()> &handler);
     void enviar(const QByteArray &command);
     qint32 pointBoton() const;
     bool pointBotonPush() const;
