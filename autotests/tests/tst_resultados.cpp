@@ -191,14 +191,23 @@ private slots:
 
     void fallaConservaFilasAnteriores()
     {
-        // A failed repeat keeps the rows of the earlier save (nothing half-replaced).
+        // A failed repeat keeps the rows and the flat files of the earlier save (nothing
+        // half-replaced).
         QVERIFY(guardarResultados(resultadoAtencion(clock, {400, 410, 420})));
+        const QString examen = dir->path() + QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+            + QStringLiteral("/CC12345678_154/atencion.dat");
+        const QString red = dir->path() + QStringLiteral("red/atencion.dat");
+        const QByteArray antes = leer(examen);
+        QVERIFY(antes.contains(",420\r\n"));
+        QCOMPARE(leer(red), antes);
         DialogRecorder dialogs;
         ResultadoPrueba r = resultadoAtencion(clock, {999});
         r.resumenes[0].sql.replace(QStringLiteral("TACIERTOS"), QStringLiteral("NO_EXISTE"));
         QVERIFY(!guardarResultados(r));
         QCOMPARE(filas(QStringLiteral("bd_atencion")), 3);
         QCOMPARE(columna(QStringLiteral("select PTIEMPACIE from bd_atencion_resumen")), QStringList{QStringLiteral("410")});
+        QCOMPARE(leer(examen), antes);
+        QCOMPARE(leer(red), antes);
     }
 
     void sinItems()

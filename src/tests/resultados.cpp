@@ -69,9 +69,50 @@ QByteArray contenidoDat(const QStringList &lineas)
     return flatFileBytes(conCr, MDIPRINCIPAL.INTEGRADOR);
 }
 
+namespace {
+
+// A flat file written by this call and what it replaced (put back when the save fails).
+struct ArchivoEscrito {
+    QString path;
+    bool existia = false;
+    QByteArray anterior;
+};
+
+ArchivoEscrito escribirReemplazando(const QString &path, const QByteArray &bytes)
+{
+    ArchivoEscrito a;
+    a.path = path;
+    QFile previo(path);
+    if (previo.exists() && previo.open(QIODevice::ReadOnly)) {
+        a.existia = true;
+        a.anterior = previo.readAll();
+        previo.close();
+    }
+    escribirArchivo(path, bytes);
+    return a;
+}
+
+void deshacer(const QList<ArchivoEscrito> &escritos)
+{
+    for (const ArchivoEscrito &a : escritos) {
+        if (!a.existia) {
+            QFile::remove(a.path);
+            continue;
+        }
+        try {
+            escribirArchivo(a.path, a.anterior);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+} // namespace
+
 bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
 {
-    QStringList escritos; // files written by this call, removed again on a failure
+    // Files written by this call: on a failure the earlier save's copies come back (a test saved
+    // before keeps its rows and its flat files together).
+    QList<ArchivoEscrito> escritos;
     QStringList settpruAntes;
     bool settpruCambiado = false;
     try {
@@ -91,15 +132,11 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
             const QString carpeta = programPath(carpetaExamenRelativa());
             QDir().mkpath(carpeta); // not creatable: the exam copy is skipped
             if (QDir(carpeta).exists()) {
-                const QString path = carpeta + QLatin1Char('/') + r.archivoDat;
-                escribirArchivo(path, bytes);
-                escritos << path;
+                escritos << escribirReemplazando(carpeta + QLatin1Char('/') + r.archivoDat, bytes);
             }
             const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
             if (!compartida.isEmpty() && QDir(compartida).exists()) {
-                const QString path = compartida + r.archivoDat;
-                escribirArchivo(path, bytes);
-                escritos << path;
+                escritos << escribirReemplazando(compartida + r.archivoDat, bytes);
             } else {
                 compartidaFalta = true;
             }
@@ -151,8 +188,7 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
             } catch (const std::exception &) {
             }
         }
-        for (const QString &path : std::as_const(escritos))
-            QFile::remove(path);
+        deshacer(escritos);
         const QString detalle = QString::fromUtf8(e.what());
         DayLog::append(r.nombrePrueba + QStringLiteral(": Error al guardar resultados: ") + detalle);
         Dialogs::message(QStringLiteral("ERROR: No se pudieron guardar los resultados de la prueba ") + r.nombrePrueba
