@@ -627,6 +627,11 @@ void PruebaLogica::Timer3Timer()
 
 void PruebaLogica::Timer_backupsTimer()
 {
+    avanzarBackups(DELAYFINEVALUACION);
+}
+
+void PruebaLogica::avanzarBackups(qint32 PASOFIN)
+{
     if (m_cerrada || !SETBACKUPSTIMER)
         return;
     ++CONTEOBACKUPS;
@@ -636,7 +641,7 @@ void PruebaLogica::Timer_backupsTimer()
         agregarRegistroSiActivo(
             QStringLiteral("Reacciones: 2a Opcion_Timer BackupsDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
         ACTIVARPASOBOTONUP = false;
-        CONTROLESTIMULO = DELAYFINEVALUACION;
+        CONTROLESTIMULO = PASOFIN;
         SETTIMERDELAYDISABLE();
         ONTIMER();
     }

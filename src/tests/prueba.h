@@ -366,6 +366,8 @@ protected:
     qint32 pointBoton() const;
     bool pointBotonPush() const;
     void limpiarMarcas();
+    // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
+    void avanzarBackups(qint32 PASOFIN);
     PruebaEntorno m_entorno;
 
 private:

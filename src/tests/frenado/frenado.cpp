@@ -362,19 +362,7 @@ void FrenadoLogica::TimerDelayTimer()
 
 void FrenadoLogica::Timer_backupsTimer()
 {
-    if (cerrada() || !SETBACKUPSTIMER)
-        return;
-    ++CONTEOBACKUPS;
-    if (CONTEOBACKUPS >= 12) {
-        CONTEOBACKUPS = 0;
-        SETBACKUPSTIMER = false;
-        agregarRegistroSiActivo(
-            QStringLiteral("Reacciones: 2a Opcion_Timer BackupsDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
-        ACTIVARPASOBOTONUP = false;
-        CONTROLESTIMULO = FINFASEPRUEBA;
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
-    }
+    avanzarBackups(FINFASEPRUEBA);
 }
 
 // ---------------------------------------------------------------------------------------------

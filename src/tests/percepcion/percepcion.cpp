@@ -556,19 +556,7 @@ void PercepcionLogica::TimerDelayTimer()
 
 void PercepcionLogica::Timer_backupsTimer()
 {
-    if (cerrada() || !SETBACKUPSTIMER)
-        return;
-    ++CONTEOBACKUPS;
-    if (CONTEOBACKUPS >= 12) {
-        CONTEOBACKUPS = 0;
-        SETBACKUPSTIMER = false;
-        agregarRegistroSiActivo(
-            QStringLiteral("Reacciones: 2a Opcion_Timer BackupsDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
-        ACTIVARPASOBOTONUP = false;
-        CONTROLESTIMULO = PANTALLAFINAL;
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
-    }
+    avanzarBackups(PANTALLAFINAL);
 }
 
 // ---------------------------------------------------------------------------------------------
