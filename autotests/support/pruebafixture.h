@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
@@ -116,5 +117,15 @@ struct BancoPrueba {
     }
     QByteArray ultimoEnvio() const { return panel.sent.isEmpty() ? QByteArray() : panel.sent.last(); }
 };
+
+// The event log's texts without their time ("yyyy-mm-dd hh:nn:ss" at the end of every line).
+inline QStringList textosRegistro(const QStringList &registro)
+{
+    static const QRegularExpression hora(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList t;
+    for (const QString &l : registro)
+        t << (hora.match(l).hasMatch() ? l.left(l.size() - 19) : QStringLiteral("(no time) ") + l);
+    return t;
+}
 
 } // namespace klov::testing

@@ -119,15 +119,7 @@ QList<qint32> serieDeFila(int fila)
     return s;
 }
 
-// The event log's texts without their time ("yyyy-mm-dd hh:nn:ss" at the end of every line).
-QStringList textosRegistro(const QStringList &registro)
-{
-    static const QRegularExpression hora(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    QStringList t;
-    for (const QString &l : registro)
-        t << (hora.match(l).hasMatch() ? l.left(l.size() - 19) : QStringLiteral("(no time) ") + l);
-    return t;
-}
+using klov::testing::textosRegistro;
 
 } // namespace
 
