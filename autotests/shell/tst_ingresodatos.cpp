@@ -2,6 +2,7 @@
 // records, the web cancellation, and the refusal of values that would become unsafe file names.
 #include "platform/clock.h"
 #include "results/basedatos.h"
+#include "entornosesion.h"
 #include "sesionfakes.h"
 #include "shell/formingreso.h"
 #include "shell/ingresodatos.h"
@@ -23,13 +24,6 @@ namespace {
 const QString kLocal = QStringLiteral("Modo Local");
 const QString kWeb = QStringLiteral("Gestión Quvo Web");
 
-QByteArray catalogo()
-{
-    QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/Regional/CO/CO.inc"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 QString vacios(int n)
 {
     QStringList l;
@@ -43,21 +37,10 @@ void cancelar(QDialog &d) { dynamic_cast<TFormIngreso &>(d).Button_VolverAlMenu-
 
 } // namespace
 
-class TestIngresoDatos : public QObject {
+class TestIngresoDatos : public QObject, private EntornoSesion {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<RecordingRunner> runner;
-    std::unique_ptr<DialogRecorder> dialogs;
-    std::unique_ptr<FakeServicios> srv;
-    std::unique_ptr<VentanasGuionadas> ventanas;
-    std::unique_ptr<FakeClock> reloj;
-    VentanaSesion ventana;
-    QWidget menu, lateral;
-    QLabel estado;
     bool confirmacionSoloLectura = false;
-
-    QString share() const { return dir->path() + QStringLiteral("share/"); }
 
     void compartidaMontada()
     {
@@ -74,39 +57,18 @@ class TestIngresoDatos : public QObject {
 private slots:
     void init()
     {
-        reiniciarUnidadesSesion();
-        dir = std::make_unique<TempProgramDir>();
-        runner = std::make_unique<RecordingRunner>();
-        dialogs = std::make_unique<DialogRecorder>();
-        srv = std::make_unique<FakeServicios>();
-        ventanas = std::make_unique<VentanasGuionadas>();
-        reloj = std::make_unique<FakeClock>(0, QDateTime(QDate(2026, 3, 10), QTime(9, 30, 0)));
-        SESIONPASOS.reloj = reloj.get();
+        abrirEntornoSesion();
         SESIONPASOS.ctrPruebas = [](VentanaSesion &) {};
         SESIONPASOS.finExamen = [](VentanaSesion &) {};
-        VERIFICARCREAR_DB();
-        dir->write(QStringLiteral("Regional/CO/CO.inc"), catalogo());
         settpru::crearSiNoExiste();
         QDir().mkpath(share() + QStringLiteral("Input"));
         menu.setVisible(false);
         lateral.setVisible(false);
         estado.clear();
-        ventana = VentanaSesion{};
-        ventana.Panel_Menu = &menu;
-        ventana.Panel_lateral = &lateral;
-        ventana.Label_ErrorConecRed = &estado;
         MDIPRINCIPAL.MODEUSOPRINCIPAL = kLocal;
     }
 
-    void cleanup()
-    {
-        ventanas.reset();
-        srv.reset();
-        dialogs.reset();
-        runner.reset();
-        dir.reset();
-        reiniciarUnidadesSesion();
-    }
+    void cleanup() { cerrarEntornoSesion(); }
 
     // Manual entry in local mode: the share not mounted at start-up is mounted here.
     void manualEntryMountsTheShare_data()

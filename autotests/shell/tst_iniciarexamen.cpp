@@ -2,6 +2,7 @@
 // the key taken from the patient list.
 #include "platform/clock.h"
 #include "results/basedatos.h"
+#include "entornosesion.h"
 #include "sesionfakes.h"
 #include "shell/iniciarexamen.h"
 #include "shell/settpru.h"
@@ -45,47 +46,23 @@ void insertarFilaGeneral()
             {QVariant(40), QStringLiteral("CC"), QStringLiteral("777")});
 }
 
-QByteArray catalogo()
-{
-    QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/Regional/CO/CO.inc"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
-class TestIniciarExamen : public QObject {
+class TestIniciarExamen : public QObject, private EntornoSesion {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<RecordingRunner> runner;
-    std::unique_ptr<DialogRecorder> dialogs;
-    std::unique_ptr<FakeServicios> srv;
-    std::unique_ptr<VentanasGuionadas> ventanas;
-    std::unique_ptr<FakeClock> reloj;
     FakePanelSink panel;
     int reanudaciones = 0;
     QString modoAlReanudar;
     QString servicioAlReanudar;
 
-    VentanaSesion ventana;
-    QWidget menu, lateral;
-    QLabel estado, usuario, tituUsuario;
+    QLabel usuario, tituUsuario;
     QListWidget lista;
 
 private slots:
     void init()
     {
-        reiniciarUnidadesSesion();
-        dir = std::make_unique<TempProgramDir>();
-        runner = std::make_unique<RecordingRunner>();
-        dialogs = std::make_unique<DialogRecorder>();
-        srv = std::make_unique<FakeServicios>();
-        ventanas = std::make_unique<VentanasGuionadas>();
-        reloj = std::make_unique<FakeClock>(0, QDateTime(QDate(2026, 3, 10), QTime(9, 30, 0)));
-        SESIONPASOS.reloj = reloj.get();
-        VERIFICARCREAR_DB();
-        dir->write(QStringLiteral("Regional/CO/CO.inc"), catalogo());
+        abrirEntornoSesion();
         panel.enviados.clear();
         PANELLINK.SDPOSERIALCONEX = &panel;
         PANELLINK.VERIFICARPANEL = 1;
@@ -100,25 +77,13 @@ private slots:
         lista.clear();
         usuario.clear();
         tituUsuario.setVisible(false);
-        ventana = VentanaSesion{};
-        ventana.Panel_Menu = &menu;
-        ventana.Panel_lateral = &lateral;
-        ventana.Label_ErrorConecRed = &estado;
         ventana.LabelUsuario = &usuario;
         ventana.LabelTituUsuario = &tituUsuario;
         ventana.ListBox_listapacientes = &lista;
         runner->commands.clear();
     }
 
-    void cleanup()
-    {
-        ventanas.reset();
-        srv.reset();
-        dialogs.reset();
-        runner.reset();
-        dir.reset();
-        reiniciarUnidadesSesion();
-    }
+    void cleanup() { cerrarEntornoSesion(); }
 
     // A fresh station creates the progress file as a closed exam and starts without a question.
     void missingProgressFileIsCreatedAndExamStartsAsNew()

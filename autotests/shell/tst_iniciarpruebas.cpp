@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "results/basedatos.h"
 #include "results/encoder.h"
+#include "entornosesion.h"
 #include "sesionfakes.h"
 #include "shell/ctrpruebas.h"
 #include "shell/formingreso.h"
@@ -30,13 +31,6 @@ namespace {
 
 const QString kLocal = QStringLiteral("Modo Local");
 const QString kWeb = QStringLiteral("Gestión Quvo Web");
-
-QByteArray catalogo()
-{
-    QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/Regional/CO/CO.inc"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 QString banderas()
 {
@@ -98,18 +92,9 @@ void llenarIngreso(QDialog &d)
 
 } // namespace
 
-class TestIniciarPruebas : public QObject {
+class TestIniciarPruebas : public QObject, private EntornoSesion {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<RecordingRunner> runner;
-    std::unique_ptr<DialogRecorder> dialogs;
-    std::unique_ptr<FakeServicios> srv;
-    std::unique_ptr<VentanasGuionadas> ventanas;
-    std::unique_ptr<FakeClock> reloj;
-    VentanaSesion ventana;
-    QWidget menu, lateral;
-    QLabel estado;
 
     // What the fake sequencer saw.
     int secuencias = 0;
@@ -120,31 +105,16 @@ class TestIniciarPruebas : public QObject {
     int filasEnSecuencia = -1;
     QStringList orden;
 
-    QString share() const { return dir->path() + QStringLiteral("share/"); }
-
 private slots:
     void init()
     {
-        reiniciarUnidadesSesion();
-        dir = std::make_unique<TempProgramDir>();
-        runner = std::make_unique<RecordingRunner>();
-        dialogs = std::make_unique<DialogRecorder>();
-        srv = std::make_unique<FakeServicios>();
-        ventanas = std::make_unique<VentanasGuionadas>();
-        reloj = std::make_unique<FakeClock>(0, QDateTime(QDate(2026, 3, 10), QTime(9, 30, 0)));
-        SESIONPASOS.reloj = reloj.get();
-        VERIFICARCREAR_DB();
-        dir->write(QStringLiteral("Regional/CO/CO.inc"), catalogo());
+        abrirEntornoSesion();
         settpru::crearSiNoExiste();
         QDir().mkpath(share() + QStringLiteral("Input"));
         runner->commands.clear();
         menu.setVisible(true);
         lateral.setVisible(true);
         estado.clear();
-        ventana = VentanaSesion{};
-        ventana.Panel_Menu = &menu;
-        ventana.Panel_lateral = &lateral;
-        ventana.Label_ErrorConecRed = &estado;
         secuencias = 0;
         orden.clear();
         SESIONPASOS.ctrPruebas = [this](VentanaSesion &) {
@@ -164,15 +134,7 @@ private slots:
         BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2.1");
     }
 
-    void cleanup()
-    {
-        ventanas.reset();
-        srv.reset();
-        dialogs.reset();
-        runner.reset();
-        dir.reset();
-        reiniciarUnidadesSesion();
-    }
+    void cleanup() { cerrarEntornoSesion(); }
 
     void selectorChoosesTests_data()
     {
