@@ -3,6 +3,7 @@
 // byte for byte and the progress file's done line. With KLOV_CAPTURAS=<folder> set it also saves
 // a PNG of every screen of the test.
 #include "corridaatencion.h"
+#include "evaluadocorrida.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -39,16 +40,7 @@ private slots:
     {
         CorridaAtencion c;
         QVERIFY2(c.preparar(), qPrintable(c.error));
-        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
-        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12345678");
-        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("Ana María");
-        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("Gómez Peña");
-        MDIPRINCIPAL.NUMEROCONSECUTIVO = 4711;
-        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 154;
-        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 154;
-        MDIPRINCIPAL.FECHAHORAUNIX = 1767225600;
-        BAREMOS = BaremosUnit();
-        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2");
+        klov::testing::evaluadoDeCorrida();
         BAREMOS.RANGO_APROATENCION = QStringLiteral("TMRR <= 715, TMRA <= 714, ERR <= 8");
         BAREMOS.RESUMEN_AC_TMRR_RANGO = QStringLiteral("<= 715");
         BAREMOS.RESUMEN_AC_TMRA_RANGO = QStringLiteral("<= 714");

@@ -3,6 +3,7 @@
 // times, a missed green, an anticipation, a wrong input, both pedals). Checks the work-table rows,
 // "frenado.dat" byte for byte in the exam and share folders and the progress file's done line.
 #include "corridapruebas.h"
+#include "evaluadocorrida.h"
 #include "shell/baremos.h"
 #include "tests/frenado/frenado.h"
 
@@ -20,17 +21,9 @@ private slots:
     {
         klov::testing::CorridaBase c;
         QVERIFY2(c.preparar(settpru::Frenado), qPrintable(c.error));
-        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
-        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12345678");
-        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("Ana María");
-        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("Gómez Peña");
-        MDIPRINCIPAL.NUMEROCONSECUTIVO = 4711;
-        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 154;
+        klov::testing::evaluadoDeCorrida();
         MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 155; // another test of the exam saved before
         MDIPRINCIPAL.REPETIR_EXAMEN = 1;
-        MDIPRINCIPAL.FECHAHORAUNIX = 1767225600;
-        BAREMOS = BaremosUnit();
-        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2");
         BAREMOS.RESUMEN_RF_TPR_RANGO = QStringLiteral("<= 798");
         BAREMOS.RANGO_APROFRENADO = QStringLiteral("(T.P.R <= 798 ms.)");
         BAREMOS.RF_TPR_MEDIA = 480.5;

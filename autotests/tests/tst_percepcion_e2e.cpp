@@ -3,6 +3,7 @@
 // knob frames arrive. Checks that every "P" reached the test and moved the disc one step, and the
 // work-table rows, "percepcion.dat" byte for byte and the progress file's done line.
 #include "corridapercepcion.h"
+#include "evaluadocorrida.h"
 #include "shell/baremos.h"
 
 #include <QRegularExpression>
@@ -20,16 +21,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         klov::testing::CorridaPercepcion c;
         QVERIFY2(c.preparar(settpru::Percepcion), qPrintable(c.error));
-        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
-        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12345678");
-        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("Ana María");
-        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("Gómez Peña");
-        MDIPRINCIPAL.NUMEROCONSECUTIVO = 4711;
-        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 154;
-        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 154;
-        MDIPRINCIPAL.FECHAHORAUNIX = 1767225600;
-        BAREMOS = BaremosUnit();
-        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2");
+        klov::testing::evaluadoDeCorrida();
         BAREMOS.RESUMEN_PV_TMD_RANGO = QStringLiteral("<= 400");
         BAREMOS.RANGO_APROPERCEPCION = QStringLiteral("(T.M.D <= 400 ms.)");
         BAREMOS.PV_TMD_MEDIA = 180.5;

@@ -3,6 +3,7 @@
 // stimulus. Checks the work-table rows, "reaccion.dat" byte for byte in the exam and share
 // folders, the progress file's done line and the exam-number advance.
 #include "corridapruebas.h"
+#include "evaluadocorrida.h"
 #include "shell/baremos.h"
 #include "tests/reacciones/reacciones.h"
 
@@ -46,16 +47,7 @@ private slots:
     {
         klov::testing::CorridaBase c;
         QVERIFY2(c.preparar(settpru::Reacciones), qPrintable(c.error));
-        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
-        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12345678");
-        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("Ana María");
-        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("Gómez Peña");
-        MDIPRINCIPAL.NUMEROCONSECUTIVO = 4711;
-        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 154;
-        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 154;
-        MDIPRINCIPAL.FECHAHORAUNIX = 1767225600;
-        BAREMOS = BaremosUnit();
-        BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2");
+        klov::testing::evaluadoDeCorrida();
         BAREMOS.RANGO_APROREACCION = QStringLiteral("(T.M.R.R <= 750 ms.),(T.M.R.A <= 740 ms.),(Errores <= 7)");
         BAREMOS.RESUMEN_RM_TMRR_RANGO = QStringLiteral("<= 750");
         BAREMOS.RESUMEN_RM_TMRA_RANGO = QStringLiteral("<= 740");
