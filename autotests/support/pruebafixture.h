@@ -109,6 +109,17 @@ struct BancoPrueba {
     }
     void sync() { l->WAITSYNC(); }
     void advance(qint64 ms) { clock.advance(ms); }
+    // Advances 1 ms at a time until pred holds; false when it still does not after maxMs.
+    template <typename Pred>
+    bool hasta(Pred pred, int maxMs = 20000)
+    {
+        for (int i = 0; i < maxMs; ++i) {
+            if (pred())
+                return true;
+            advance(1);
+        }
+        return pred();
+    }
     // From the title screen to the first pause of the trial phase.
     void iniciarEnsayo()
     {

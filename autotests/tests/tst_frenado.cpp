@@ -40,16 +40,6 @@ struct Banco : BancoPrueba<FrenadoSinBD> {
         l->ONSOLTAR(ms);
         push = false;
     }
-    template <typename Pred>
-    bool hasta(Pred pred, int maxMs = 20000)
-    {
-        for (int i = 0; i < maxMs; ++i) {
-            if (pred())
-                return true;
-            advance(1);
-        }
-        return pred();
-    }
     bool hastaEtapa(qint32 etapa) { return hasta([&] { return l->ESTADOESTIMULO == etapa; }); }
     void iniciar() // title -> practice instructions -> practice running
     {

@@ -57,12 +57,7 @@ using Banco = BancoPrueba<AtencionSinBD>;
 template <typename Pred>
 bool avanzarHasta(Banco &b, Pred pred, int maxMs = 10000)
 {
-    for (int i = 0; i < maxMs; ++i) {
-        if (pred())
-            return true;
-        b.advance(1);
-    }
-    return pred();
+    return b.hasta(pred, maxMs);
 }
 
 bool hastaEstimulo(Banco &b)

@@ -61,16 +61,6 @@ struct Banco : BancoPrueba<ReaccionesSinBD> {
     }
     ReaccionesSinBD *r() const { return l.get(); }
     bool corriendo() const { return l->ESTADO == ENENSAYO || l->ESTADO == ENPRUEBA; }
-    template <typename Pred>
-    bool hasta(Pred pred, int maxMs = 20000)
-    {
-        for (int i = 0; i < maxMs; ++i) {
-            if (pred())
-                return true;
-            advance(1);
-        }
-        return pred();
-    }
     bool hastaEstimulo()
     {
         return hasta([&] { return l->ESTADOESTIMULO == ENESTIMULO || !corriendo(); }) && corriendo();
