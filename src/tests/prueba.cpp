@@ -23,6 +23,17 @@ PruebaLogica::PruebaLogica(const PruebaEntorno &entorno) : m_entorno(entorno)
 
 PruebaLogica::~PruebaLogica() = default;
 
+QString prueba::nombreEntrada(qint32 codigo)
+{
+    switch (codigo) {
+    case 1: return QStringLiteral("Mano Izquierda");
+    case 2: return QStringLiteral("Mano Derecha");
+    case 3: return QStringLiteral("Pie Izquierdo");
+    case 4: return QStringLiteral("Pie Derecho");
+    default: return QStringLiteral("Nada");
+    }
+}
+
 void PruebaLogica::enviar(const QByteArray &command)
 {
     if (m_entorno.panel)

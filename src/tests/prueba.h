@@ -118,6 +118,9 @@ constexpr int MAXITEMS = 301;
 constexpr qint32 MANOIZQ = 1, MANODER = 2, PIEIZQ = 4, PIEDER = 8;
 // Key code of F2.
 constexpr int TECLA_F2 = 113;
+// Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",
+// "Mano Derecha", "Pie Izquierdo", "Pie Derecho"; "Nada" for any other code.
+QString nombreEntrada(qint32 codigo);
 } // namespace prueba
 
 // A bounded item table [0 .. N-1] with its count. agregar() never writes past the end: when the

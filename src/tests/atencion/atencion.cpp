@@ -29,13 +29,7 @@ const std::array<qint32, 109> DATOSVARIABLESDELAY = [] {
 
 QString nombreEstimulo(qint32 codigo)
 {
-    switch (codigo) {
-    case 1: return QStringLiteral("Mano Izquierda");
-    case 2: return QStringLiteral("Mano Derecha");
-    case 3: return QStringLiteral("Pie Izquierdo");
-    case 4: return QStringLiteral("Pie Derecho");
-    default: return QStringLiteral("Nada");
-    }
+    return prueba::nombreEntrada(codigo);
 }
 
 int codigoResultado(const ITEMSREG &item)

@@ -52,13 +52,7 @@ int codigoContestado(int mascara, int anterior)
 
 QString nombreBD(int codigo)
 {
-    switch (codigo) {
-    case 1: return QStringLiteral("Mano Izquierda");
-    case 2: return QStringLiteral("Mano Derecha");
-    case 3: return QStringLiteral("Pie Izquierdo");
-    case 4: return QStringLiteral("Pie Derecho");
-    default: return QStringLiteral("Nada");
-    }
+    return prueba::nombreEntrada(codigo);
 }
 
 QString textoResultado(const ITEMSREGREACCIONES &item)
