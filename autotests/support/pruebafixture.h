@@ -57,6 +57,26 @@ inline bool instalarRecursosPrueba(const QString &programFolder)
     return true;
 }
 
+// A program folder (with the drawn pictures unless told otherwise), a fake clock and a recording
+// panel, for a test window or logic made outside the bench.
+struct EntornoVentana {
+    TempProgramDir dir;
+    FakeClock clock;
+    RecordingPanel panel;
+    explicit EntornoVentana(bool conImagenes = true)
+    {
+        if (conImagenes)
+            instalarRecursosPrueba(dir.path());
+    }
+    PruebaEntorno entorno()
+    {
+        PruebaEntorno e;
+        e.clock = &clock;
+        e.panel = &panel;
+        return e;
+    }
+};
+
 // A test logic on a fake clock with direct panel events. The inputs follow the panel link's order:
 // the logic is called first, POINTBOTONPUSH changes after the call.
 template <typename Logica>

@@ -357,17 +357,11 @@ private slots:
 
     void ventanaYCierre()
     {
-        klov::testing::TempProgramDir dir;
-        klov::testing::instalarRecursosPrueba(dir.path());
-        FakeClock clock;
-        klov::testing::RecordingPanel panel;
-        PruebaEntorno e;
-        e.clock = &clock;
-        e.panel = &panel;
-        TFormFrenado w(nullptr, e);
+        klov::testing::EntornoVentana v;
+        TFormFrenado w(nullptr, v.entorno());
         QCOMPARE(w.windowTitle(), QStringLiteral("Frenado"));
         QCOMPARE(w.etiqueta("Label_titulo1")->text(), QStringLiteral("Reacción al Frenado"));
-        QCOMPARE(panel.sent, QList<QByteArray>{"A"});
+        QCOMPARE(v.panel.sent, QList<QByteArray>{"A"});
         // The panel link's release reaches the test with its time.
         PanelEventTarget *t = &w;
         t->ONSOLTAR(0);
@@ -378,7 +372,7 @@ private slots:
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.requests[0].text.startsWith(QStringLiteral("Desea Cerrar La Prueba Reaccion al Frenado?\n\r")));
         QVERIFY(w.logica()->cerrada()); // Yes closes; nothing saved
-        QCOMPARE(panel.sent.last(), QByteArray("F"));
+        QCOMPARE(v.panel.sent.last(), QByteArray("F"));
     }
 };
 

@@ -348,13 +348,8 @@ private slots:
     void flechaFaltante()
     {
         klov::testing::DialogRecorder dialogs;
-        klov::testing::TempProgramDir dir; // no pictures here
-        FakeClock clock;
-        klov::testing::RecordingPanel panel;
-        PruebaEntorno e;
-        e.clock = &clock;
-        e.panel = &panel;
-        PercepcionSinBD l(e);
+        klov::testing::EntornoVentana v(false); // no pictures here
+        PercepcionSinBD l(v.entorno());
         l.FormCreate();
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.requests[0].text.contains(QStringLiteral("flecha1.bmp")));
@@ -413,14 +408,8 @@ private slots:
 
     void ventana()
     {
-        klov::testing::TempProgramDir dir;
-        klov::testing::instalarRecursosPrueba(dir.path());
-        FakeClock clock;
-        klov::testing::RecordingPanel panel;
-        PruebaEntorno e;
-        e.clock = &clock;
-        e.panel = &panel;
-        TFormPercepcion w(nullptr, e);
+        klov::testing::EntornoVentana v;
+        TFormPercepcion w(nullptr, v.entorno());
         QCOMPARE(w.windowTitle(), QStringLiteral("Percepcion"));
         QCOMPARE(w.etiqueta("Label_titulo1")->text(), QStringLiteral("Percepción de la velocidad"));
         QCOMPARE(w.panel_FrameIzq()->geometry(), QRect(32, 498, 960, 195));

@@ -117,18 +117,13 @@ private slots:
     void imagenFaltante()
     {
         klov::testing::DialogRecorder dialogs;
-        klov::testing::TempProgramDir dir;
-        PruebaEntorno e;
-        klov::FakeClock clock;
-        klov::testing::RecordingPanel panel;
-        e.clock = &clock;
-        e.panel = &panel;
-        AtencionSinBD l(e);
+        klov::testing::EntornoVentana v(false);
+        AtencionSinBD l(v.entorno());
         l.FormCreate(); // no pictures in this program folder
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.requests[0].text.contains(QStringLiteral("CP&FS_MUV-Dorv.bmp")));
         QCOMPARE(l.ESTADO, 0);          // the rest of the creation is skipped
-        QVERIFY(panel.sent.isEmpty());   // no "A"
+        QVERIFY(v.panel.sent.isEmpty());   // no "A"
         l.ONSOLTAR();                    // a window in state 0 ignores the panel
         QCOMPARE(l.ESTADO, 0);
     }

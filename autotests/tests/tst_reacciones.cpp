@@ -437,14 +437,8 @@ private slots:
 
     void ventana()
     {
-        klov::testing::TempProgramDir dir;
-        klov::testing::instalarRecursosPrueba(dir.path());
-        FakeClock clock;
-        klov::testing::RecordingPanel panel;
-        PruebaEntorno e;
-        e.clock = &clock;
-        e.panel = &panel;
-        TFormReacciones w(nullptr, e);
+        klov::testing::EntornoVentana v;
+        TFormReacciones w(nullptr, v.entorno());
         QCOMPARE(w.windowTitle(), QStringLiteral("Reacciones Multiples"));
         QCOMPARE(w.etiqueta("Label_titulo1")->text(), QStringLiteral("Reacciones multiples"));
         QCOMPARE(w.etiqueta("Label_Fondo")->geometry(), QRect(213, 93, 598, 380));
