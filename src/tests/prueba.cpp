@@ -689,11 +689,7 @@ void PruebaLogica::tonosSilencio()
 
 void PruebaLogica::registrarItem(const ITEMSREG &item)
 {
-    if (!ITEMS.agregar(item) && !m_desbordeRegistrado) {
-        m_desbordeRegistrado = true;
-        agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (")
-                        + QString::number(ITEMS.capacidad()) + QStringLiteral("), no se registran mas items -> "));
-    }
+    agregarItem(ITEMS, item, m_desbordeRegistrado);
 }
 
 void PruebaLogica::limpiarMarcas()

@@ -369,6 +369,16 @@ protected:
     qint32 pointBoton() const;
     bool pointBotonPush() const;
     void limpiarMarcas();
+    // Adds an item to an item table; the first item that no longer fits is logged, once.
+    template <typename Tabla, typename Item>
+    void agregarItem(Tabla &tabla, const Item &item, bool &desbordeAvisado)
+    {
+        if (!tabla.agregar(item) && !desbordeAvisado) {
+            desbordeAvisado = true;
+            agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (") + QString::number(tabla.capacidad())
+                            + QStringLiteral("), no se registran mas items -> "));
+        }
+    }
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
     void avanzarBackups(qint32 PASOFIN);
     PruebaEntorno m_entorno;

@@ -39,11 +39,7 @@ int FrenadoLogica::duracionVerde()
 
 void FrenadoLogica::registrarFrenado(const ITEMSREGFRENADO &item)
 {
-    if (!ITEMSFRENADO.agregar(item) && !m_desbordeFrenado) {
-        m_desbordeFrenado = true;
-        agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (")
-                        + QString::number(ITEMSFRENADO.capacidad()) + QStringLiteral("), no se registran mas items -> "));
-    }
+    agregarItem(ITEMSFRENADO, item, m_desbordeFrenado);
 }
 
 void FrenadoLogica::itemError()

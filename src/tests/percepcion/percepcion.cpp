@@ -244,11 +244,7 @@ void PercepcionLogica::tonoBreve(int tono)
 
 void PercepcionLogica::registrarPercepcion(const ITEMSREGPERCEPCION &item)
 {
-    if (!ITEMSPERCEPCION.agregar(item) && !m_desbordePercepcion) {
-        m_desbordePercepcion = true;
-        agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (")
-                        + QString::number(ITEMSPERCEPCION.capacidad()) + QStringLiteral("), no se registran mas items -> "));
-    }
+    agregarItem(ITEMSPERCEPCION, item, m_desbordePercepcion);
 }
 
 // ---------------------------------------------------------------------------------------------
