@@ -149,6 +149,15 @@ struct TablaItems {
     T &operator[](int i) { return ITEMS[size_t(i)]; }
     const T *begin() const { return ITEMS.data(); }
     const T *end() const { return ITEMS.data() + CONTEO; }
+    // The recorded items, in order.
+    QList<T> lista() const
+    {
+        QList<T> list;
+        list.reserve(cuenta());
+        for (const T &it : *this)
+            list << it;
+        return list;
+    }
 };
 
 // One recorded response, anticipation or timeout (the attention record; the reactions test uses

@@ -466,10 +466,7 @@ QStringList FrenadoLogica::retroalimentacion() const
 
 QList<ITEMSREGFRENADO> FrenadoLogica::itemsFase() const
 {
-    QList<ITEMSREGFRENADO> list;
-    for (const ITEMSREGFRENADO &it : ITEMSFRENADO)
-        list << it;
-    return list;
+    return ITEMSFRENADO.lista();
 }
 
 bool FrenadoLogica::GUARDARRESULTADOS()

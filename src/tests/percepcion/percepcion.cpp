@@ -659,10 +659,7 @@ void PercepcionLogica::MOSTRARMENSAJE()
 
 QList<ITEMSREGPERCEPCION> PercepcionLogica::itemsFase() const
 {
-    QList<ITEMSREGPERCEPCION> list;
-    for (const ITEMSREGPERCEPCION &it : ITEMSPERCEPCION)
-        list << it;
-    return list;
+    return ITEMSPERCEPCION.lista();
 }
 
 bool PercepcionLogica::GUARDARRESULTADOS()

@@ -139,11 +139,7 @@ void ReaccionesLogica::dibujarEstimulo(QPainter &p, qint32 estimulo)
 
 QList<ITEMSREG> ReaccionesLogica::itemsFase() const
 {
-    QList<ITEMSREG> list;
-    list.reserve(ITEMS.cuenta());
-    for (const ITEMSREG &it : ITEMS)
-        list << it;
-    return list;
+    return ITEMS.lista();
 }
 
 bool ReaccionesLogica::GUARDARRESULTADOS()
