@@ -433,18 +433,23 @@ void PruebaLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case DELAYFINEVALUACION:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        VISUALRESULTADOSFASEPRUEBA(false);
-        VISUALTITULOFINPRUEBA(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = PANTALLAFINALPRUEBA;
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=FinFasePrueba -> "));
+        PANTALLAFINFASEPRUEBA();
         break;
     default:
         break;
     }
+}
+
+void PruebaLogica::PANTALLAFINFASEPRUEBA()
+{
+    VISUALTITULO1(false);
+    FASEENSAYO(false);
+    FASEPRUEBA(false);
+    VISUALRESULTADOSFASEPRUEBA(false);
+    VISUALTITULOFINPRUEBA(true);
+    PANELVISIBLEESTIMULOMENSAJES(false);
+    ESTADO = PANTALLAFINALPRUEBA;
+    agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=FinFasePrueba -> "));
 }
 
 void PruebaLogica::TimerDelayTimer()

@@ -388,6 +388,8 @@ protected:
                             + QStringLiteral("), no se registran mas items -> "));
         }
     }
+    // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
+    void PANTALLAFINFASEPRUEBA();
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
     void avanzarBackups(qint32 PASOFIN);
     PruebaEntorno m_entorno;

@@ -278,14 +278,7 @@ void FrenadoLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case FINFASEPRUEBA:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        VISUALRESULTADOSFASEPRUEBA(false);
-        VISUALTITULOFINPRUEBA(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = prueba::PANTALLAFINALPRUEBA;
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=FinFasePrueba -> "));
+        PANTALLAFINFASEPRUEBA();
         break;
     default: // DELAYFINEVALUACION waits for TimerDelay
         break;

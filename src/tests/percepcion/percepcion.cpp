@@ -439,14 +439,7 @@ void PercepcionLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case PANTALLAFINAL:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        VISUALRESULTADOSFASEPRUEBA(false);
-        VISUALTITULOFINPRUEBA(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = prueba::PANTALLAFINALPRUEBA;
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=FinFasePrueba -> "));
+        PANTALLAFINFASEPRUEBA();
         break;
     default:
         break;
