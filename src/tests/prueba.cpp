@@ -433,14 +433,14 @@ void PruebaLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case DELAYFINEVALUACION:
-        PANTALLAFINFASEPRUEBA();
+        pantallaFinal();
         break;
     default:
         break;
     }
 }
 
-void PruebaLogica::PANTALLAFINFASEPRUEBA()
+void PruebaLogica::pantallaFinal()
 {
     VISUALTITULO1(false);
     FASEENSAYO(false);
@@ -785,16 +785,21 @@ void PruebaLogica::FASEPRUEBA(bool v)
     m_vista->aplicarControles();
 }
 
-void PruebaLogica::VISUALRESULTADOSFASE(bool v)
+void PruebaLogica::marcoResultados(bool v, bool avisoEvaluacion)
 {
     setControl(QStringLiteral("Label_titulo1"), v);
     setTop(QStringLiteral("Label_titulo3"), 568);
     setControl(QStringLiteral("Label_titulo3"), v);
-    if (v)
+    if (v && avisoEvaluacion)
         setTexto(QStringLiteral("Label_titulo3"),
                  QStringLiteral("A continuación presentará la evaluación, presione cualquier botón o pedal para iniciarla"));
     for (const char *n : {"Label_Resultados1A", "Label_Resultados2A1", "Label_Resultados2A2", "Label_Resultados2A3"})
         setControl(QString::fromLatin1(n), v);
+}
+
+void PruebaLogica::VISUALRESULTADOSFASE(bool v)
+{
+    marcoResultados(v, true);
     if (v) {
         RESUMENRESULTADOS();
         setTexto(QStringLiteral("Label_Resultados2A1"), QStringLiteral("Estimulos: ") + QString::number(estimulosEnsayo()));
@@ -807,11 +812,7 @@ void PruebaLogica::VISUALRESULTADOSFASE(bool v)
 
 void PruebaLogica::VISUALRESULTADOSFASEPRUEBA(bool v)
 {
-    setControl(QStringLiteral("Label_titulo1"), v);
-    setTop(QStringLiteral("Label_titulo3"), 568);
-    setControl(QStringLiteral("Label_titulo3"), v);
-    for (const char *n : {"Label_Resultados1A", "Label_Resultados2A1", "Label_Resultados2A2", "Label_Resultados2A3"})
-        setControl(QString::fromLatin1(n), v);
+    marcoResultados(v, false);
     m_vista->aplicarControles();
 }
 

@@ -388,8 +388,11 @@ protected:
                             + QStringLiteral("), no se registran mas items -> "));
         }
     }
+    // The frame of a results screen: Label_titulo1, Label_titulo3 (at top 568; with the notice that
+    // the evaluation follows when avisoEvaluacion) and the four result labels.
+    void marcoResultados(bool VISIBLE_, bool avisoEvaluacion);
     // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
-    void PANTALLAFINFASEPRUEBA();
+    void pantallaFinal();
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
     void avanzarBackups(qint32 PASOFIN);
     PruebaEntorno m_entorno;

@@ -278,7 +278,7 @@ void FrenadoLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case FINFASEPRUEBA:
-        PANTALLAFINFASEPRUEBA();
+        pantallaFinal();
         break;
     default: // DELAYFINEVALUACION waits for TimerDelay
         break;

@@ -439,7 +439,7 @@ void PercepcionLogica::ONTIMER()
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
         break;
     case PANTALLAFINAL:
-        PANTALLAFINFASEPRUEBA();
+        pantallaFinal();
         break;
     default:
         break;
@@ -573,14 +573,7 @@ void PercepcionLogica::FASEPRUEBA(bool v)
 
 void PercepcionLogica::VISUALRESULTADOSFASE(bool v)
 {
-    setControl(QStringLiteral("Label_titulo1"), v);
-    setTop(QStringLiteral("Label_titulo3"), 568);
-    setControl(QStringLiteral("Label_titulo3"), v);
-    if (v)
-        setTexto(QStringLiteral("Label_titulo3"),
-                 QStringLiteral("A continuación presentará la evaluación, presione cualquier botón o pedal para iniciarla"));
-    for (const char *n : {"Label_Resultados1A", "Label_Resultados2A1", "Label_Resultados2A2", "Label_Resultados2A3"})
-        setControl(QString::fromLatin1(n), v);
+    marcoResultados(v, true);
     if (v) {
         int noAciertos = 0;
         for (const ITEMSREGPERCEPCION &it : ITEMSPERCEPCION)
