@@ -413,12 +413,7 @@ void PruebaLogica::ONTIMER()
         break;
     }
     case RESULFASEENSAYO:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        VISUALRESULTADOSFASE(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = PANTALLARESULTADOFASEENSAYO;
+        pantallaResultadosEnsayo();
         break;
     case RESULFASEPRUEBA:
         VISUALTITULO1(false);
@@ -438,6 +433,16 @@ void PruebaLogica::ONTIMER()
     default:
         break;
     }
+}
+
+void PruebaLogica::pantallaResultadosEnsayo()
+{
+    VISUALTITULO1(false);
+    FASEENSAYO(false);
+    FASEPRUEBA(false);
+    VISUALRESULTADOSFASE(true);
+    PANELVISIBLEESTIMULOMENSAJES(false);
+    ESTADO = PANTALLARESULTADOFASEENSAYO;
 }
 
 void PruebaLogica::pantallaFinal()

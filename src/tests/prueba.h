@@ -391,6 +391,8 @@ protected:
     // The frame of a results screen: Label_titulo1, Label_titulo3 (at top 568; with the notice that
     // the evaluation follows when avisoEvaluacion) and the four result labels.
     void marcoResultados(bool VISIBLE_, bool avisoEvaluacion);
+    // The results screen of the trial phase.
+    void pantallaResultadosEnsayo();
     // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
     void pantallaFinal();
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.

@@ -255,12 +255,7 @@ void FrenadoLogica::ONTIMER()
         ONTIMER();
         break;
     case RESULFASEENSAYO:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        VISUALRESULTADOSFASE(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = prueba::PANTALLARESULTADOFASEENSAYO;
+        pantallaResultadosEnsayo();
         break;
     case RESULFASEPRUEBA:
         VISUALTITULO1(false);
