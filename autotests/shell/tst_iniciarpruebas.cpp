@@ -32,19 +32,6 @@ namespace {
 const QString kLocal = QStringLiteral("Modo Local");
 const QString kWeb = QStringLiteral("Gestión Quvo Web");
 
-QString banderas()
-{
-    const auto &m = MDIPRINCIPAL;
-    QString s;
-    s += m.HACERATENCION ? QLatin1Char('A') : QLatin1Char('-');
-    s += m.HACERREACCIONES ? QLatin1Char('R') : QLatin1Char('-');
-    s += m.HACERFRENADO ? QLatin1Char('F') : QLatin1Char('-');
-    s += m.HACERBIMANUAL ? QLatin1Char('B') : QLatin1Char('-');
-    s += m.HACERBIMANUALGRUESA ? QLatin1Char('G') : QLatin1Char('-');
-    s += m.HACERPERCEPCION ? QLatin1Char('V') : QLatin1Char('-');
-    return s;
-}
-
 QVariantMap filaGeneral()
 {
     DbConnection db;

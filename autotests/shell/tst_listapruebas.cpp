@@ -14,19 +14,6 @@ using namespace klov::testing;
 
 namespace {
 
-QString banderas()
-{
-    const auto &m = MDIPRINCIPAL;
-    QString s;
-    s += m.HACERATENCION ? QLatin1Char('A') : QLatin1Char('-');
-    s += m.HACERREACCIONES ? QLatin1Char('R') : QLatin1Char('-');
-    s += m.HACERFRENADO ? QLatin1Char('F') : QLatin1Char('-');
-    s += m.HACERBIMANUAL ? QLatin1Char('B') : QLatin1Char('-');
-    s += m.HACERBIMANUALGRUESA ? QLatin1Char('G') : QLatin1Char('-');
-    s += m.HACERPERCEPCION ? QLatin1Char('V') : QLatin1Char('-');
-    return s;
-}
-
 QList<QCheckBox *> cajas(TFormListaPruebas &w)
 {
     return {w.CheckBox_Atencion, w.CheckBox_Reaccion, w.CheckBox_Frenado,

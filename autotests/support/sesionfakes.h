@@ -100,6 +100,20 @@ inline void reiniciarUnidadesSesion()
     REGISTRO.clear();
 }
 
+// The tests to do, in test order: "ARFBGV" with "-" for each one left out.
+inline QString banderas()
+{
+    const auto &m = MDIPRINCIPAL;
+    QString s;
+    s += m.HACERATENCION ? QLatin1Char('A') : QLatin1Char('-');
+    s += m.HACERREACCIONES ? QLatin1Char('R') : QLatin1Char('-');
+    s += m.HACERFRENADO ? QLatin1Char('F') : QLatin1Char('-');
+    s += m.HACERBIMANUAL ? QLatin1Char('B') : QLatin1Char('-');
+    s += m.HACERBIMANUALGRUESA ? QLatin1Char('G') : QLatin1Char('-');
+    s += m.HACERPERCEPCION ? QLatin1Char('V') : QLatin1Char('-');
+    return s;
+}
+
 // Scripted answers for the session's modal windows.
 class VentanasGuionadas {
 public:
