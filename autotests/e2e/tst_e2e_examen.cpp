@@ -19,27 +19,11 @@
 
 using namespace klov;
 using klov::testing::EstacionE2E;
+using klov::testing::contar;
+using klov::testing::fila;
 using klov::testing::RespuestaDada;
 
 namespace {
-
-int contar(const QString &tabla)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(QStringLiteral("select count(*) from ") + tabla);
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
-QVariantMap fila(const QString &sql, const QVariantList &valores = {})
-{
-    DbConnection db;
-    QSqlQuery q = db.select(sql, valores);
-    QVariantMap m;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            m.insert(q.record().fieldName(i), q.value(i));
-    return m;
-}
 
 QString puntajeT(double dato, double media, double estandar)
 {

@@ -16,28 +16,12 @@
 
 using namespace klov;
 using klov::testing::EstacionE2E;
+using klov::testing::contar;
+using klov::testing::fila;
 
 namespace {
 
 const char *const kMarca = "en_segunda_prueba";
-
-QVariantMap fila(const QString &sql)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(sql);
-    QVariantMap m;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            m.insert(q.record().fieldName(i), q.value(i));
-    return m;
-}
-
-int contar(const QString &tabla)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(QStringLiteral("select count(*) from ") + tabla);
-    return q.next() ? q.value(0).toInt() : -1;
-}
 
 // The child: the station on the given folder; stops in the second test's evaluation, says so
 // with a file and waits to be killed.

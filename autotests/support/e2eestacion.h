@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "pruebafixture.h"
 #include "platform/informe.h"
+#include "results/basedatos.h"
 #include "results/formfinexamen.h"
 #include "results/formreporte.h"
 #include "shell/arranque.h"
@@ -36,6 +37,7 @@
 #include "shell/registro.h"
 
 #include <QApplication>
+#include <QSqlRecord>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QTimer>
@@ -55,6 +57,26 @@
 #include <memory>
 
 namespace klov::testing {
+
+// Rows in a table of the result database (-1 when it cannot be read).
+inline int contar(const QString &tabla)
+{
+    DbConnection db;
+    QSqlQuery q = db.select(QStringLiteral("select count(*) from ") + tabla);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The first row of a query as column name -> value (empty when there is none).
+inline QVariantMap fila(const QString &sql, const QVariantList &valores = {})
+{
+    DbConnection db;
+    QSqlQuery q = db.select(sql, valores);
+    QVariantMap m;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i), q.value(i));
+    return m;
+}
 
 // Copies a folder's contents (recursively) into another; existing files are kept.
 inline void copiarArbol(const QString &desde, const QString &hacia)
