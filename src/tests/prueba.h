@@ -121,6 +121,18 @@ constexpr int TECLA_F2 = 113;
 // Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",
 // "Mano Derecha", "Pie Izquierdo", "Pie Derecho"; "Nada" for any other code.
 QString nombreEntrada(qint32 codigo);
+// Result code of an item in the flat files: 1 Acierto, 3 Error, 4 Anticipo, 5 Sin Respuesta.
+template <class Item>
+int codigoResultadoItem(const Item &item)
+{
+    if (item.ACIERTO)
+        return 1;
+    if (item.ANTICIPO)
+        return 4;
+    if (item.SINRESPUESTA)
+        return 5;
+    return 3;
+}
 } // namespace prueba
 
 // A bounded item table [0 .. N-1] with its count. agregar() never writes past the end: when the

@@ -34,13 +34,7 @@ QString nombreEstimulo(qint32 codigo)
 
 int codigoResultado(const ITEMSREG &item)
 {
-    if (item.ACIERTO)
-        return 1;
-    if (item.ANTICIPO)
-        return 4;
-    if (item.SINRESPUESTA)
-        return 5;
-    return 3;
+    return prueba::codigoResultadoItem(item);
 }
 
 QString textoResultado(const ITEMSREG &item)

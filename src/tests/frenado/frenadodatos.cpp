@@ -1,4 +1,5 @@
 #include "tests/frenado/frenadodatos.h"
+#include "tests/prueba.h"
 
 namespace klov::frenado {
 
@@ -24,13 +25,7 @@ QString textoResultado(const ITEMSREGFRENADO &item)
 
 int codigoResultado(const ITEMSREGFRENADO &item)
 {
-    if (item.ACIERTO)
-        return 1;
-    if (item.ANTICIPO)
-        return 4;
-    if (item.SINRESPUESTA)
-        return 5;
-    return 3;
+    return prueba::codigoResultadoItem(item);
 }
 
 ConteoEnsayo contarEnsayo(const QList<ITEMSREGFRENADO> &items)
