@@ -1,3 +1,4 @@
+#include "exchange/serviciosestacion.h"
 #include "shell/comandos.h"
 #include "shell/formprincipal.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     if (klov::COMPROBARAPPABIERTA())
         return 0;
     klov::VERIFICARLIBSQLITE();
+    klov::setServicios(&klov::serviciosEstacion());
 
     TFormPrincipal form;
     if (form.terminacionSolicitada())

@@ -1,0 +1,11 @@
+#include "exchange/serviciosestacion.h"
+
+namespace klov {
+
+ServiciosEstacion &serviciosEstacion()
+{
+    static ServiciosEstacion instance;
+    return instance;
+}
+
+} // namespace klov

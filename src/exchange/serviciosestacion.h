@@ -1,0 +1,31 @@
+#pragma once
+// The station's remote exchange: the services that are built override the stand-in's methods;
+// what is not built yet keeps the stand-in's "función no disponible todavía".
+//
+// Each area keeps its code in files of its own and only declares its overrides in its section
+// below.
+#include "exchange/servicios.h"
+
+namespace klov {
+
+class ServiciosEstacion : public ServiciosNoDisponibles {
+public:
+    // ==== Web system: session, queue, login window, submission, cancellation, mailbox, browser ====
+
+    // ==== end of the web system's section ====
+
+
+    // ==== Network share and SFTP: share paths, connection, request files, patient list, summaries ====
+
+    // ==== end of the share's section ====
+
+
+    // ==== Updates: check, download, hand-over to the updater ====
+
+    // ==== end of the updates' section ====
+};
+
+// The services the station program installs at start.
+ServiciosEstacion &serviciosEstacion();
+
+} // namespace klov
