@@ -3,7 +3,9 @@
 #include "platform/ventanas.h"
 #include "shell/configuracion.h"
 #include "shell/formprincipal.h"
+#include "shell/frconfigactualizacion.h"
 #include "shell/frconfigotras.h"
+#include "shell/frconfigred.h"
 #include "shell/frconfiguso.h"
 #include "shell/mdiprincipal.h"
 #include "shell/panellink.h"
@@ -57,6 +59,7 @@ void TFormConfiguracion::Button_ConfigUsoClick()
 
 void TFormConfiguracion::ButtonConfigRedClick()
 {
+    abrir<TFrConfigRed>(parentWidget());
 }
 
 void TFormConfiguracion::Button_ConfigOtrasClick()
@@ -66,6 +69,7 @@ void TFormConfiguracion::Button_ConfigOtrasClick()
 
 void TFormConfiguracion::Button_ActualizacionesClick()
 {
+    abrir<TFrConfigActualizacion>(parentWidget());
 }
 
 void TFormConfiguracion::Button_TesteoComponentesClick()

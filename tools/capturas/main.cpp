@@ -3,7 +3,9 @@
 #include "platform/ventanas.h"
 #include "shell/configuracion.h"
 #include "shell/formconfiguracion.h"
+#include "shell/frconfigactualizacion.h"
 #include "shell/frconfigotras.h"
+#include "shell/frconfigred.h"
 #include "shell/frconfiguso.h"
 #include "shell/mdiprincipal.h"
 #include "testsupport.h"
@@ -58,6 +60,22 @@ int main(int argc, char *argv[])
         MDIPRINCIPAL.MODEUSO = QStringLiteral("Gestión Quvo Web");
         TFrConfigUso web;
         guardar(web, QStringLiteral("configuracion_uso"), QStringLiteral("uso_quvo_web"));
+    }
+    {
+        CONFIGURACION.DHCPAUTO = false;
+        CONFIGURACION.IP_RED = QStringLiteral("192.168.1.20");
+        CONFIGURACION.MASK_RED = QStringLiteral("255.255.255.0");
+        CONFIGURACION.PUERTA_RED = QStringLiteral("192.168.1.1");
+        CONFIGURACION.DNS_P = QStringLiteral("8.8.8.8");
+        CONFIGURACION.DNS_A = QStringLiteral("1.1.1.1");
+        TFrConfigRed w;
+        guardar(w, QStringLiteral("configuracion_red"), QStringLiteral("red_estatica"));
+    }
+    {
+        dir.write(QStringLiteral("desinstalar.act"), "2.0.0.6\n2.0.0.5\n");
+        TFrConfigActualizacion w;
+        w.FormActivate();
+        guardar(w, QStringLiteral("configuracion_actualizacion"), QStringLiteral("actualizaciones"));
     }
     return 0;
 }
