@@ -2,6 +2,7 @@
 #include "fakeservicios.h"
 #include "platform/ventanas.h"
 #include "shell/configuracion.h"
+#include "shell/formacerca.h"
 #include "shell/formconfiguracion.h"
 #include "shell/frconfigactualizacion.h"
 #include "shell/frconfigotras.h"
@@ -76,6 +77,12 @@ int main(int argc, char *argv[])
         TFrConfigActualizacion w;
         w.FormActivate();
         guardar(w, QStringLiteral("configuracion_actualizacion"), QStringLiteral("actualizaciones"));
+    }
+    {
+        ESTACION.SETSERIALPANEL = QStringLiteral("00417");
+        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 58;
+        TFormAcerca w;
+        guardar(w, QStringLiteral("acerca"), QStringLiteral("acerca_de"));
     }
     return 0;
 }
