@@ -9,6 +9,7 @@
 #include "shell/frconfiguso.h"
 #include "shell/mdiprincipal.h"
 #include "shell/panellink.h"
+#include "tests/componentes/testeocomponentes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -74,6 +75,19 @@ void TFormConfiguracion::Button_ActualizacionesClick()
 
 void TFormConfiguracion::Button_TesteoComponentesClick()
 {
+    {
+        auto ventana = std::make_unique<TFrTesteoComponentes>(parentWidget());
+        // The panel link delivers to the check from before it is shown until it is freed.
+        klov::PanelReceiverScope receptor(klov::PanelReceiver::TesteoComponentes, ventana.get());
+        klov::PANELLINK.MODOTESTEOCOMPONENTES = true;
+        try {
+            klov::mostrarVentanaModal(*ventana);
+        } catch (...) {
+            klov::PANELLINK.MODOTESTEOCOMPONENTES = false;
+            throw;
+        }
+    }
+    klov::PANELLINK.MODOTESTEOCOMPONENTES = false;
 }
 
 void TFormConfiguracion::Button_VolverMunuPrinClick()

@@ -9,6 +9,7 @@
 #include "shell/formprincipal.h"
 #include "shell/provision.h"
 #include "tests/alplayersound.h"
+#include "tests/componentes/ajustebarras.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,6 +270,8 @@ void TFrConfigOtras::Button_VolumenClick()
 
 void TFrConfigOtras::Button_AjusteBarrasClick()
 {
+    TForm_AjusteBarrasTest dialogo(this);
+    mostrarVentanaModal(dialogo);
 }
 
 void TFrConfigOtras::Button_ModoTestClick()
@@ -315,5 +318,5 @@ void TFrConfigOtras::Button_GuardarClick()
 
 void TFrConfigOtras::Button_VolverMunuPrinClick()
 {
-    QDialog::done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }

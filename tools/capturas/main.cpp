@@ -9,10 +9,14 @@
 #include "shell/frconfigred.h"
 #include "shell/frconfiguso.h"
 #include "shell/mdiprincipal.h"
+#include "shell/panellink.h"
 #include "testsupport.h"
+#include "tests/componentes/ajustebarras.h"
+#include "tests/componentes/testeocomponentes.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <cstdio>
 
@@ -83,6 +87,23 @@ int main(int argc, char *argv[])
         MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 58;
         TFormAcerca w;
         guardar(w, QStringLiteral("acerca"), QStringLiteral("acerca_de"));
+    }
+    {
+        // The panel picture drawn by the build beside this tool.
+        QDir().mkpath(dir.file(QStringLiteral("recursos")));
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/recursos/CP&FS_MUV-Dorv.bmp"),
+                    dir.file(QStringLiteral("recursos/CP&FS_MUV-Dorv.bmp")));
+        TFrTesteoComponentes w;
+        PANELLINK.POINTBOTON = 1 | 8;
+        PANELLINK.POINTVIZQ = 127;
+        PANELLINK.POINTVDER = 254;
+        w.ONPRESIONAR(0);
+        w.CHANGEPERILLAS();
+        guardar(w, QStringLiteral("testeo_componentes"), QStringLiteral("mano_izquierda_y_pie_derecho"));
+    }
+    {
+        TForm_AjusteBarrasTest w;
+        guardar(w, QStringLiteral("ajuste_barras"), QStringLiteral("ajuste_barras"));
     }
     return 0;
 }
