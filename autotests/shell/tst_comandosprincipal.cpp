@@ -4,6 +4,7 @@
 #include "fakeservicios.h"
 #include "platform/clock.h"
 #include "platform/ventanas.h"
+#include "results/basedatos.h"
 #include "shell/arranque.h"
 #include "shell/configuracion.h"
 #include "shell/formacerca.h"
@@ -64,8 +65,18 @@ private slots:
         dir.reset();
     }
 
+    void settingsKeepTheConfiguredMode_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("settings") << "Button_Configuracion" << "FormConfiguracion";
+        QTest::newRow("results query") << "Button_ConsultaReportes" << "Frreporteconsultaresul";
+    }
     void settingsKeepTheConfiguredMode()
     {
+        QFETCH(QString, boton);
+        QFETCH(QString, ventana);
+        VERIFICARCREAR_DB();
         MDIPRINCIPAL.MODEUSOPRINCIPAL = QStringLiteral("Gestión Quvo Web");
         MDIPRINCIPAL.MODEUSO = QStringLiteral("Modo Local"); // changed by an exam
         QString modoAlAbrir;
@@ -74,8 +85,10 @@ private slots:
             MDIPRINCIPAL.MODEUSO = QStringLiteral("otro");
             return 0;
         });
-        form->Button_Configuracion->click();
-        QCOMPARE(modoAlAbrir, QStringLiteral("FormConfiguracion:Gestión Quvo Web"));
+        auto *b = form->findChild<QPushButton *>(boton);
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(modoAlAbrir, ventana + QStringLiteral(":Gestión Quvo Web"));
         QCOMPARE(MDIPRINCIPAL.MODEUSO, QStringLiteral("Gestión Quvo Web"));
     }
 

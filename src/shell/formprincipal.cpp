@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/ventanas.h"
 #include "results/formreporte.h"
+#include "results/frreporteconsultaresul.h"
 #include "shell/arranque.h"
 #include "shell/formacerca.h"
 #include "shell/formconfiguracion.h"
@@ -212,6 +213,7 @@ void TFormPrincipal::conectarComandos()
     connect(Button_QuvoWeb, &QPushButton::clicked, this, [this] { klov::servicios().Button_QuvoWebClick(this); });
     connect(Button_ReiniciarInstalar, &QPushButton::clicked, this,
             [] { klov::servicios().Button_ReiniciarInstalarClick(); });
+    klov::conectarProtegido(Button_ConsultaReportes, &QPushButton::clicked, this, &TFormPrincipal::Button_ConsultaReportesClick);
     klov::conectarProtegido(Button_Configuracion, &QPushButton::clicked, this, &TFormPrincipal::Button_ConfiguracionClick);
     klov::conectarProtegido(Button_Acerca, &QPushButton::clicked, this, &TFormPrincipal::Button_AcercaClick);
     klov::conectarProtegido(Button_Apagar, &QPushButton::clicked, this, &TFormPrincipal::Button_ApagarClick);
@@ -302,18 +304,33 @@ void TFormPrincipal::eliminarSolicitudSeleccionada()
     klov::servicios().VERLISTADOPACIENTES();
 }
 
-void TFormPrincipal::Button_ConfiguracionClick()
+namespace {
+// Shows a window with the configured mode in force before and after it (an exam may have
+// changed the current mode).
+template <typename Ventana>
+void conModoConfigurado(QWidget *owner)
 {
     auto &m = klov::MDIPRINCIPAL;
     m.MODEUSO = m.MODEUSOPRINCIPAL;
     try {
-        TFormConfiguracion w(this);
+        Ventana w(owner);
         klov::mostrarVentanaModal(w);
     } catch (...) {
         m.MODEUSO = m.MODEUSOPRINCIPAL;
         throw;
     }
     m.MODEUSO = m.MODEUSOPRINCIPAL;
+}
+} // namespace
+
+void TFormPrincipal::Button_ConsultaReportesClick()
+{
+    conModoConfigurado<TFrreporteconsultaresul>(this);
+}
+
+void TFormPrincipal::Button_ConfiguracionClick()
+{
+    conModoConfigurado<TFormConfiguracion>(this);
 }
 
 void TFormPrincipal::Button_AcercaClick()

@@ -106,8 +106,9 @@ public:
     // Double click or Enter on the patient list: the exam of the selected entry (none selected: nothing).
     void iniciarPruebaSeleccionada();
 
-    // Main-window commands: settings menu, about box, power off, current-exam report, and the
+    // Main-window commands: results query, settings menu, about box, power off, current-exam report, and the
     // Delete key on the patient list (removes a request-file entry after a question).
+    void Button_ConsultaReportesClick();
     void Button_ConfiguracionClick();
     void Button_AcercaClick();
     void Button_ApagarClick();

@@ -10,11 +10,14 @@
 #include "shell/frconfiguso.h"
 #include "shell/mdiprincipal.h"
 #include "shell/panellink.h"
+#include "results/basedatos.h"
+#include "results/frreporteconsultaresul.h"
 #include "testsupport.h"
 #include "tests/componentes/ajustebarras.h"
 #include "tests/componentes/testeocomponentes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -104,6 +107,23 @@ int main(int argc, char *argv[])
     {
         TForm_AjusteBarrasTest w;
         guardar(w, QStringLiteral("ajuste_barras"), QStringLiteral("ajuste_barras"));
+    }
+    {
+        VERIFICARCREAR_DB();
+        DbConnection db;
+        for (int n : {150, 152})
+            db.exec(QStringLiteral("insert into pr_general_resumen (NEXAMEN, TIPODOC, NDOCUMENTO, FECHA_FINAL, MODOOPERAC) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {n, QStringLiteral("CC"), QStringLiteral("1020304050"),
+                     n == 150 ? QStringLiteral("2026-01-10 08:00:00") : QStringLiteral("2026-02-03 11:42:10"),
+                     n == 150 ? QStringLiteral("O") : QStringLiteral("W")});
+    }
+    {
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1020304050");
+        TFrreporteconsultaresul w;
+        w.ComboBox_SelExamen->setCurrentIndex(1);
+        guardar(w, QStringLiteral("consulta_resultados"), QStringLiteral("consultas"));
     }
     return 0;
 }
