@@ -37,8 +37,8 @@ QRect MARCADORPERILLA(int w, int h, int v)
 using namespace klov;
 
 namespace {
-const QColor AMARILLO(255, 255, 0); // LCL 0x00FFFF
-const QColor ROJO(255, 0, 0);       // LCL 0x0000FF
+const QColor AMARILLO(255, 255, 0); // 0x00FFFF as blue-green-red
+const QColor ROJO(255, 0, 0);       // 0x0000FF as blue-green-red
 const QRect CUADROS[4] = {QRect(QPoint(0, 0), QPoint(93, 93)), QRect(QPoint(456, 0), QPoint(549, 93)),
                           QRect(QPoint(0, 136), QPoint(93, 229)), QRect(QPoint(456, 136), QPoint(549, 229))};
 
