@@ -8,6 +8,7 @@
 #include "shell/arranque.h"
 #include "shell/configuracion.h"
 #include "shell/formacerca.h"
+#include "shell/formconfiguracion.h"
 #include "shell/formprincipal.h"
 #include "shell/mdiprincipal.h"
 #include "shell/panellink.h"
@@ -90,6 +91,27 @@ private slots:
         b->click();
         QCOMPARE(modoAlAbrir, ventana + QStringLiteral(":Gestión Quvo Web"));
         QCOMPARE(MDIPRINCIPAL.MODEUSO, QStringLiteral("Gestión Quvo Web"));
+    }
+
+    // Closing the usage settings window brings the main window's web-user labels in line.
+    void usageSettingsUpdateTheUserLabels()
+    {
+        MDIPRINCIPAL.MODEUSOPRINCIPAL = QStringLiteral("Gestión Quvo Web");
+        CONFIGURACION.USONOFUERADELINEA = true;
+        CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("centro-01");
+        form->show();
+        QVERIFY(!form->LabelTituUsuario->isVisible());
+        QStringList mostradas;
+        setMostrarVentanaModal([&](QDialog &d) {
+            mostradas << d.objectName();
+            if (d.objectName() == QLatin1String("FormConfiguracion"))
+                static_cast<TFormConfiguracion &>(d).Button_ConfigUso->click();
+            return 0;
+        });
+        form->Button_Configuracion->click();
+        QCOMPARE(mostradas, (QStringList{"FormConfiguracion", "FrConfigUso"}));
+        QCOMPARE(form->LabelUsuario->text(), QStringLiteral("centro-01"));
+        QVERIFY(form->LabelTituUsuario->isVisible());
     }
 
     void aboutBox()
