@@ -5,8 +5,8 @@
 #include "results/exportar.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDir>

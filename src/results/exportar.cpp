@@ -7,8 +7,8 @@
 #include "exchange/servicios.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "platform/dialogs.h"
 #include "results/basedatos.h"
 #include "exchange/servicios.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

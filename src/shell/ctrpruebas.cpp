@@ -2,8 +2,8 @@
 
 #include "platform/daylog.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -12,21 +12,21 @@
 // The test windows register themselves from their headers. Including them here makes every
 // registered window part of any program that runs the sequencer (a static library only links the
 // units something refers to). A test whose header is not there yet is skipped at run time.
-#include "tests/atencion/atencion.h"
-#if __has_include("tests/reacciones/reacciones.h")
-#include "tests/reacciones/reacciones.h"
+#include "battery/atencion/atencion.h"
+#if __has_include("battery/reacciones/reacciones.h")
+#include "battery/reacciones/reacciones.h"
 #endif
-#if __has_include("tests/frenado/frenado.h")
-#include "tests/frenado/frenado.h"
+#if __has_include("battery/frenado/frenado.h")
+#include "battery/frenado/frenado.h"
 #endif
-#if __has_include("tests/bimanual/bimanual.h")
-#include "tests/bimanual/bimanual.h"
+#if __has_include("battery/bimanual/bimanual.h")
+#include "battery/bimanual/bimanual.h"
 #endif
-#if __has_include("tests/bimanualgruesa/bimanualgruesa.h")
-#include "tests/bimanualgruesa/bimanualgruesa.h"
+#if __has_include("battery/bimanualgruesa/bimanualgruesa.h")
+#include "battery/bimanualgruesa/bimanualgruesa.h"
 #endif
-#if __has_include("tests/percepcion/percepcion.h")
-#include "tests/percepcion/percepcion.h"
+#if __has_include("battery/percepcion/percepcion.h")
+#include "battery/percepcion/percepcion.h"
 #endif
 
 namespace klov {

@@ -12,11 +12,11 @@
 // Clase(QWidget *owner), a QDialog) and the running-test global of klov::MDIPRINCIPAL. The macro
 // defines an inline variable whose initialiser registers the window; any translation unit that
 // includes the header (the panel link does, to reach the window) carries the registration into
-// the program: ctrpruebas.cpp includes the headers tests/reacciones/reacciones.h,
-// tests/frenado/frenado.h, tests/bimanual/bimanual.h, tests/bimanualgruesa/bimanualgruesa.h and
-// tests/percepcion/percepcion.h when they exist, so a window declared there is always linked in.
+// the program: ctrpruebas.cpp includes the headers battery/reacciones/reacciones.h,
+// battery/frenado/frenado.h, battery/bimanual/bimanual.h, battery/bimanualgruesa/bimanualgruesa.h and
+// battery/percepcion/percepcion.h when they exist, so a window declared there is always linked in.
 // A step whose flag is set but has no registered window is skipped with a line in the day log.
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "platform/daylog.h"
 #include "shell/arranque.h"
 #include "shell/iniciarexamen.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>

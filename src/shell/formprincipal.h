@@ -5,7 +5,7 @@
 // The window's data fields that other units read and write (test mode, program folder) live in
 // klov::PRINCIPAL, so that they can be used (and tested) without the window; the panel fields
 // are klov::PANELLINK's.
-// The day event log REGISTRO is klov::REGISTRO (shell/registro.h).
+// The day event log REGISTRO is klov::REGISTRO (core/registro.h).
 #include "shell/arranque.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 namespace klov {
 
 // Fields of TFormPrincipal. The decoded panel fields (POINTBOTON, POINTTIEMPO, VERIFICARPANEL,
-// ...) are those of the panel link, klov::PANELLINK (shell/panellink.h).
+// ...) are those of the panel link, klov::PANELLINK (core/panellink.h).
 struct PrincipalCampos {
     bool MODOTESTVELRESPUESTA = false; // response-speed test mode; false after start-up step 1
     bool MODOTESTACT = false;     // test mode unlocked

@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
 
 #include <QCoreApplication>
 #include <QDir>
