@@ -1,6 +1,6 @@
 // Test result writer: one test's rows in one transaction, flat files, share folder, exam number,
 // progress file; failures leave nothing of the test.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "pruebafixture.h"
 #include "results/basedatos.h"
 #include "results/encoder.h"

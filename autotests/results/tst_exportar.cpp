@@ -1,6 +1,6 @@
 // PDF export and summary files: to the mounted share or through the SFTP helper.
 #include "examenfixture.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/basedatos.h"
 #include "results/exportar.h"
 #include "results/registroexamen.h"

@@ -47,7 +47,7 @@
 //       void crearControlesPropios() override;  // extra labels, moved geometry, caption
 //   };
 //   KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)    // in the window's header, see
-//                                                              // src/shell/ctrpruebas.h
+//                                                              // src/battery/registropruebas.h
 //
 // Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
 // TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint and, where needed, ONPRESIONAR /

@@ -5,7 +5,7 @@
 #include "platform/paths.h"
 
 #include "core/configuracion.h"
-#include "shell/formprincipal.h"
+#include "core/principal.h"
 #include "core/panellink.h"
 #include "core/registro.h"
 #include "battery/alplayersound.h"

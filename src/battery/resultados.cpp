@@ -1,12 +1,12 @@
 #include "battery/resultados.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "results/encoder.h"
-#include "shell/formprincipal.h"
+#include "core/principal.h"
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
 
@@ -173,8 +173,7 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
             INTERCAMBIO.CARPETACOMPARTIDA_LOCAL =
                 MDIPRINCIPAL.PATHDIRNAME.isEmpty() ? programDir() : MDIPRINCIPAL.PATHDIRNAME;
             // Later writers of this run put their copies into the program folder silently.
-            if (FormPrincipal && FormPrincipal->Label_ErrorConecRed)
-                FormPrincipal->Label_ErrorConecRed->setText(QStringLiteral("La Carpeta de Red Esta Desconectada."));
+            AVISOCARPETARED(QStringLiteral("La Carpeta de Red Esta Desconectada."));
             Dialogs::message(QStringLiteral("ERROR: CARPETA DE RED DESCONECTADA, Debe reenviar Datos cuando este "
                                             "conectada la Carpeta de Red. ")
                                  + r.codigoCompartida,

@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "results/basedatos.h"
 #include "core/configuracion.h"
 
 #include <QFile>
@@ -10,8 +9,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <cmath>
 #include <optional>
@@ -224,26 +221,6 @@ OrigenBaremos CARGARBAREMOS()
     return OrigenBaremos::Leido;
 }
 
-int VERSIONBAREMOBASEDATOS()
-{
-    try {
-        DbConnection db;
-        QSqlQuery q = db.select(QStringLiteral("select VER_BAREMO from pr_general_resumen;"));
-        if (!q.next())
-            return -1;
-        if (q.value(0).isNull())
-            return -1;
-        QVariant ultimo = q.value(0);
-        while (q.next())
-            ultimo = q.value(0);
-        bool ok = false;
-        const int v = ultimo.toString().trimmed().toInt(&ok);
-        return ok ? v : 0;
-    } catch (const DbError &) {
-        return 0;
-    }
-}
-
 QString MENSAJEVERSIONBAREMO(OrigenBaremos origen)
 {
     const QString pista = origen == OrigenBaremos::Escrito
@@ -253,28 +230,6 @@ QString MENSAJEVERSIONBAREMO(OrigenBaremos origen)
         + BAREMOS.VERSION_BAREMO_ACTUAL + QStringLiteral(". Codigo:0059") + QStringLiteral("\r\n") + pista
         + QStringLiteral("\r\n")
         + QStringLiteral("2. Es probable que el archivo Ejecutable KLOVLinux sea una versión Anterior.\"");
-}
-
-ResultadoBaremos VERIFICARVERSIONBAREMO(OrigenBaremos origen)
-{
-    const int enBase = VERSIONBAREMOBASEDATOS();
-    bool ok = false;
-    const int actual = BAREMOS.VERSION_BAREMO_ACTUAL.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErrorConfiguracion(QStringLiteral("La versión de baremo \"%1\" no es un número entero válido")
-                                     .arg(BAREMOS.VERSION_BAREMO_ACTUAL));
-    if (enBase > actual) {
-        Dialogs::message(MENSAJEVERSIONBAREMO(origen));
-        return ResultadoBaremos::VersionMayor;
-    }
-    return ResultadoBaremos::Correcto;
-}
-
-ResultadoBaremos CARGARBAREMOSYVERIFICAR()
-{
-    CARGARBAREMOSPT();
-    const OrigenBaremos origen = CARGARBAREMOS();
-    return VERIFICARVERSIONBAREMO(origen);
 }
 
 } // namespace klov

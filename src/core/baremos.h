@@ -1,7 +1,8 @@
 #pragma once
 // Norm values: the approval thresholds of "Regional/<PAIS>/baremos.inc", the T-score means and
 // standard deviations of "Regional/<PAIS>/baremospt.inc", the approval-range texts built from the
-// thresholds, and the check that the result database holds no exam of a newer norm version.
+// thresholds, and the message of the check that the result database holds no exam of a newer
+// norm version (the check itself reads the database: results/versionbaremo.h).
 #include <QByteArray>
 #include <QString>
 
@@ -82,17 +83,6 @@ void CONSTRUIRRANGOSAPRO();
 void BAREMOSPORDEFECTO();
 // The default "baremos.inc" lines joined by the separator ("\n\r" in the file).
 QString TEXTOBAREMOSPORDEFECTO(const QString &separador);
-
-// Highest norm version recorded: VER_BAREMO of the last row of pr_general_resumen;
-// -1 for an empty table or a null first value; 0 when reading fails.
-int VERSIONBAREMOBASEDATOS();
-// Step 3: compares the database's norm version with VERSION_BAREMO_ACTUAL. When the database
-// holds a newer one, shows the "Codigo:0059" message (hint line chosen by `origen`) and returns
-// VersionMayor. Throws ErrorConfiguracion (configuracion.h) when VERSION_BAREMO_ACTUAL is not
-// an integer (a broken "baremos.inc").
-ResultadoBaremos VERIFICARVERSIONBAREMO(OrigenBaremos origen);
-// The whole norm step (1 to 3).
-ResultadoBaremos CARGARBAREMOSYVERIFICAR();
 
 // The "Codigo:0059" message text for the given origin.
 QString MENSAJEVERSIONBAREMO(OrigenBaremos origen);

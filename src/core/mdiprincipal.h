@@ -7,7 +7,7 @@
 // klov::INGRESO (shell/formingreso.h); the test selector SELECTPRUEBA and the share status text
 // of the intake in klov::INGRESODATOS_ (shell/ingresodatos.h); the share and server state
 // (CARPETACOMPARTIDA_LOCAL, CARPETAREDCONECTADA, FTPCONEXIONOK, ...) in klov::INTERCAMBIO
-// (exchange/servicios.h); the configuration (PAIS, USONOFUERADELINEA, ...) in
+// (core/servicios.h); the configuration (PAIS, USONOFUERADELINEA, ...) in
 // klov::CONFIGURACION (core/configuracion.h).
 #include <QString>
 #include <QtGlobal>

@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
 #include "core/configuracion.h"

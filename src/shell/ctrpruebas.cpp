@@ -33,12 +33,6 @@ namespace klov {
 
 namespace {
 
-std::map<int, FabricaPrueba> &registro()
-{
-    static std::map<int, FabricaPrueba> r;
-    return r;
-}
-
 MostrarModal &mostrar()
 {
     static MostrarModal m;
@@ -102,23 +96,6 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
 }
 
 } // namespace
-
-bool registrarPrueba(int paso, FabricaPrueba fabrica)
-{
-    registro()[paso] = std::move(fabrica);
-    return true;
-}
-
-const FabricaPrueba *fabricaPrueba(int paso)
-{
-    auto it = registro().find(paso);
-    return it == registro().end() ? nullptr : &it->second;
-}
-
-void quitarPrueba(int paso)
-{
-    registro().erase(paso);
-}
 
 void setMostrarModal(MostrarModal m)
 {

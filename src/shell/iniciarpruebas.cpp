@@ -78,6 +78,8 @@ SesionPasos::SesionPasos()
     finExamen = [](VentanaSesion &v) { CONTROLREPETICIONPRUEBASENVIODATOS(v.owner); };
     reanudar = [](VentanaSesion &v) { INICIARPRUEBASSINTERMINAR(v.owner); };
     mostrarModal = [](QDialog &d) { d.exec(); };
+    // The save (results) reads the session's clock through a callback.
+    setRelojGuardado([]() -> Clock & { return relojSesion(); });
 }
 
 Clock &relojSesion()

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "core/comandos.h"
 #include "core/configuracion.h"
+#include "results/versionbaremo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // order triangle, ellipse, rectangle, tone, with the pauses of DATOSVARIABLESDELAY; each answered
 // with its own input (left hand, right hand, left foot, right foot). Built on the test skeleton
 // (battery/prueba.h).
-#include "shell/ctrpruebas.h"
+#include "battery/registropruebas.h"
 #include "battery/prueba.h"
 #include "battery/resultados.h"
 

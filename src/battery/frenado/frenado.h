@@ -111,5 +111,5 @@ protected:
     void crearControlesPropios() override;
 };
 
-#include "shell/ctrpruebas.h"
+#include "battery/registropruebas.h"
 KLOV_REGISTRAR_PRUEBA(3, TFormFrenado, FRENADO_)

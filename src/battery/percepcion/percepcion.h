@@ -159,5 +159,5 @@ private:
     QWidget *m_mensajes = nullptr;
 };
 
-#include "shell/ctrpruebas.h"
+#include "battery/registropruebas.h"
 KLOV_REGISTRAR_PRUEBA(6, TFormPercepcion, PERCEPCION_)

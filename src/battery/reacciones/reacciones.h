@@ -70,5 +70,5 @@ protected:
     void crearControlesPropios() override;
 };
 
-#include "shell/ctrpruebas.h"
+#include "battery/registropruebas.h"
 KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)

@@ -2,6 +2,7 @@
 #include "results/basedatos.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
+#include "results/versionbaremo.h"
 #include "testsupport.h"
 
 #include <QtTest>
