@@ -3,14 +3,14 @@
 // converter, start-date names), the pending results with their web answers and the resend. Two
 // exams of one document share an end date: each action uses the exam of the chosen entry.
 #include "examenfixture.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "fakeservicios.h"
 #include "platform/informe.h"
 #include "results/basedatos.h"
 #include "results/consultas.h"
 #include "results/frreporteconsultaresul.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "examenfixture.h"
 #include "results/basedatos.h"
 #include "results/importardbase.h"
-#include "shell/baremos.h"
+#include "core/baremos.h"
 #include "testsupport.h"
 
 #include <QDir>

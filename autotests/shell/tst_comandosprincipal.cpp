@@ -1,17 +1,17 @@
 // Main-window commands: the settings menu keeps the configured mode, the about box, power off,
 // the Delete key on request-file entries (with the request time of that entry), and the M key.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "fakeservicios.h"
 #include "platform/clock.h"
 #include "platform/ventanas.h"
 #include "results/basedatos.h"
 #include "shell/arranque.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formacerca.h"
 #include "shell/formconfiguracion.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
 #include "testsupport.h"
 
 #include <QFile>

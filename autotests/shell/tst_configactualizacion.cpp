@@ -2,7 +2,7 @@
 // the update check on demand (not while one runs), and the restore request: the autostart file
 // rewritten through the root helper (golden file), then the reboot; a refused root copy is
 // reported and does not reboot.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "fakeservicios.h"
 #include "shell/frconfigactualizacion.h"
 #include "testsupport.h"

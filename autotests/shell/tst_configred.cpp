@@ -1,9 +1,9 @@
 // "Configuracion de Red": octet edits, the DHCP switch, the values stored, and the interface and
 // name-server files written byte for byte through the root helper (compared with golden files in
 // a temporary folder), the networking reload, and a refused root copy reported.
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/frconfigred.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,13 +1,20 @@
 // Settings menu and "Otras Configuraciones": the menu's buttons and the main window's user
-// labels, the month list of the log viewer, the tone volume bar and its timer, the test mode and
+// labels, the component check made the panel link's receiver only while it is shown, the bar
+// adjustment opened from "Otras Configuraciones", the month list of the log viewer, the tone volume bar and its timer, the test mode and
 // its web address, the bar adjustment file, and what "Guardar" and "Volver" store.
 #include "sesionfakes.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formconfiguracion.h"
 #include "shell/formprincipal.h"
 #include "shell/frconfigotras.h"
 #include "platform/ventanas.h"
+#include "battery/componentes/ajustebarras.h"
+#include "battery/componentes/testeocomponentes.h"
+#include "fakepanel.h"
 #include "testsupport.h"
+
+#include <QDir>
+#include <QSpinBox>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,6 +276,44 @@ private slots:
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 
+    // The menu makes the check the component-check receiver only while it is shown.
+    void settingsMenuDelivers()
+    {
+        QDir().mkpath(dir->file("recursos"));
+        QVERIFY(QFile::copy(QStringLiteral(KLOV_BINARY_DIR "/resources/recursos/CP&FS_MUV-Dorv.bmp"),
+                            dir->file("recursos/CP&FS_MUV-Dorv.bmp")));
+        RecordingPanel panel;
+        TFormConfiguracion menu;
+        bool mientras = false;
+        setMostrarVentanaModal([&](QDialog &d) {
+            mientras = panelReceiver(PanelReceiver::TesteoComponentes) == dynamic_cast<PanelEventTarget *>(&d)
+                && PANELLINK.MODOTESTEOCOMPONENTES;
+            return 0;
+        });
+        menu.Button_TesteoComponentes->click();
+        QVERIFY(mientras);
+        QVERIFY(panelReceiver(PanelReceiver::TesteoComponentes) == nullptr);
+        QVERIFY(!PANELLINK.MODOTESTEOCOMPONENTES);
+        QCOMPARE(panel.joined(), QStringLiteral("A,F"));
+    }
+
+    void openedFromOtherSettings()
+    {
+        dir->write("ajustebarrastest", "60\n2\n");
+        FakeClock clock;
+        TFrConfigOtras otras(nullptr, clock);
+        int ancho = -1;
+        setMostrarVentanaModal([&](QDialog &d) {
+            auto &w = static_cast<TForm_AjusteBarrasTest &>(d);
+            ancho = w.SpinEdit_AnchoBarra->value();
+            w.SpinEdit_AnchoBarra->setValue(61);
+            w.Button_Aceptar->click();
+            return w.result();
+        });
+        otras.Button_AjusteBarras->click();
+        QCOMPARE(ancho, 60);
+        QCOMPARE(dir->read("ajustebarrastest"), QByteArray("61\n2\n"));
+    }
     void tools()
     {
         FakeClock clock;

@@ -2,8 +2,8 @@
 // choice, blank user declined, web account not accepted), the share credential files and their
 // modes, the SFTP host-key script and the services the save calls.
 #include "fakeservicios.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "shell/frconfiguso.h"
 #include "testsupport.h"
 

@@ -1,11 +1,11 @@
 #include "results/consultas.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "results/exportar.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QDateTime>
 #include <QDir>

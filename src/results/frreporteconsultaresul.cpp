@@ -1,6 +1,6 @@
 #include "results/frreporteconsultaresul.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/informe.h"
 #include "platform/paths.h"
@@ -9,9 +9,9 @@
 #include "results/exportar.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 
 #include <QComboBox>
 #include <QDir>

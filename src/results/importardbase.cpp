@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "shell/baremos.h"
+#include "core/baremos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,17 +1,17 @@
 // The station's own start-up steps: the calls into the panel link, configuration, result
 // database, provisioning, norm files and tone player.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "results/importardbase.h"
 #include "results/numeroexamen.h"
 #include "shell/arranque.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formacceso.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 #include "shell/provision.h"
-#include "tests/alplayersound.h"
+#include "battery/alplayersound.h"
 
 #include <QApplication>
 #include <QThread>

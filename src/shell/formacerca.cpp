@@ -2,8 +2,8 @@
 
 #include "platform/ventanas.h"
 #include "shell/arranque.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 #include "shell/formconfiguracion.h"
 
 #include "platform/ventanas.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formprincipal.h"
 #include "shell/frconfigactualizacion.h"
 #include "shell/frconfigotras.h"
 #include "shell/frconfigred.h"
 #include "shell/frconfiguso.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "tests/componentes/testeocomponentes.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "battery/componentes/testeocomponentes.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "shell/formprincipal.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
@@ -11,8 +11,8 @@
 #include "shell/formacerca.h"
 #include "shell/formconfiguracion.h"
 #include "shell/iniciarexamen.h"
+#include "core/mdiprincipal.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>
@@ -22,11 +22,17 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace klov {
-PrincipalCampos PRINCIPAL;
-}
-
 TFormPrincipal *FormPrincipal = nullptr;
+
+namespace {
+// The parts below the shell reach the share-status line of the main window FormPrincipal
+// through klov::AVISOCARPETARED (core/principal.h).
+const bool avisoCarpetaRedInstalado = (klov::setAvisoCarpetaRed([](const QString &texto) {
+                                           if (FormPrincipal && FormPrincipal->Label_ErrorConecRed)
+                                               FormPrincipal->Label_ErrorConecRed->setText(texto);
+                                       }),
+                                       true);
+} // namespace
 
 void TLabelEnlace::mousePressEvent(QMouseEvent *event)
 {

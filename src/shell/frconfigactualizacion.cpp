@@ -1,6 +1,6 @@
 #include "shell/frconfigactualizacion.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"

@@ -1,15 +1,15 @@
 #include "shell/frconfigotras.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/commandrunner.h"
 #include "platform/paths.h"
 #include "platform/ventanas.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
 #include "shell/formprincipal.h"
 #include "shell/provision.h"
-#include "tests/alplayersound.h"
-#include "tests/componentes/ajustebarras.h"
+#include "battery/alplayersound.h"
+#include "battery/componentes/ajustebarras.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/ventanas.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "shell/frconfiguso.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/ventanas.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 #include "shell/provision.h"
 
 #include <QButtonGroup>

@@ -1,20 +1,20 @@
 // Writes a picture of each settings, check and query window into <folder>/<window>/.
 #include "fakeservicios.h"
 #include "platform/ventanas.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formacerca.h"
 #include "shell/formconfiguracion.h"
 #include "shell/frconfigactualizacion.h"
 #include "shell/frconfigotras.h"
 #include "shell/frconfigred.h"
 #include "shell/frconfiguso.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
 #include "results/basedatos.h"
 #include "results/frreporteconsultaresul.h"
 #include "testsupport.h"
-#include "tests/componentes/ajustebarras.h"
-#include "tests/componentes/testeocomponentes.h"
+#include "battery/componentes/ajustebarras.h"
+#include "battery/componentes/testeocomponentes.h"
 
 #include <QApplication>
 #include <QComboBox>
