@@ -81,8 +81,9 @@ const Ajuste kAjustes[] = {
     {"CLAVE_INICIALAPP", &AjustesEstacionUnit::CLAVE_INICIALAPP},
     {"CLAVE_MODOTEST", &AjustesEstacionUnit::CLAVE_MODOTEST},
     {"PASSWORD_CREDWSC", &AjustesEstacionUnit::PASSWORD_CREDWSC},
-    {"URLPRODUCCIONQUVOWEB", &AjustesEstacionUnit::URLPRODUCCIONQUVOWEB},
-    {"URLPRUEBASQUVOWEB", &AjustesEstacionUnit::URLPRUEBASQUVOWEB},
+    {"URLQUVOWEB", &AjustesEstacionUnit::URLQUVOWEB},
+    {"URLQUVOWEBPRUEBA", &AjustesEstacionUnit::URLQUVOWEBPRUEBA},
+    {"CERTIFICADOSCA", &AjustesEstacionUnit::CERTIFICADOSCA},
     {"CLAVEENCRIPELVARO", &AjustesEstacionUnit::CLAVEENCRIPELVARO},
     {"CLAVEENCRITUSKO", &AjustesEstacionUnit::CLAVEENCRITUSKO},
 };
