@@ -84,6 +84,9 @@ const Ajuste kAjustes[] = {
     {"URLQUVOWEB", &AjustesEstacionUnit::URLQUVOWEB},
     {"URLQUVOWEBPRUEBA", &AjustesEstacionUnit::URLQUVOWEBPRUEBA},
     {"CERTIFICADOSCA", &AjustesEstacionUnit::CERTIFICADOSCA},
+    {"MARCACUENTAQUVOWEB", &AjustesEstacionUnit::MARCACUENTAQUVOWEB},
+    {"USUARIO_BUZON", &AjustesEstacionUnit::USUARIO_BUZON},
+    {"PASSWORD_BUZON", &AjustesEstacionUnit::PASSWORD_BUZON},
     {"CLAVEENCRIPELVARO", &AjustesEstacionUnit::CLAVEENCRIPELVARO},
     {"CLAVEENCRITUSKO", &AjustesEstacionUnit::CLAVEENCRITUSKO},
 };

@@ -87,6 +87,9 @@ struct AjustesEstacionUnit {
     QString URLQUVOWEB = QStringLiteral("http://127.0.0.1:8080/quvoweb");            // web system, production (installation value)
     QString URLQUVOWEBPRUEBA = QStringLiteral("http://127.0.0.1:8081/quvoweb");      // web system, test mode (installation value)
     QString CERTIFICADOSCA;                                          // PEM file of certificates trusted besides the system's
+    QString MARCACUENTAQUVOWEB = QStringLiteral("CTAOK");            // text of an accepting web account check
+    QString USUARIO_BUZON = QStringLiteral("buzon_muv");             // mailbox account (station account incomplete)
+    QString PASSWORD_BUZON;                                          // its password, provisioned with the station
     QString CLAVEENCRIPELVARO = QStringLiteral("KEWOMB");            // integrator "2" scramble key
     QString CLAVEENCRITUSKO = QStringLiteral("ZARVIQ");              // integrator "3" scramble key
 
