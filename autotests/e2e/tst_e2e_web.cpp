@@ -8,7 +8,6 @@
 #include "exchange/webquvo.h"
 #include "results/basedatos.h"
 #include "servidorhttpsfake.h"
-#include "shell/settpru.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -7,9 +7,9 @@
 #include "exchange/webquvo.h"
 #include "results/basedatos.h"
 #include "servidorhttpsfake.h"
-#include "shell/configuracion.h"
-#include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/principal.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
