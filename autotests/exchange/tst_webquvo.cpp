@@ -15,7 +15,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using namespace klov;
@@ -303,6 +305,7 @@ private slots:
         QTest::addColumn<bool>("valida");
         QTest::addColumn<int>("peticiones");
         QTest::newRow("marca en medio") << "p" << QByteArray("xx CTAOK yy") << true << 1;
+        QTest::newRow("marca con estado 500") << "p" << QByteArray("CTAOK") << true << 1;
         QTest::newRow("marca en minúsculas") << "p" << QByteArray("ctaok") << false << 1;
         QTest::newRow("vacía") << "p" << QByteArray("") << false << 1;
         QTest::newRow("sin contraseña: sin petición") << "" << QByteArray("CTAOK") << false << 0;
@@ -313,7 +316,8 @@ private slots:
         QFETCH(QByteArray, respuesta);
         QFETCH(bool, valida);
         QFETCH(int, peticiones);
-        fake().agregar("/next_offline", RespuestaGuionada::texto(respuesta));
+        fake().agregar("/next_offline",
+                       RespuestaGuionada::texto(respuesta, QByteArray(QTest::currentDataTag()).contains("500") ? 500 : 200));
         QCOMPARE(serviciosEstacion().VERIFICARUSUARIOQUVOWEB(QStringLiteral("u1"), password), valida);
         const auto ps = fake().peticiones();
         QCOMPARE(ps.size(), peticiones);
@@ -546,6 +550,55 @@ private slots:
     }
 
     // --- Browser ----------------------------------------------------------------------------------------
+
+    // Web mode: the login window opens on every click, also with a stored account; an accepted
+    // login puts the user into the main window's label before the browser starts; a refused one
+    // starts no browser.
+    void navegadorEnModoWeb()
+    {
+        RecordingRunner runner;
+        MDIPRINCIPAL.MODEUSO = QString::fromUtf8(web::kModoWeb);
+        QWidget principal;
+        auto *usuario = new QLabel(QStringLiteral("viejo"), &principal);
+        usuario->setObjectName(QStringLiteral("LabelUsuario"));
+        auto *titulo = new QLabel(QStringLiteral("Usuario QuvoWeb:"), &principal);
+        titulo->setObjectName(QStringLiteral("LabelTituUsuario"));
+        titulo->setVisible(false);
+        int ventanas = 0;
+        QString mostrado;
+        QTimer operador;
+        QObject::connect(&operador, &QTimer::timeout, [&] {
+            auto *w = qobject_cast<TFormLoginQuvoWeb *>(QApplication::activeModalWidget());
+            if (!w || w->property("visto").toBool())
+                return;
+            w->setProperty("visto", true);
+            ++ventanas;
+            mostrado = w->Edit_Usuario->text();
+            w->Button_pass->click();
+            if (w->isVisible())
+                w->reject(); // refused: the operator leaves the window
+        });
+        operador.start(20);
+
+        fake().agregar("/next_offline", RespuestaGuionada::texto("CTAOK"));
+        serviciosEstacion().Button_QuvoWebClick(&principal);
+        QCOMPARE(ventanas, 1);
+        QCOMPARE(mostrado, QStringLiteral("estacion1"));
+        QCOMPARE(usuario->text(), QStringLiteral("estacion1"));
+        QVERIFY(!titulo->isHidden());
+        QDeadlineTimer limite(5000);
+        while (runner.commands.isEmpty() && !limite.hasExpired())
+            QThread::msleep(10);
+        QCOMPARE(runner.commands.size(), 1);
+
+        fake().limpiar();
+        fake().agregar("/next_offline", RespuestaGuionada::texto("no"));
+        serviciosEstacion().Button_QuvoWebClick(&principal);
+        QCOMPARE(ventanas, 2);
+        QThread::msleep(200);
+        QCOMPARE(runner.commands.size(), 1);
+        QVERIFY(CONFIGURACION.USUARIO_QUVOWEB.isEmpty());
+    }
 
     void navegadorPorPaginaLocal()
     {
