@@ -376,6 +376,15 @@ private slots:
         const QList<QByteArray> lineas = m_dir->read(QStringLiteral("configuracion.txt")).split('\n');
         QCOMPARE(lineas.value(20), QByteArray("nuevo "));
         QCOMPARE(lineas.value(21), QByteArray("clave"));
+
+        // No connection: the window's own connection message, then the refusal.
+        m_dialogos->requests.clear();
+        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = QStringLiteral("https://127.0.0.1:1");
+        TFormLoginQuvoWeb otra;
+        otra.Button_pass->click();
+        QCOMPARE(m_dialogos->texts(), (QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0058"),
+                                                   QString::fromUtf8("Error en el ingreso de Usuario y/o Contraseña...")}));
+        QVERIFY(CONFIGURACION.USUARIO_QUVOWEB.isEmpty() && !INTERCAMBIO.LOGIN_OK);
     }
 
     // --- Cancellation ------------------------------------------------------------------------------
