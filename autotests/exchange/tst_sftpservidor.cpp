@@ -90,7 +90,7 @@ class TestSftpServidor : public QObject {
     // Server folders are the test user's, as on a real server.
     void entregarAlUsuario()
     {
-        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QString::fromLatin1(ServidorSftp::kUsuario), m_srv.remoto()});
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), m_srv.usuario(), m_srv.remoto()});
     }
     void correrHilo()
     {
@@ -144,8 +144,8 @@ private slots:
         c.CARPETACOMPARTIDA = m_srv.carpetaCompartida();
         c.FTPCONEXION = true;
         c.FTPPUERTO = QString::number(m_srv.puerto());
-        c.ID_CONFIG = QString::fromLatin1(ServidorSftp::kUsuario);
-        c.PASSWORD_CONFIG = QString::fromLatin1(ServidorSftp::kPassword);
+        c.ID_CONFIG = m_srv.usuario();
+        c.PASSWORD_CONFIG = m_srv.password();
         m_lista.clear();
         m_anteriores.setChecked(false);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A real OpenSSH server for the SFTP tests: its own configuration, host key, pid file and
 // remote folder in a temporary folder, listening on 127.0.0.1 on a port the system chose, for a
-// password-only test user ("klovsftp", no login shell, SFTP only). The client side gets a
+// password-only test user of its own (made for this run with a random password, no login shell,
+// SFTP only, removed again by stop()). The client side gets a
 // known-hosts file of its own through a wrapper "sftp" put first on PATH, so the station's
 // "sftp_command" runs unchanged. Needs root (user creation and sshd); start() says why it
 // could not start.
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,9 +22,6 @@ namespace klov::testing {
 
 class ServidorSftp {
 public:
-    static constexpr const char *kUsuario = "klovsftp";
-    static constexpr const char *kPassword = "Prueba-sftp 7";
-
     ~ServidorSftp() { stop(); }
 
     // Starts the server; on failure returns false and sets error().
@@ -44,7 +43,7 @@ public:
         if (!correr(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", llave}))
             return fallar(QStringLiteral("ssh-keygen failed: ") + m_salida);
         QDir().mkpath(remoto());
-        correr(QStringLiteral("chown"), {QString::fromLatin1(kUsuario), remoto()});
+        correr(QStringLiteral("chown"), {m_usuario, remoto()});
 
         for (int intento = 0; intento < 5 && !m_proceso; ++intento) {
             m_puerto = puertoLibre();
@@ -57,7 +56,7 @@ public:
                                    "UsePAM no\nPermitRootLogin no\nAllowUsers %4\nStrictModes no\nSubsystem sftp internal-sftp\n"
                                    "ForceCommand internal-sftp\nAllowTcpForwarding no\nX11Forwarding no\nLogLevel ERROR\n")
                         .arg(m_puerto)
-                        .arg(llave, m_dir.filePath(QStringLiteral("sshd.pid")), QString::fromLatin1(kUsuario))
+                        .arg(llave, m_dir.filePath(QStringLiteral("sshd.pid")), m_usuario)
                         .toUtf8());
             f.close();
             auto *p = new QProcess;
@@ -113,7 +112,15 @@ public:
             m_proceso = nullptr;
             qputenv("PATH", m_pathAnterior);
         }
+        if (m_usuarioCreado) {
+            for (int i = 0; i < 10 && !correr(QStringLiteral("userdel"), {m_usuario}); ++i)
+                QThread::msleep(200);
+            m_usuarioCreado = false;
+        }
     }
+
+    QString usuario() const { return m_usuario; }
+    QString password() const { return m_password; }
 
     QString error() const { return m_error; }
     int puerto() const { return m_puerto; }
@@ -143,17 +150,30 @@ private:
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
+    static QString aleatorio(int n, const char *letras)
+    {
+        QString s;
+        const int k = int(qstrlen(letras));
+        for (int i = 0; i < n; ++i)
+            s += QLatin1Char(letras[QRandomGenerator::system()->bounded(k)]);
+        return s;
+    }
+
     bool asegurarUsuario()
     {
-        const QString u = QString::fromLatin1(kUsuario);
-        if (!correr(QStringLiteral("id"), {u})) {
-            correr(QStringLiteral("useradd"), {"-M", "-d", "/nonexistent", "-s", "/usr/sbin/nologin", u});
-            if (!correr(QStringLiteral("id"), {u}))
-                return fallar(QStringLiteral("cannot create the test user: ") + m_salida);
-        }
+        m_usuario = QStringLiteral("klovsftp") + aleatorio(8, "abcdefghijklmnopqrstuvwxyz0123456789");
+        m_password = aleatorio(20, "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789-.");
         // Other test runs may hold the password file's lock for a moment.
+        for (int i = 0; i < 10 && !m_usuarioCreado; ++i) {
+            correr(QStringLiteral("useradd"), {"-M", "-d", "/nonexistent", "-s", "/usr/sbin/nologin", m_usuario});
+            m_usuarioCreado = correr(QStringLiteral("id"), {m_usuario});
+            if (!m_usuarioCreado)
+                QThread::msleep(200);
+        }
+        if (!m_usuarioCreado)
+            return fallar(QStringLiteral("cannot create the test user: ") + m_salida);
         for (int i = 0; i < 10; ++i) {
-            if (correr(QStringLiteral("chpasswd"), {}, u.toUtf8() + ':' + kPassword + '\n'))
+            if (correr(QStringLiteral("chpasswd"), {}, (m_usuario + u':' + m_password + u'\n').toUtf8()))
                 return true;
             QThread::msleep(200);
         }
@@ -188,6 +208,9 @@ private:
     QString m_error;
     QString m_salida;
     QByteArray m_pathAnterior;
+    QString m_usuario;
+    QString m_password;
+    bool m_usuarioCreado = false;
 };
 
 } // namespace klov::testing
