@@ -187,7 +187,7 @@ QString GETDATOSUSUARIOCARPETA(const QString &CEDULA_, bool verAnteriores)
     if (!local.isEmpty() && QFileInfo(local).isDir() && (x.CARPETAREDCONECTADA || x.FTPCONEXIONOK)
         && QFileInfo(entrada).isDir())
         candidatos = QDir(entrada).entryList({QStringLiteral("*.zuq")},
-                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
                                              QDir::Unsorted);
 
     for (const QString &archivo : candidatos) {

@@ -189,7 +189,7 @@ void entradasSolicitudes(QListWidget *lista, const QString &local, bool verAnter
     if (!carpetaExiste(local) || !(x.CARPETAREDCONECTADA || x.FTPCONEXIONOK) || !carpetaExiste(entrada))
         return;
     const QStringList LISTAARCHIVOSINI =
-        QDir(entrada).entryList({QStringLiteral("*.zuq")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir(entrada).entryList({QStringLiteral("*.zuq")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
                                 QDir::Unsorted);
 
     // (time, listing position) of every request whose name can be read; the others are reported
