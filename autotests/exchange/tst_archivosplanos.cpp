@@ -1,5 +1,6 @@
 // The summary file after a save, the copy of the exam's flat files to the mounted share and the
 // resend of one exam (share side; the SFTP side runs against a real server in tst_sftpservidor).
+#include "core/principal.h"
 #include "examenfixture.h"
 #include "exchange/archivosplanos.h"
 #include "exchange/carpetared.h"
@@ -7,8 +8,8 @@
 #include "platform/clock.h"
 #include "results/basedatos.h"
 #include "results/registroexamen.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -28,7 +29,6 @@ class TestArchivosPlanos : public QObject {
     std::unique_ptr<DialogRecorder> m_dialogs;
     std::unique_ptr<RecordingRunner> m_runner;
     std::unique_ptr<QLabel> m_estado;
-    VistaPrincipal m_vista;
     ExamenFixture fx;
 
     QString share() const { return m_share->path() + u'/'; }
@@ -58,9 +58,7 @@ private slots:
         m_dialogs = std::make_unique<DialogRecorder>();
         m_runner = std::make_unique<RecordingRunner>();
         m_estado = std::make_unique<QLabel>(QStringLiteral("antes"));
-        m_vista = VistaPrincipal{};
-        m_vista.Label_ErrorConecRed = m_estado.get();
-        setVistaPrincipal(&m_vista);
+        setAvisoCarpetaRed([this](const QString &t) { m_estado->setText(t); });
         crearEsquemaBaseDatos();
         {
             DbConnection db;
@@ -83,7 +81,7 @@ private slots:
     void cleanup()
     {
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
-        setVistaPrincipal(nullptr);
+        setAvisoCarpetaRed(nullptr);
         setRelojIntercambio(nullptr);
         m_dialogs.reset();
         m_runner.reset();

@@ -1,9 +1,10 @@
 // Share paths, the credential choice and the SMB mount of the share-connection thread against a
 // recording fake of "gvfs-mount" whose mount root is a temporary folder.
+#include "core/principal.h"
 #include "exchange/carpetared.h"
 #include "exchange/servicios.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -29,8 +30,6 @@ class TestCarpetaRed : public QObject {
     std::unique_ptr<QTemporaryDir> m_raiz;
     std::unique_ptr<RecordingRunner> m_runner;
     std::unique_ptr<QLabel> m_estado;
-    VistaPrincipal m_vista;
-    QStringList m_textosEstado;
     // The fake mounts this address (after "smb:") when fed these credentials: it creates the
     // share's mount folder and, when m_conSubcarpeta, the configured sub-folders in it.
     QString m_direccionAceptada;
@@ -67,11 +66,7 @@ private slots:
         m_runner = std::make_unique<RecordingRunner>();
         m_runner->answer = [this](const Command &c) { return gvfsFalso(c); };
         m_estado = std::make_unique<QLabel>();
-        m_textosEstado.clear();
-        connect(m_estado.get(), &QLabel::windowIconTextChanged, this, [] {});
-        m_vista = VistaPrincipal{};
-        m_vista.Label_ErrorConecRed = m_estado.get();
-        setVistaPrincipal(&m_vista);
+        setAvisoCarpetaRed([this](const QString &t) { m_estado->setText(t); });
         CONFIGURACION.reset();
         MDIPRINCIPAL.reset();
         INTERCAMBIO.reset();
@@ -81,7 +76,7 @@ private slots:
     }
     void cleanup()
     {
-        setVistaPrincipal(nullptr);
+        setAvisoCarpetaRed(nullptr);
         setRaizGvfs(QString());
         m_runner.reset();
     }

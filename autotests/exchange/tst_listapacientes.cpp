@@ -1,13 +1,14 @@
 // Request files and the patient list: what the list shows for each kind of request file, the
 // order of the three sources, the kept selection, the bounded request-time table, the web queue
 // rules and the share remount through the gvfs fake.
+#include "core/principal.h"
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
 #include "exchange/listapacientes.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -84,8 +85,9 @@ private slots:
         m_hora = std::make_unique<QLabel>(QStringLiteral("00:00:00"));
         m_lista = std::make_unique<QListWidget>();
         m_anteriores = std::make_unique<QCheckBox>();
-        m_vista = VistaPrincipal{m_estado.get(), m_lista.get(), m_hora.get(), m_anteriores.get()};
+        m_vista = VistaPrincipal{m_lista.get(), m_hora.get(), m_anteriores.get()};
         setVistaPrincipal(&m_vista);
+        setAvisoCarpetaRed([this](const QString &t) { m_estado->setText(t); });
         CONFIGURACION.reset();
         MDIPRINCIPAL.reset();
         INTERCAMBIO.reset();
@@ -97,6 +99,7 @@ private slots:
     void cleanup()
     {
         setVistaPrincipal(nullptr);
+        setAvisoCarpetaRed(nullptr);
         setRelojIntercambio(nullptr);
         setLectorColaWeb(nullptr);
         setRaizGvfs(QString());

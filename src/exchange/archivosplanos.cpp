@@ -7,8 +7,8 @@
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "results/registroexamen.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,13 @@
 #include "exchange/carpetared.h"
 
+#include "core/principal.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,8 +233,6 @@ VistaPrincipal vistaPrincipal()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return v;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!v.Label_ErrorConecRed)
-            v.Label_ErrorConecRed = w->findChild<QLabel *>(QStringLiteral("Label_ErrorConecRed"));
         if (!v.ListBox_listapacientes)
             v.ListBox_listapacientes = w->findChild<QListWidget *>(QStringLiteral("ListBox_listapacientes"));
         if (!v.Label_horaActualizacion)
@@ -251,9 +250,7 @@ void setVistaPrincipal(const VistaPrincipal *vista)
 
 void MOSTRARESTADORED(const QString &texto)
 {
-    const VistaPrincipal v = vistaPrincipal();
-    if (v.Label_ErrorConecRed)
-        v.Label_ErrorConecRed->setText(texto);
+    AVISOCARPETARED(texto);
 }
 
 void setRelojIntercambio(Clock *reloj)

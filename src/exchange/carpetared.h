@@ -66,17 +66,16 @@ bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringLi
 
 // ---- Share connection --------------------------------------------------------------------
 
-// The main window's widgets that the share and the patient list write. Found by object name
-// among the application's windows unless a test set them.
+// The main window's widgets that the patient list reads and writes. Found by object name among
+// the application's windows unless a test set them.
 struct VistaPrincipal {
-    QPointer<QLabel> Label_ErrorConecRed;
     QPointer<QListWidget> ListBox_listapacientes;
     QPointer<QLabel> Label_horaActualizacion;
     QPointer<QCheckBox> CheckBox_VerPacieAnteriores;
 };
 VistaPrincipal vistaPrincipal();
 void setVistaPrincipal(const VistaPrincipal *vista); // nullptr: look the widgets up again
-// Sets the status line Label_ErrorConecRed (GUI thread).
+// Sets the main window's status line Label_ErrorConecRed (GUI thread, AVISOCARPETARED).
 void MOSTRARESTADORED(const QString &texto);
 
 // Clock of the exchange (probe names, the date filter of request files); nullptr: the real one.

@@ -7,7 +7,7 @@
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,7 @@
 // The SFTP side against a real OpenSSH server on 127.0.0.1: the share thread's round trip, the
 // request files fetched from "Input/" and listed, the summary ".dat" and the PDF uploaded and
 // fetched back into "Temp/", and the resend; all through the station's own "sftp_command".
+#include "core/principal.h"
 #include "examenfixture.h"
 #include "exchange/archivosplanos.h"
 #include "exchange/archivossolicitud.h"
@@ -12,8 +13,8 @@
 #include "results/exportar.h"
 #include "results/registroexamen.h"
 #include "servidorsftp.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "shell/provision.h"
 #include "testsupport.h"
 
@@ -112,7 +113,7 @@ private slots:
                 QFAIL(qPrintable(msg));
             QSKIP(qPrintable(msg));
         }
-        m_vista.Label_ErrorConecRed = &m_estado;
+        setAvisoCarpetaRed([this](const QString &t) { m_estado.setText(t); });
         m_vista.ListBox_listapacientes = &m_lista;
         m_vista.Label_horaActualizacion = &m_hora;
         m_vista.CheckBox_VerPacieAnteriores = &m_anteriores;
@@ -122,6 +123,7 @@ private slots:
     void cleanupTestCase()
     {
         setVistaPrincipal(nullptr);
+        setAvisoCarpetaRed(nullptr);
         setRelojIntercambio(nullptr);
         m_srv.stop();
     }
