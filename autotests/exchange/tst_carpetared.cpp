@@ -245,6 +245,31 @@ private slots:
         QCOMPARE(m_estado->text(), kFalla);
     }
 
+    // SFTP mode with a setting whose host is not a host name: no script runs, the check fails
+    // and no probe is left behind; the SMB flags stay as they were.
+    void sftpCheckRefusesBadHost_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("no host") << "//Servidor1";
+        QTest::newRow("shell characters") << "//srv;reboot/examenes";
+        QTest::newRow("option") << "//-oProxyCommand=x/examenes";
+    }
+    void sftpCheckRefusesBadHost()
+    {
+        QFETCH(QString, setting);
+        CONFIGURACION.FTPCONEXION = true;
+        CONFIGURACION.CARPETACOMPARTIDA = setting;
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        correrHilo();
+        QVERIFY(m_runner->commands.isEmpty());
+        QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
+        QVERIFY(INTERCAMBIO.CARPETAREDCONECTADA);
+        QCOMPARE(m_estado->text(), QStringLiteral("Error en Verificación conexión FTP."));
+        QCOMPARE(QDir(m_dir->file("Input")).entryList(QDir::Files) + QDir(m_dir->file("Output")).entryList(QDir::Files),
+                 QStringList());
+    }
+
     // Outside names that must not become a path or an SFTP command line.
     void safeNames_data()
     {

@@ -369,9 +369,12 @@ void TMyThread::VERIFICARSFTP()
         return; // the program folder cannot be written: no outcome
 
     bool ok = ESNOMBREHOST(s.host);
-    if (!ok)
+    if (!ok) {
         DayLog::append(QStringLiteral("Verificación FTP: el servidor \"") + s.host
                        + QStringLiteral("\" de la carpeta compartida no es un nombre de equipo válido."));
+        QFile::remove(entrada);
+        QFile::remove(salida);
+    }
     for (const QString &carpeta : {QStringLiteral("Input"), QStringLiteral("Output")}) {
         if (!ok)
             break;
