@@ -134,6 +134,24 @@ private slots:
         QCOMPARE(QDir(m_dir->file("BD2")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"07012026"});
     }
 
+    // A document number with a wildcard is only a name on the local disk and the share: its
+    // summary files are written like any other.
+    void summaryOfDocumentWithWildcard()
+    {
+        {
+            DbConnection db;
+            ExamenFixture otro;
+            otro.documento = QStringLiteral("12*");
+            otro.examen = 200;
+            otro.general(db, {}, QStringLiteral("pr_general_resumen"));
+        }
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12*");
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 200;
+        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("12*"), fx.tipo));
+        QVERIFY(QFileInfo::exists(m_dir->file("BD2/15012026/CC12*_200/resumen.dat")));
+        QVERIFY(QFileInfo::exists(share() + "Output/CC12*_1768473005.dat"));
+    }
+
     // The exam's files reach the mounted share from both day folders of an exam saved after
     // midnight, and only then is the exam marked as delivered.
     void copyToShare()

@@ -39,7 +39,7 @@ void escribirResumen(const QString &ruta, const QString &registro)
 // A folder or file name built from exam values that must stay one name.
 void exigirNombreSeguro(const QString &nombre)
 {
-    if (!ESNOMBREARCHIVOSEGURO(nombre))
+    if (!ESNOMBRELOCALSEGURO(nombre))
         throw std::runtime_error(
             (QStringLiteral("El nombre de archivo \"") + nombre + QStringLiteral("\" contiene caracteres no permitidos."))
                 .toStdString());
@@ -144,7 +144,7 @@ int ENVIODATOSRED(const QString &CEDULA_, const QString &TIPODOC_, const QString
 {
     const auto &x = INTERCAMBIO;
     bool entregado = false;
-    if (x.CARPETAREDCONECTADA && ESNOMBREARCHIVOSEGURO(TIPODOC_ + CEDULA_ + QLatin1Char('_') + NUMEXAMEN_)) {
+    if (x.CARPETAREDCONECTADA && ESNOMBRELOCALSEGURO(TIPODOC_ + CEDULA_ + QLatin1Char('_') + NUMEXAMEN_)) {
         bool listado = false;
         const QStringList carpetas = carpetasDelExamen(TIPODOC_ + CEDULA_ + QLatin1Char('_') + NUMEXAMEN_, &listado);
         QStringList archivos = archivosPlanosExamen();
@@ -215,7 +215,9 @@ bool REENVIARARCHPLANODOCUMENTO(const QString &NODOC, const QString &FECHA_EXA)
             const ParametrosSftp p = parametrosSftpConfigurados();
             const QString temp = programPath(QStringLiteral("Temp/"));
             bool confirmado = false;
-            if (EJECUTARSFTP(p, QStringLiteral("copytoserver"), {p.carpeta + QStringLiteral("Output/"), copia})) {
+            // The name reaches the SFTP command lines: no wildcard may widen the fetch-back.
+            if (ESNOMBREARCHIVOSEGURO(nombre)
+                && EJECUTARSFTP(p, QStringLiteral("copytoserver"), {p.carpeta + QStringLiteral("Output/"), copia})) {
                 QDir().mkpath(temp);
                 EJECUTARSFTP(p, QStringLiteral("copytolocal"), {p.carpeta + QStringLiteral("Output/") + nombre, temp});
                 if (QFileInfo::exists(temp + nombre)) {
@@ -236,7 +238,7 @@ bool REENVIARARCHPLANODOCUMENTO(const QString &NODOC, const QString &FECHA_EXA)
         // midnight has its test files in the day it began).
         bool listado = false;
         const QStringList carpetas =
-            ESNOMBREARCHIVOSEGURO(tipo + documento) ? carpetasDelExamen(tipo + documento + QLatin1Char('_') + examen, &listado)
+            ESNOMBRELOCALSEGURO(tipo + documento) ? carpetasDelExamen(tipo + documento + QLatin1Char('_') + examen, &listado)
                                                     : QStringList();
         bool general = false;
         for (const QString &carpeta : carpetas) {

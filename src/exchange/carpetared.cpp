@@ -187,11 +187,17 @@ bool ESNOMBREARCHIVOSEGURO(const QString &nombre)
     if (nombre.isEmpty() || nombre == QLatin1String("..") || nombre.contains(QStringLiteral(".."))
         || nombre.startsWith(QLatin1Char('-')) || nombre.startsWith(QLatin1Char('.')) || tieneControl(nombre))
         return false;
-    static const QString prohibidos = QStringLiteral("*?[]/\\\"'`$");
+    static const QString prohibidos = QStringLiteral("*?[]/\\\"'");
     for (const QChar c : nombre)
         if (prohibidos.contains(c))
             return false;
     return true;
+}
+
+bool ESNOMBRELOCALSEGURO(const QString &nombre)
+{
+    return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\'))
+        && !nombre.contains(QStringLiteral("..")) && !tieneControl(nombre);
 }
 
 ParametrosSftp parametrosSftpConfigurados()

@@ -45,9 +45,12 @@ DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida);
 bool ESNOMBREHOST(const QString &host);
 // A file name taken from outside (a request file, a document number in a file name) that may
 // be put into a folder path or an SFTP command line: not empty, no control characters, no
-// wildcards ("*", "?", "[", "]"), no path separators, no quotes, not ".." and not starting with
+// wildcards ("*", "?", "[", "]"), no path separators, no quotes, no ".." and not starting with
 // "-" or ".".
 bool ESNOMBREARCHIVOSEGURO(const QString &nombre);
+// A name built from exam values that stays one local file or folder name: not empty, no path
+// separators, not "..", no control characters.
+bool ESNOMBRELOCALSEGURO(const QString &nombre);
 
 // What one SFTP call needs of the configuration, taken on the GUI thread.
 struct ParametrosSftp {
