@@ -61,7 +61,7 @@ PasosArranque pasosEstacion()
             ~Direccion()
             {
                 if (INTERCAMBIO.CONEXIONSERVIDORQUVOWEB.isEmpty())
-                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLPRODUCCIONQUVOWEB;
+                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLQUVOWEB;
             }
         } direccion;
         CARGARCONFIG();
