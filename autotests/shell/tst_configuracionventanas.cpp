@@ -177,9 +177,9 @@ private slots:
     void testMode()
     {
         ESTACION.CLAVE_MODOTEST = QStringLiteral("clave-prueba");
-        ESTACION.URLPRODUCCIONQUVOWEB = QStringLiteral("http://produccion");
-        ESTACION.URLPRUEBASQUVOWEB = QStringLiteral("http://pruebas");
-        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLPRODUCCIONQUVOWEB;
+        ESTACION.URLQUVOWEB = QStringLiteral("http://produccion");
+        ESTACION.URLQUVOWEBPRUEBA = QStringLiteral("http://pruebas");
+        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLQUVOWEB;
         FakeClock clock;
         auto w = std::make_unique<TFrConfigOtras>(nullptr, clock);
         w->show();

@@ -135,18 +135,8 @@ bool ENVIODATOSPDF(const QString &numeroDocumento, const QString &tipoDoc, const
 
     bool resultado = false;
     // The SFTP upload goes first: the share copy below removes the local PDF.
-    if (INTERCAMBIO.FTPCONEXIONOK) {
-        const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
-        ejecutarSftp(QStringLiteral("copytoserver"), remoto.carpeta + QStringLiteral("Output/"), pdf);
-        QDir().mkpath(programPath(QStringLiteral("Temp")));
-        ejecutarSftp(QStringLiteral("copytolocal"), remoto.carpeta + QStringLiteral("Output/") + base + QStringLiteral(".pdf"),
-                     programPath(QStringLiteral("Temp/")));
-        const QString traido = programPath(QStringLiteral("Temp/")) + base + QStringLiteral(".pdf");
-        if (QFileInfo::exists(traido)) {
-            QFile::remove(traido);
-            resultado = true;
-        }
-    }
+    if (INTERCAMBIO.FTPCONEXIONOK && subirYConfirmar(pdf, base + QStringLiteral(".pdf")))
+        resultado = true;
     if (INTERCAMBIO.CARPETAREDCONECTADA) {
         const QString destino = compartida + QStringLiteral("Output/") + base + QStringLiteral(".pdf");
         if (mismaRuta(destino, pdf)) {

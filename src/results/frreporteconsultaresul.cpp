@@ -332,18 +332,8 @@ void TFrreporteconsultaresul::Button_ExportarPDFClick()
     QFile::remove(html);
 
     const bool ftp = INTERCAMBIO.FTPCONEXIONOK;
-    if (ftp) {
-        const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
-        ejecutarSftp(QStringLiteral("copytoserver"), remoto.carpeta + QStringLiteral("Output/"), pdf);
-        QDir().mkpath(programPath(QStringLiteral("Temp")));
-        ejecutarSftp(QStringLiteral("copytolocal"), remoto.carpeta + QStringLiteral("Output/") + base + QStringLiteral(".pdf"),
-                     programPath(QStringLiteral("Temp/")));
-        const QString traido = programPath(QStringLiteral("Temp/")) + base + QStringLiteral(".pdf");
-        if (QFileInfo::exists(traido)) {
-            QFile::remove(traido);
-            Dialogs::message(QStringLiteral("El PDF fue exportado con Exito."), this);
-        }
-    }
+    if (ftp && subirYConfirmar(pdf, base + QStringLiteral(".pdf")))
+        Dialogs::message(QStringLiteral("El PDF fue exportado con Exito."), this);
     if (INTERCAMBIO.CARPETAREDCONECTADA && !CONFIGURACION.CARPETACOMPARTIDA.trimmed().isEmpty()) {
         const QString destino = compartida + QStringLiteral("Output/") + base + QStringLiteral(".pdf");
         const bool mismo = QFileInfo(destino).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath();
