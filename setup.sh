@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libopenal-dev libopenal1 libshp-dev libcups2-dev
   wkhtmltopdf sshpass openssh-client sqlite3 procps
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth fonts-dejavu-core poppler-utils openssl
 )
 
 if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then
