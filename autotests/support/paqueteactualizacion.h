@@ -1,7 +1,8 @@
 #pragma once
 // Update packages for the tests: real ".tgz" archives built with /bin/tar from a list of members,
 // and a recording command runner that really runs tar and the root copy of the autostart file
-// (so the files can be checked) while the power helper, "sync" and "ps" are only recorded.
+// (so the files can be checked) while the power helper, "sync", "ps" and "lsb_release" are only
+// recorded and answered.
 #include "core/actualizacion/traspaso.h"
 #include "testsupport.h"
 
@@ -122,10 +123,13 @@ public:
             }
             if (c.program == QLatin1String("ps"))
                 r.standardOutput = psSalida;
+            if (c.program == QLatin1String("lsb_release"))
+                r.standardOutput = lsbSalida;
             return r;
         };
     }
     QByteArray psSalida = "  PID TTY          TIME CMD\n    1 ?        00:00:01 systemd\n";
+    QByteArray lsbSalida = "Distributor ID:\tUbuntu\nDescription:\tUbuntu 14.04.5 LTS\nRelease:\t14.04\nCodename:\ttrusty\n";
     bool fallarCopiaRoot = false;
 
     int veces(const QString &linea) const { return int(lines().count(linea)); }
