@@ -2,7 +2,7 @@
 // verification through CERTIFICADOSCA, redirects, time-outs, streaming into a file, threads.
 #include "exchange/clientehttps.h"
 #include "servidorhttpsfake.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // panel serial, on-line use). Also a stand-in main window holding Label_DescargaAct and
 // Button_ReiniciarInstalar, as the download's end shows them.
 #include "exchange/actualizacion.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "servidorhttpsfake.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,11 +3,11 @@
 #include "core/actualizacion/traspaso.h"
 #include "exchange/clientehttps.h"
 #include "exchange/jsonordenado.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QApplication>
 #include <QAtomicInt>

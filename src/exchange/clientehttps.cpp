@@ -1,6 +1,6 @@
 #include "exchange/clientehttps.h"
 
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QEventLoop>
 #include <QFile>

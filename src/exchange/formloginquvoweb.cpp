@@ -3,7 +3,7 @@
 #include "exchange/servicios.h"
 #include "exchange/webquvo.h"
 #include "platform/dialogs.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QKeyEvent>
 #include <QStyle>

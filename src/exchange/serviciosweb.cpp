@@ -2,7 +2,7 @@
 #include "exchange/formloginquvoweb.h"
 #include "exchange/serviciosestacion.h"
 #include "exchange/webquvo.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 namespace klov {
 

@@ -5,8 +5,8 @@
 #include "exchange/webquvo.h"
 #include "platform/commandrunner.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -6,11 +6,13 @@
 #include "results/basedatos.h"
 #include "results/guardado.h"
 #include "results/registroexamen.h"
-#include "shell/configuracion.h"
-#include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/principal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -433,8 +435,11 @@ QString selectorPruebas(const JsonOrdenado &entrada)
 void vaciarListaPacientes()
 {
     enHiloPrincipal([] {
-        if (FormPrincipal && FormPrincipal->ListBox_listapacientes)
-            FormPrincipal->ListBox_listapacientes->clear();
+        // The main window's patient list, found by its name (the exchange does not include the shell).
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *lista = w->findChild<QListWidget *>(QStringLiteral("ListBox_listapacientes")))
+                lista->clear();
+        }
     });
 }
 

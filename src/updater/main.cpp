@@ -1,6 +1,6 @@
 // ActKLOV: installs a downloaded update package, confirms after the reboot that the station came
 // up, and restores the previous version ("r").
-#include "core/actualizacion/traspaso.h"
+#include "core/configuracion.h"
 #include "platform/clock.h"
 #include "updater/form1.h"
 
@@ -13,8 +13,9 @@ int main(int argc, char *argv[])
 
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
-    // Root commands take the station's sudo password setting (same default as the station).
-    const QString passwordSudo = klov::ajusteEstacion(QStringLiteral("PASSWORD_SUDO"), QStringLiteral("tovak42"));
+    // The root copy of the autostart file takes the station's sudo password setting.
+    klov::CARGARAJUSTESESTACION();
+    const QString passwordSudo = klov::ESTACION.PASSWORD_SUDO;
 
     TForm1 Form1(klov::Clock::system(), argumentos, passwordSudo);
     Form1.show();

@@ -1,6 +1,5 @@
 #include "core/actualizacion/traspaso.h"
 
-#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,20 +347,6 @@ void sincronizarDisco()
     sync.program = QStringLiteral("sync");
     sync.timeoutMs = 60000;
     runCommand(sync);
-}
-
-QString ajusteEstacion(const QString &nombre, const QString &predeterminado)
-{
-    QStringList lineas;
-    if (!leerLineasTraspaso(programPath(QStringLiteral(".estacion")), &lineas))
-        return predeterminado;
-    QString valor = predeterminado;
-    for (const QString &l : lineas) {
-        const qsizetype igual = l.indexOf(QLatin1Char('='));
-        if (igual > 0 && l.left(igual).trimmed() == nombre)
-            valor = l.mid(igual + 1);
-    }
-    return valor;
 }
 
 } // namespace klov

@@ -123,8 +123,4 @@ void reiniciarEquipo();
 // "sync": the written files reach the disk.
 void sincronizarDisco();
 
-// A station setting of ".estacion" in the program folder (lines "NAME=value"), or the default
-// when the file or the line is missing.
-QString ajusteEstacion(const QString &nombre, const QString &predeterminado);
-
 } // namespace klov
