@@ -3,6 +3,7 @@
 // situations it refuses.
 #include "bancoactualizador.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -17,6 +18,16 @@ const QByteArray AUTOSTART_AMBOS = ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVLinu
 const QByteArray AUTOSTART_ESTACION = ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVLinux\n";
 const QByteArray AUTOSTART_ACTUALIZADOR = ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n";
 const QByteArray AUTOSTART_RESTAURAR = ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV r\n";
+
+// The window as it looks now; saved as docs/actualizador/<nombre>.png when KLOV_CAPTURAS names a folder.
+void captura(QWidget &ventana, const char *nombre)
+{
+    const QImage imagen = ventana.grab().toImage();
+    QCOMPARE(imagen.size(), QSize(388, 255));
+    const QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
+    if (!carpeta.isEmpty())
+        QVERIFY(imagen.save(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png")));
+}
 
 // The installed station of the bench is untouched.
 void instalacionIntacta(const BancoActualizador &b)
@@ -93,6 +104,7 @@ private slots:
         QCOMPARE(b.autostart(), AUTOSTART_AMBOS);
         QCOMPARE(b.dir.read("installsinfinalizar.act"), QByteArray("2.0.0.7\n2.0.0.6\n"));
         QCOMPARE(b.dir.read("desinstalar.act"), QByteArray("2.0.0.7\n2.0.0.6\nKLOVLinux\nrecursos/a.txt\n\nnuevo/b.txt\n"));
+        captura(*f, "instalacion");
         QCOMPARE(b.dir.read("descrip_install.txt"), QByteArray("2.0.0.7\narch:KLOVLinux\narch:recursos/a.txt\ndir:nuevo\nnuevo/b.txt\n"));
         QVERIFY(!b.existe("actualizacion.act"));
         QVERIFY(!b.existe("Update"));
@@ -114,6 +126,7 @@ private slots:
         b.tic(); // sixth counted tick: "ps -A" finds no station
         QVERIFY(f->Button_RestaurarVerAnt->isEnabled());
         QCOMPARE(f->Label_versionAnterior->text(), QStringLiteral("VERSION ANTERIOR: 2.0.0.6"));
+        captura(*f, "confirmacion_sin_estacion");
         b.runner.psSalida = "  812 ?        00:00:02 KLOVLinux\n";
         b.tic(6);
         QCOMPARE(f->Label_versionAnterior->text(), QStringLiteral("ESPERE A QUE FINALICEN\n\rPROCESOS DE ACTUALIZACION...."));
@@ -148,6 +161,7 @@ private slots:
         QCOMPARE(f->PASO2, 7);
         QCOMPARE(f->Button_RestaurarVerAnt->text(), QStringLiteral("Reiniciar Equipo"));
         QVERIFY(f->Button_RestaurarVerAnt->isEnabled());
+        captura(*f, "restauracion");
         QCOMPARE(b.autostart(), AUTOSTART_AMBOS);
         QCOMPARE(b.dir.read("installsinfinalizar.act"), QByteArray("\n2.0.0.7\n"));
         QCOMPARE(b.dir.read("desinstalar.act"), QByteArray("\n2.0.0.7\n\nKLOVLinux\nrecursos/a.txt\n"));

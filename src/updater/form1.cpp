@@ -160,6 +160,12 @@ void TForm1::FormActivate()
     if (m_decidido || m_terminado)
         return;
     m_decidido = true;
+    // No tick runs while a box of the decision is open.
+    m_enTick = true;
+    struct Fin {
+        bool &enTick;
+        ~Fin() { enTick = false; }
+    } fin{m_enTick};
 
     DIRPATH_LOCAL = programDir();
     setWindowTitle(QStringLiteral("Actualizador ZUQ-MUV 1.1"));
