@@ -28,6 +28,8 @@ void esperarDescarga()
 class TestActualizacion : public QObject {
     Q_OBJECT
 private slots:
+    void init() { setTamanoMaximoPaquete(0); }
+
     void valorDelSistemaOperativo()
     {
         QCOMPARE(VALORSISTEMAOPERATIVO("Distributor ID:\tUbuntu\nDescription:\tUbuntu 14.04.5 LTS\nRelease:\t14.04\n"),
@@ -179,15 +181,19 @@ private slots:
         QTest::addColumn<int>("estado");
         QTest::addColumn<qint64>("largoDeclarado");
         QTest::addColumn<bool>("http");
-        QTest::newRow("404") << 404 << qint64(-1) << false;
-        QTest::newRow("mas corta que lo anunciado") << 200 << qint64(500000) << false;
-        QTest::newRow("direccion http") << 200 << qint64(-1) << true;
+        QTest::addColumn<qint64>("limite");
+        QTest::newRow("404") << 404 << qint64(-1) << false << qint64(0);
+        QTest::newRow("mas corta que lo anunciado") << 200 << qint64(500000) << false << qint64(0);
+        QTest::newRow("direccion http") << 200 << qint64(-1) << true << qint64(0);
+        QTest::newRow("mayor que el limite") << 200 << qint64(-1) << false << qint64(999);
     }
     void descargaFallida()
     {
         QFETCH(int, estado);
         QFETCH(qint64, largoDeclarado);
         QFETCH(bool, http);
+        QFETCH(qint64, limite);
+        setTamanoMaximoPaquete(limite);
         TempProgramDir dir;
         TiendaFake tienda;
         RunnerActualizacion runner;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QWidget>
+#include <atomic>
 #include <optional>
 
 namespace klov {
@@ -30,6 +31,8 @@ constexpr const char *kVersionSoft = "2.0.0.6";
 const QString kSalto = QStringLiteral("\n\r");
 
 QAtomicInt g_descargas; // download threads running
+constexpr qint64 kTamanoMaximo = 256LL * 1024 * 1024;
+std::atomic<qint64> g_tamanoMaximo{kTamanoMaximo};
 
 // Trimmed of blanks, line breaks and other control characters at both ends.
 QString recortar(const QString &texto)
@@ -85,6 +88,16 @@ bool mismoServidorQueTienda(const QUrl &url)
 }
 
 } // namespace
+
+qint64 TAMANOMAXIMOPAQUETE()
+{
+    return g_tamanoMaximo.load();
+}
+
+void setTamanoMaximoPaquete(qint64 bytes)
+{
+    g_tamanoMaximo.store(bytes > 0 ? bytes : kTamanoMaximo);
+}
 
 QString VALORSISTEMAOPERATIVO(const QString &salida)
 {
@@ -244,7 +257,7 @@ bool DESCARGAACTUALIZACION(QString *logout)
         return false;
     // Streamed into the file; it is replaced only by a complete answer within the size bound.
     const RespuestaHttps paquete =
-        ClienteHttps::descargar(url, h, carpeta + a.FILENAME_, TAMANOMAXIMOPAQUETE, 60000);
+        ClienteHttps::descargar(url, h, carpeta + a.FILENAME_, TAMANOMAXIMOPAQUETE(), 60000);
     if (!paquete.ok200())
         return false;
 

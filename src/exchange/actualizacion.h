@@ -29,8 +29,10 @@ struct EstadoActualizacion {
 
 extern EstadoActualizacion ACTUALIZACION;
 
-// Largest update package the download accepts.
-inline constexpr qint64 TAMANOMAXIMOPAQUETE = 256LL * 1024 * 1024;
+// Largest update package the download accepts (256 MiB); tests may set a smaller bound (0: back to
+// the default).
+qint64 TAMANOMAXIMOPAQUETE();
+void setTamanoMaximoPaquete(qint64 bytes);
 
 // The operating-system value of the store query from the output of "lsb_release -a": the text
 // between the first "Description:" and the first "Release:", trimmed, every space removed; empty
