@@ -236,7 +236,10 @@ private slots:
         QVERIFY(!f->Timer1().isActive());
         instalacionIntacta(b);
         QVERIFY(!b.existe("Temp/KLOVLinux"));
-        QCOMPARE(b.autostart(), AUTOSTART_ACTUALIZADOR);
+        // A package missing files is tried again at the next login; a refused one gives the
+        // station back, so that the refusal does not keep the station from starting.
+        const bool incompleto = QByteArray(QTest::currentDataTag()) == "incompleto";
+        QCOMPARE(b.autostart(), incompleto ? AUTOSTART_ACTUALIZADOR : AUTOSTART_ESTACION);
         QCOMPARE(b.reinicios(), 0);
         QVERIFY(b.existe("actualizacion.act"));
         // An archive refused by its listing or its name is never unpacked.
@@ -253,6 +256,7 @@ private slots:
     void sinMarcaDeFinTerminaConMensaje()
     {
         BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
         QVERIFY(b.ponerPaquete(miembrosPaquete(BancoActualizador::descriptorNuevo(), BancoActualizador::archivosNuevos(), true)));
         auto f = b.abrir();
         b.tic(TForm1::ESPERAMAXIMADESCOMPRESION);
@@ -264,6 +268,7 @@ private slots:
         QCOMPARE(b.terminaciones, 1);
         QCOMPARE(f->PASO, 1);
         instalacionIntacta(b);
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
     }
 
     // A file that cannot be installed: the verify compares contents, the attempt's backups come
@@ -289,6 +294,23 @@ private slots:
         QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
         QCOMPARE(b.reinicios(), 0);
         QVERIFY(b.existe("actualizacion.act")); // the station offers it again
+    }
+
+    // A backup that cannot be made stops the install before anything is replaced.
+    void respaldoFallidoNoInstalaNada()
+    {
+        BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+        b.dir.write("Temp/recursos", "un archivo donde va la carpeta del respaldo");
+        QVERIFY(b.ponerPaqueteNuevo());
+        auto f = b.abrir();
+        b.tic(8);
+        QCOMPARE(b.dialogos.texts(), QStringList{"No se pudo respaldar el Archivo: recursos/a.txt"});
+        QCOMPARE(b.terminaciones, 1);
+        QCOMPARE(f->PASO, 3);
+        instalacionIntacta(b);
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+        QCOMPARE(b.reinicios(), 0);
     }
 
     void comprobacionComparaContenido()

@@ -303,31 +303,39 @@ void TForm1::paso1Descomprimir()
             PASO = 2;
             mostrarEtiqueta(Label2, QStringLiteral("2. Revisando Archivos."));
         } else if (++m_esperaMarca > ESPERAMAXIMADESCOMPRESION) {
-            mensaje(QStringLiteral("Paquete de actualización rechazado.\n\rAl descomprimir el paquete no apareció "
-                                   "el archivo leeme.txt: ")
-                    + FILENAME_);
-            terminar();
+            rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rAl descomprimir el paquete no "
+                                           "apareció el archivo leeme.txt: ")
+                            + FILENAME_);
             return;
         }
     }
     if (INICIODESCOMPRESION == 0) {
         INICIODESCOMPRESION = 1;
         if (!nombrePaqueteValido(FILENAME_)) {
-            mensaje(QStringLiteral("Paquete de actualización rechazado.\n\rEl nombre del paquete no es válido: ")
-                    + FILENAME_);
-            terminar();
+            rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rEl nombre del paquete no es "
+                                           "válido: ")
+                            + FILENAME_);
             return;
         }
         const QString paquete = update + FILENAME_;
         const QString motivo = revisarPaquete(paquete);
         if (!motivo.isEmpty()) {
-            mensaje(motivo);
-            terminar();
+            rechazarPaquete(motivo);
             return;
         }
         runCommand(comandoDescomprimir(paquete, update));
         INICIODESCOMPRESION = 2;
     }
+}
+
+// A package refused before anything was installed: the reason is shown and, since trying it again
+// at every login would keep the station from starting, the next login starts the station (the
+// update order stays, so the station offers the install again).
+void TForm1::rechazarPaquete(const QString &motivo)
+{
+    autostart({QString::fromLatin1(LINEA_KLOVLINUX)});
+    mensaje(motivo);
+    terminar();
 }
 
 void TForm1::paso2Revisar()
@@ -336,16 +344,14 @@ void TForm1::paso2Revisar()
     if (!leerDescriptor(ruta(QString::fromLatin1(CARPETA_UPDATE) + QString::fromLatin1(ARCHIVO_DESCRIPCION)), &d))
         return;
     if (const EntradaDescriptor *mala = primeraEntradaInsegura(d)) {
-        mensaje(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación contiene una "
-                               "ruta no permitida: ")
-                + mala->texto);
-        terminar();
+        rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
+                                       "contiene una ruta no permitida: ")
+                        + mala->texto);
         return;
     }
     if (d.entradas.size() > MAXENTRADASDESCRIPTOR) {
-        mensaje(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación tiene más de "
-                               "30 entradas."));
-        terminar();
+        rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
+                                       "tiene más de 30 entradas."));
         return;
     }
     bool fallo = false;
@@ -408,7 +414,8 @@ void TForm1::paso3Respaldar()
         fallo = true;
     }
     if (fallo) {
-        // Nothing has been replaced yet: the install stops here.
+        // Nothing has been replaced yet: the install stops here and the station starts again.
+        autostart({QString::fromLatin1(LINEA_KLOVLINUX)});
         terminar();
         return;
     }

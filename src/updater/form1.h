@@ -97,6 +97,7 @@ private:
     void paso5Comprobar();
     void paso6Traspaso();
     void paso7Reiniciar();
+    void rechazarPaquete(const QString &motivo);
     void deshacerIntento();
     void restauracionFallida();
     void pasoRestauracion();
