@@ -76,6 +76,10 @@ private slots:
         QCOMPARE(ps[0].cabecera("Cookie"), QByteArray("SESSabc=x y;z"));
         for (const QByteArray &n : nombres)
             QVERIFY2(propias.contains(n) || cabecerasDeQt().contains(n), n.constData());
+        for (const auto &c : ps[0].cabeceras) {
+            if (cabecerasDeQt().contains(c.first))
+                qInfo("Qt: %s: %s", c.first.constData(), c.first == "Host" ? "127.0.0.1:<puerto>" : c.second.constData());
+        }
         QVERIFY(!ps[1].tieneCabecera("Cookie"));
         QCOMPARE(fake.conexiones(), 2);
     }

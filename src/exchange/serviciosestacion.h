@@ -27,6 +27,15 @@ public:
 
 
     // ==== Network share and SFTP: share paths, connection, request files, patient list, summaries ====
+    // (serviciosestacion_carpetared.cpp)
+    void INICIARHILOCARPETARED() override;
+    void CONEXIONCARPETAREDSINHILO() override;
+    QString OBTENERRUTACOMPARTIDA(const QString &carpetaRed) override;
+    QString GETDATOSUSUARIOCARPETA(const QString &cedula) override;
+    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) override;
+    bool ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen) override;
+    bool REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
+    void VERLISTADOPACIENTES() override;
 
     // ==== end of the share's section ====
 

@@ -7,8 +7,8 @@
 #include "results/guardado.h"
 #include "results/registroexamen.h"
 #include "core/configuracion.h"
-#include "core/mdiprincipal.h"
 #include "core/principal.h"
+#include "core/mdiprincipal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -435,7 +435,6 @@ QString selectorPruebas(const JsonOrdenado &entrada)
 void vaciarListaPacientes()
 {
     enHiloPrincipal([] {
-        // The main window's patient list, found by its name (the exchange does not include the shell).
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *lista = w->findChild<QListWidget *>(QStringLiteral("ListBox_listapacientes")))
                 lista->clear();
