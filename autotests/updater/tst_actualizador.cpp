@@ -358,6 +358,22 @@ private slots:
             QVERIFY(b.existe("actualizacion.act"));
             QCOMPARE(b.terminaciones, 1);
         }
+        {   // a stale pending confirmation beside a new order: the install's first tick unpacks, then
+            // the confirmation ends the program and gives the station back; the order stays
+            BancoActualizador b;
+            b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+            QVERIFY(b.ponerPaqueteNuevo());
+            escribirLineasTraspaso(b.dir.file("installsinfinalizar.act"), {"2.0.0.6", "2.0.0.5"});
+            auto f = b.abrir();
+            QCOMPARE(f->PASO, 1);
+            b.tic();
+            QCOMPARE(b.terminaciones, 1);
+            QVERIFY(!b.existe("installsinfinalizar.act"));
+            QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+            QVERIFY(b.existe("actualizacion.act"));
+            QVERIFY(b.existe("Update/leeme.txt"));
+            instalacionIntacta(b);
+        }
         {   // "R" is not "r": the restore is offered, not started
             BancoActualizador b;
             escribirLineasTraspaso(b.dir.file("desinstalar.act"), {"2.0.0.7", "2.0.0.6"});
