@@ -205,6 +205,10 @@ private slots:
         RunnerActualizacion runner;
         const QString paquete = dir.file("p.tgz");
         QVERIFY(construirPaquete(paquete, miembros));
+        for (const MiembroPaquete &m : miembros) {
+            if (m.nombre.startsWith(QLatin1Char('/')))
+                QFile::remove(m.nombre); // made outside the folder only to be archived
+        }
         const QString r = revisarPaquete(paquete);
         if (motivo.isEmpty())
             QCOMPARE(r, QString());
