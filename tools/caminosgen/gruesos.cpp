@@ -1,0 +1,499 @@
+// Descriptions of the four roads of the coarse (lever) test and their construction.
+//
+// A coarse road is a band of constant width across its course: its centre line runs straight
+// from knot to knot, and columns 0 and 1 of a row are the smallest and largest x of the band on
+// that row (rounded outside corners, sharp inside corners). Columns 2 and 3 follow from columns 0
+// and 1 by the disc rule of the table. Closed ends, openings and telling rows are fixed rows.
+//
+// Two stretches are shared: rows 2 to 4832 of the left evaluation road run the same course as
+// rows 4460 to 9290 of the left trial road (4458 rows further down, the trial band half a pixel
+// narrower on each side), and rows 3 to 4938 of the right evaluation road run the course of rows
+// 4355 to 9290 of the right trial road (4352 rows further down), one pixel to the right.
+#include "caminos.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace caminosgen {
+
+namespace {
+
+constexpr int kUltima = kFilasGruesas - 1; // 9290
+constexpr int kDesfaseIzq = 4458;
+constexpr int kDesfaseDer = 4352;
+
+// Band of half-width hw about the centre line through the knots, on rows desde..hasta.
+void banda(const std::vector<Nudo> &k, double hw, int desde, int hasta, Tabla &t)
+{
+    for (int r = desde; r <= hasta; ++r) {
+        double xmin = 1e9, xmax = -1e9;
+        for (size_t i = 0; i + 1 < k.size(); ++i) {
+            const double y1 = k[i].fila, y2 = k[i + 1].fila;
+            if (y2 <= y1)
+                continue;
+            const double s = (k[i + 1].valor - k[i].valor) / (y2 - y1);
+            const double a = k[i].valor - s * y1;
+            const double lo = std::max(y1, r - hw), hi = std::min(y2, r + hw);
+            if (lo > hi)
+                continue;
+            const double d = hw * s / std::sqrt(1 + s * s);
+            const double ymin = std::clamp(r - d, lo, hi), ymax = std::clamp(r + d, lo, hi);
+            xmin = std::min(xmin, a + s * ymin - std::sqrt(std::max(0.0, hw * hw - (ymin - r) * (ymin - r))));
+            xmax = std::max(xmax, a + s * ymax + std::sqrt(std::max(0.0, hw * hw - (ymax - r) * (ymax - r))));
+        }
+        t[r].c[0] = redondear(xmin);
+        t[r].c[1] = redondear(xmax);
+    }
+}
+
+// Keeps columns 0 and 1 of rows desde..hasta moving by at most one per row through the fixed rows.
+void suavizarExterior(Tabla &t, int desde, int hasta, const std::vector<FilaFija> &fijas)
+{
+    for (int c = 0; c < 2; ++c) {
+        std::vector<int> v;
+        std::map<int, int> p;
+        for (int r = desde; r <= hasta; ++r)
+            v.push_back(t[r].c[c]);
+        for (const FilaFija &f : fijas)
+            if (f.fila >= desde && f.fila <= hasta)
+                p[f.fila] = c == 0 ? f.c0 : f.c1;
+        const std::vector<int> w = acotar(v, desde, p);
+        for (int r = desde; r <= hasta; ++r)
+            t[r].c[c] = w[r - desde];
+    }
+}
+
+// Disc rule over a window: inset[k] lies on row r - arriba + k; rows outside [primera, ultima]
+// do not count.
+void reglaDisco(Tabla &t, int desde, int hasta, const std::vector<int> &inset, int arriba, int primera, int ultima)
+{
+    const Tabla copia = t;
+    for (int r = desde; r <= hasta; ++r) {
+        t[r].c[2] = limiteIzquierdo(copia, r, inset, arriba, primera, ultima);
+        t[r].c[3] = limiteDerecho(copia, r, inset, arriba, primera, ultima);
+    }
+}
+
+// Narrowing by a circle of radius 29 centred on the row: M = max over d of c0[r+d] + sqrt(29^2 - d^2),
+// column 2 = round(M - 29); column 3 likewise from column 1.
+void reglaCirculo29(Tabla &t, int desde, int hasta, int primera, int ultima, bool izquierdaIgualExterior)
+{
+    const Tabla copia = t;
+    for (int r = desde; r <= hasta; ++r) {
+        double m = -1e9, n = 1e9;
+        for (int d = -29; d <= 29; ++d) {
+            const int q = r + d;
+            if (q < primera || q > ultima)
+                continue;
+            const double h = std::sqrt(29.0 * 29.0 - d * d);
+            m = std::max(m, copia[q].c[0] + h);
+            n = std::min(n, copia[q].c[1] - h);
+        }
+        t[r].c[2] = izquierdaIgualExterior ? copia[r].c[0] : redondear(m - 29);
+        t[r].c[3] = redondear(n + 29);
+    }
+}
+
+// Outer pair from the inner pair (first half of the left trial road): the leftmost and rightmost
+// pixel of a disc of radius 29 whose left edge lies on column 2 (right edge on column 3) of a row
+// of the same band within 29 rows.
+void exteriorDesdeInterior(Tabla &t, int desde, int hasta)
+{
+    const Tabla copia = t;
+    for (int r = desde; r <= hasta; ++r) {
+        double a = 1e9, b = -1e9;
+        for (int d = -29; d <= 29; ++d) {
+            const int q = r + d;
+            if (q < desde || q > hasta)
+                continue;
+            const double h = 29.0 - std::sqrt(29.0 * 29.0 - d * d);
+            a = std::min(a, copia[q].c[2] + h);
+            b = std::max(b, copia[q].c[3] - h);
+        }
+        t[r].c[0] = std::min(redondear(a), copia[r].c[2]);
+        t[r].c[1] = std::max(redondear(b), copia[r].c[3]);
+    }
+}
+
+// Knots of a course given as turning plateaus (first row, last row, centre) joined by straight ramps.
+std::vector<Nudo> mesetas(const std::vector<std::tuple<int, int, double>> &m)
+{
+    std::vector<Nudo> k;
+    for (const auto &[a, b, c] : m) {
+        k.push_back({static_cast<double>(a), c});
+        if (b > a)
+            k.push_back({static_cast<double>(b), c});
+    }
+    return k;
+}
+
+std::vector<Nudo> desplazar(const std::vector<Nudo> &k, double filas, double x = 0)
+{
+    std::vector<Nudo> v;
+    for (const Nudo &n : k)
+        v.push_back({n.fila + filas, n.valor + x});
+    return v;
+}
+
+// Centre-line knots of the left road shared by both phases, in rows of the trial table.
+std::vector<Nudo> cursoIzquierdoComun()
+{
+    return {{4460, 322.5}, {4582, 297},   {4585, 297},   {4651, 302.0}, {4870, 319.0}, {5110, 279.0}, {5157, 273.5},
+            {5434, 337.5}, {5723, 336.5}, {5761, 324.0}, {5978, 241.0}, {6016, 233.0}, {6269, 266.0}, {6312, 266.5},
+            {6549, 213.5}, {6588, 208.5}, {6822, 243.5}, {6867, 248.0}, {7126, 194.5}, {7164, 193.0}, {7200, 203.5},
+            {7402, 272.0}, {7441, 275.5}, {7488, 261.0}, {7651, 199.5}, {7689, 194.0}, {7731, 204.0}, {7763, 224.5},
+            {7876, 307.5}, {7919, 337.0}, {7945, 348.0}, {7982, 353.5}, {8212, 370.0}, {8258, 357.5}, {8438, 239.5},
+            {8474, 221.5}, {8521, 215.5}, {8736, 210.5}, {8762, 213.0}, {8781, 218.5}, {8995, 307.0}, {9037, 322.5},
+            {9290, 346.5}};
+}
+
+// Centre-line knots of the right road shared by both phases, in rows of the trial table.
+std::vector<Nudo> cursoDerechoComun()
+{
+    return mesetas({{3075, 3075, 194.0},
+                    {3351, 3355, 290.0},
+                    {3607, 3609, 262.5},
+                    {4172, 4183, 371.5},
+                    {4490, 4511, 266.0},
+                    {4621, 4658, 270.0},
+                    {4716, 4716, 272.0},
+                    {5017, 5026, 200.0},
+                    {5548, 5564, 317.0},
+                    {5847, 5854, 204.5},
+                    {6123, 6126, 267.0},
+                    {6387, 6393, 184.0},
+                    {6659, 6672, 338.0},
+                    {7062, 7186, 264.0},
+                    {7728, 7742, 376.5},
+                    {8041, 8050, 200.0},
+                    {8558, 8563, 342.0},
+                    {8854, 8854, 222.0},
+                    {9114, 9123, 260.0},
+                    {9290, 9290, 224.5}});
+}
+
+std::vector<FilaFija> meseta(int a, int b, int c0, int c1, int c2, int c3)
+{
+    std::vector<FilaFija> v;
+    for (int r = a; r <= b; ++r)
+        v.push_back({r, c0, c1, c2, c3});
+    return v;
+}
+
+void agregar(std::vector<FilaFija> &a, const std::vector<FilaFija> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+}
+
+// Opening of a band: the centre holds while the inner pair opens through the listed widths
+// (interpolated between them); the outer pair runs from its first values to the band's.
+std::vector<FilaFija> apertura(int desde, double centro, const std::vector<std::pair<int, int>> &anchos,
+                               int c0Inicial, int c1Inicial)
+{
+    std::vector<FilaFija> v;
+    const int hasta = anchos.back().first;
+    std::vector<Nudo> k;
+    for (const auto &[f, w] : anchos)
+        k.push_back({static_cast<double>(f), static_cast<double>(w)});
+    for (int r = desde; r <= hasta; ++r) {
+        const int w = redondear(lineal(k, r));
+        const int c2 = static_cast<int>(std::ceil(centro - w / 2.0 - 1e-9));
+        v.push_back({r, c0Inicial, c1Inicial, c2, c2 + w});
+    }
+    return v;
+}
+
+} // namespace
+
+// =============================================================================================
+// Left road, trial phase ("img_armas_izq1.bmp").
+Tabla gruesoIzq1()
+{
+    Tabla t(kFilasGruesas);
+    std::vector<FilaFija> fijas;
+    // Closed strip and tip.
+    agregar(fijas, meseta(0, 302, 258, 283, 258, 283));
+    fijas.push_back({0, 258, 284, 258, 283});
+    const int tip[7][4] = {{232, 245, 251, 226}, {231, 246, 249, 228}, {231, 246, 247, 230}, {230, 247, 245, 232},
+                           {230, 247, 243, 234}, {229, 248, 240, 237}, {229, 248, 237, 240}};
+    for (int i = 0; i < 7; ++i)
+        fijas.push_back({303 + i, tip[i][0], tip[i][1], tip[i][2], tip[i][3]});
+
+    // Band A: opens at row 310 about centre 267; body by the band of half-width 41.
+    const std::vector<Nudo> cursoA = mesetas({{310, 321, 267},
+                                              {563, 575, 299},
+                                              {785, 802, 284},
+                                              {1040, 1051, 320},
+                                              {1284, 1294, 263},
+                                              {1521, 1533, 308},
+                                              {1761, 1766, 253},
+                                              {1877, 1877, 284}});
+    banda(cursoA, 41, 310, 1877, t);
+    std::vector<FilaFija> abreA = apertura(310, 267, {{310, 48}, {311, 54}, {312, 60}, {313, 66}, {314, 70}, {315, 72}, {316, 74}, {317, 76}, {318, 78}, {321, 80}}, 0, 0);
+    // Band B: jumps right at row 1878, opens about centre 375; body half-width 54.5.
+    const std::vector<Nudo> cursoB = mesetas({{1878, 1912, 375}, {2256, 2267, 302.5}, {2593, 2605, 343.5}, {2916, 2919, 279.5}, {3095, 3095, 329}});
+    banda(cursoB, 54.5, 1878, 3095, t);
+    std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 108}}, 0, 0);
+    // Band C and the shared course: jumps right at row 3096, opens about centre 361.
+    std::vector<Nudo> cursoC = mesetas({{3096, 3128, 361}, {3419, 3429, 298}, {3712, 3721, 334}, {3991, 3994, 278}, {4283, 4289, 360}});
+    const std::vector<Nudo> comun = cursoIzquierdoComun();
+    cursoC.insert(cursoC.end(), comun.begin(), comun.end());
+    banda(cursoC, 47, 3096, 4459, t);
+    banda(cursoC, 46.5, 4460, kUltima, t);
+    std::vector<FilaFija> abreC = apertura(3096, 361, {{3096, 42}, {3097, 52}, {3098, 60}, {3103, 80}, {3115, 92}, {3128, 94}}, 0, 0);
+
+    // Columns 0 and 1 of the rows the first half's neighbour relies on, the cut and the knots.
+    const int c0s[] = {252, 253, 254, 255}, c1s[] = {346, 347, 348, 349};
+    for (int r = 4623; r <= 4657; ++r) {
+        const int a = r <= 4625 ? 0 : r <= 4631 ? 1 : r <= 4641 ? 2 : 3;
+        const int b = r <= 4626 ? 0 : r <= 4632 ? 1 : r <= 4643 ? 2 : 3;
+        fijas.push_back({r, c0s[a], c1s[b], 0, 0});
+    }
+    // Outer pair of the openings: close to the band's full width.
+    for (FilaFija &f : abreA) {
+        f.c0 = t[f.fila].c[0];
+        f.c1 = t[f.fila].c[1];
+    }
+    for (FilaFija &f : abreB) {
+        f.c0 = t[f.fila].c[0];
+        f.c1 = t[f.fila].c[1];
+    }
+    for (FilaFija &f : abreC) {
+        f.c0 = t[f.fila].c[0];
+        f.c1 = t[f.fila].c[1];
+    }
+    abreA.front() = {310, 229, 305, 243, 291};
+    abreB.front() = {1878, 329, 421, 353, 397};
+    abreC.front() = {3096, 320, 402, 340, 382};
+    // Outer edges that move by at most one per row within each band.
+    std::vector<FilaFija> exteriores = fijas;
+    agregar(exteriores, {abreA.back(), abreB.back(), abreC.back()});
+    suavizarExterior(t, abreA.back().fila, 1877, exteriores);
+    suavizarExterior(t, abreB.back().fila, 3095, exteriores);
+    suavizarExterior(t, abreC.back().fila, kUltima, exteriores);
+    fijar(t, fijas); // the outer rows near the cut; columns 2 and 3 follow below
+    // Columns 2 and 3 by the clearance rule of the 56-pixel circle, each band on its own rows.
+    const std::vector<int> in56 = insetCirculo56();
+    reglaDisco(t, 322, 1877, in56, 28, 310, 1877);
+    reglaDisco(t, 1913, 3095, in56, 28, 1878, 3095);
+    reglaDisco(t, 3129, 9263, in56, 28, 3096, kUltima);
+    {
+        std::vector<int> corta(in56.begin(), in56.begin() + 29);
+        reglaDisco(t, 9264, kUltima, corta, 28, 3096, kUltima);
+    }
+    // Openings: the inner pair as listed, the outer pair as the band (first rows as told).
+    fijar(t, abreA);
+    fijar(t, abreB);
+    fijar(t, abreC);
+    // Rows 0 to 309 keep their fixed values (outer pair set last).
+    for (const FilaFija &f : fijas)
+        if (f.fila <= 309)
+            t[f.fila] = Fila{{f.c0, f.c1, f.c2, f.c3}};
+    return t;
+}
+
+// =============================================================================================
+// Left road, evaluation phase ("img_armas_izq2.bmp").
+Tabla gruesoIzq2()
+{
+    Tabla t(kFilasGruesas);
+    // The shared course, 4458 rows earlier, then the road's own course from row 4837.
+    std::vector<Nudo> curso = {{2, 322.5}, {123, 297}, {128, 297}};
+    for (const Nudo &n : desplazar(cursoIzquierdoComun(), -kDesfaseIzq))
+        if (n.fila > 128)
+            curso.push_back(n);
+    const std::vector<Nudo> propio = mesetas({{4837, 4849, 347.0},
+                                              {5142, 5172, 192.5},
+                                              {5669, 5674, 341.0},
+                                              {6158, 6177, 198.0},
+                                              {6474, 6486, 336.0},
+                                              {7014, 7033, 228.0},
+                                              {7313, 7325, 306.0},
+                                              {7588, 7592, 265.0},
+                                              {7868, 7877, 359.0},
+                                              {8155, 8171, 259.0},
+                                              {8403, 8426, 270.0},
+                                              {8698, 8709, 227.0},
+                                              {9011, 9022, 291.0},
+                                              {9290, 9290, 276.0}});
+    curso.insert(curso.end(), propio.begin(), propio.end());
+    banda(curso, 47, 2, kUltima, t);
+    std::vector<FilaFija> fijas = {{0, 182, 224, 188, 218}, {1, 181, 225, 187, 219}, {2, 276, 369, 276, 369}};
+    // Turning plateaus of the first half.
+    const int p[][6] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
+                        {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
+                        {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
+                        {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376},
+                        {4837, 4849, 300, 394}, {7868, 7877, 312, 406}};
+    for (const auto &m : p)
+        agregar(fijas, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
+    fijas.push_back({4651, 282, 376, 283, 376});
+    suavizarExterior(t, 3, kUltima, fijas);
+    fijar(t, fijas);
+    // Columns 2 and 3 by the 58-row disc: rows 32 on in full, rows 2 to 31 with the window from
+    // row 2 and column 2 on column 0.
+    const std::vector<int> in58 = insetCirculo58();
+    reglaDisco(t, 2, kUltima, in58, 29, 2, kUltima);
+    for (int r = 2; r <= 31; ++r)
+        t[r].c[2] = t[r].c[0];
+    for (const FilaFija &f : fijas)
+        if (f.fila <= 1)
+            t[f.fila] = Fila{{f.c0, f.c1, f.c2, f.c3}};
+    return t;
+}
+
+// =============================================================================================
+// Right road, trial phase ("img_armas_der1.bmp").
+Tabla gruesoDer1()
+{
+    Tabla t(kFilasGruesas);
+    std::vector<FilaFija> fijas;
+    // Top end, rows 0 to 130: a band sloping left by 1 pixel every 2 rows, narrowed from row 21,
+    // a crossed block about x = 226 and an opening about x = 255.
+    for (int r = 0; r <= 20; ++r) {
+        const int c2 = 268 - (r + 1) / 2;
+        const int w = r % 2 == 0 ? 61 : 62;
+        fijas.push_back({r, c2, c2 + w + (r % 2 == 0 ? 3 : 3), c2, c2 + w});
+    }
+    fijas[0] = {0, 268, 332, 268, 329};
+    fijas[20] = {20, 258, 323, 258, 319};
+    for (int r = 21; r <= 106; ++r) {
+        const double x = 261 - (r - 21) * 43.0 / 85.0;
+        const int c2 = redondear(x);
+        const int c3 = redondear(x + 58 - (r % 3 == 0 ? 1 : 0));
+        const int c0 = c2 - 4, c1 = c3 + 4;
+        fijas.push_back({r, c0, c1, c2, c3});
+    }
+    fijas[21] = {21, 257, 323, 261, 319};
+    fijas[106] = {106, 214, 279, 218, 275};
+    const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
+                              {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
+    for (int i = 0; i < 7; ++i)
+        fijas.push_back({107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]});
+    const int anchos[] = {48, 54, 60, 66, 70, 72, 74, 76, 78, 78, 78, 79, 80, 80, 80, 80, 80};
+    for (int r = 114; r <= 130; ++r) {
+        const int w = anchos[r - 114];
+        const int suma = r == 125 ? 511 : 510;
+        const int c2 = (suma - w) / 2;
+        const int c0 = r == 114 ? 217 : std::max(215, 217 - (r - 114));
+        const int c1 = r == 114 ? 293 : std::min(296, 293 + (r - 114));
+        fijas.push_back({r, std::min(c0, c2), std::max(c1, suma - c2), c2, suma - c2});
+    }
+    fijas.back() = {130, 215, 296, 215, 295};
+    // Piece A: rows 131 to 2082, a band of half-width 41.
+    const std::vector<Nudo> cursoA = mesetas({{131, 138, 255.5}, {368, 386, 270.0}, {618, 621, 224.0}, {867, 874, 320.0},
+                                              {1087, 1106, 300.0}, {1355, 1370, 344.0}, {1806, 1817, 244.0},
+                                              {2011, 2023, 340.0}, {2082, 2082, 313.0}});
+    banda(cursoA, 41, 131, 2082, t);
+    agregar(fijas, {{131, 214, 296, 215, 296}, {2082, 258, 363, 268, 358}});
+    // Piece B: rows 2083 to 3053, half-width 56, opening over its first 28 rows.
+    const std::vector<Nudo> cursoB = mesetas({{2083, 2112, 179.0}, {2432, 2434, 290.0}, {2723, 2732, 258.5}, {3053, 3053, 357.5}});
+    banda(cursoB, 56, 2083, 3053, t);
+    std::vector<FilaFija> abreB = apertura(2083, 177.5, {{2083, 43}, {2084, 53}, {2085, 59}, {2086, 65}, {2087, 69}, {2088, 75}, {2089, 79}, {2090, 83}, {2091, 86}, {2092, 89}, {2093, 92}, {2094, 94}, {2095, 96}, {2110, 112}}, 0, 0);
+    // Piece C and the shared course: rows 3054 to 9290, half-width 48.
+    banda(cursoDerechoComun(), 48, 3054, kUltima, t);
+    std::vector<FilaFija> abreC = apertura(3054, 193.0, {{3054, 40}, {3055, 49}, {3056, 55}, {3057, 61}, {3058, 66}, {3059, 71}, {3060, 75}, {3061, 78}, {3062, 81}, {3063, 84}, {3075, 96}}, 0, 0);
+    for (FilaFija &f : abreB) {
+        f.c0 = std::min(t[f.fila].c[0], f.c2);
+        f.c1 = std::max(t[f.fila].c[1], f.c3);
+    }
+    for (FilaFija &f : abreC) {
+        f.c0 = std::min(t[f.fila].c[0], f.c2);
+        f.c1 = std::max(t[f.fila].c[1], f.c3);
+    }
+    abreB.front() = {2083, 131, 224, 156, 199};
+    abreC.front() = {3054, 151, 235, 173, 213};
+    // Turning plateaus and telling rows of the second half.
+    const int p[][4] = {{4621, 4658, 222, 318}, {5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253},
+                        {6123, 6126, 219, 315}, {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7062, 7186, 216, 312},
+                        {7728, 7742, 328, 425}, {8041, 8050, 152, 248}, {8558, 8563, 294, 390}, {8854, 8854, 174, 270},
+                        {9114, 9123, 212, 308}, {4172, 4183, 323, 420}, {4490, 4511, 218, 314}};
+    std::vector<FilaFija> exteriores;
+    for (const auto &m : p)
+        agregar(exteriores, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
+    agregar(exteriores, {{6192, 199, 300, 0, 0}, {8919, 182, 280, 0, 0}, {9260, 182, 280, 0, 0}, {9290, 175, 273, 0, 0}});
+    agregar(exteriores, {abreB.back(), abreC.back(), {2082, 258, 363, 0, 0}, {131, 214, 296, 0, 0}});
+    suavizarExterior(t, 131, 2082, exteriores);
+    suavizarExterior(t, abreB.back().fila, 3053, exteriores);
+    suavizarExterior(t, abreC.back().fila, kUltima, exteriores);
+    fijar(t, exteriores);
+    // Columns 2 and 3 by the 58-row symmetric disc rule within each piece; the last 31 rows count
+    // only the rows above.
+    const std::vector<int> s58 = insetSimetrico58();
+    reglaDisco(t, 132, 2081, s58, 29, 131, 2082);
+    reglaDisco(t, 2111, 3053, s58, 29, 2083, 3053);
+    reglaDisco(t, 3076, 9259, s58, 29, 3054, kUltima);
+    {
+        std::vector<int> arriba(s58.begin(), s58.begin() + 30);
+        reglaDisco(t, 9260, kUltima, arriba, 29, 3054, kUltima);
+    }
+    fijar(t, abreB);
+    fijar(t, abreC);
+    t[131] = Fila{{214, 296, 215, 296}};
+    t[2082] = Fila{{258, 363, 268, 358}};
+    fijar(t, fijas);
+    return t;
+}
+
+// =============================================================================================
+// Right road, evaluation phase ("img_armas_der2.bmp").
+Tabla gruesoDer2()
+{
+    Tabla t(kFilasGruesas);
+    // The shared course, 4352 rows earlier and one pixel right, then the road's own course.
+    std::vector<Nudo> curso;
+    for (const Nudo &n : desplazar(cursoDerechoComun(), -kDesfaseDer, 1))
+        if (n.fila >= 3 && n.fila <= 4771)
+            curso.push_back(n);
+    curso.insert(curso.begin(), Nudo{3, 312.0 + 0.0});
+    const std::vector<Nudo> propio = mesetas({{4761, 4772, 261.0},
+                                              {5025, 5037, 208.0},
+                                              {5308, 5319, 329.0},
+                                              {5583, 5585, 230.0},
+                                              {5846, 5852, 271.0},
+                                              {6116, 6123, 189.0},
+                                              {6385, 6397, 335.0},
+                                              {6647, 6655, 230.0},
+                                              {6937, 6950, 345.0},
+                                              {7477, 7482, 217.0},
+                                              {7726, 7732, 346.0},
+                                              {7962, 7965, 204.0},
+                                              {8442, 8457, 345.0},
+                                              {8774, 8875, 192.5},
+                                              {8896, 9008, 194.0},
+                                              {9290, 9290, 274.0}});
+    for (const Nudo &n : propio)
+        if (n.fila > 4771 || n.fila == 4761)
+            curso.push_back(n);
+    std::sort(curso.begin(), curso.end(), [](const Nudo &a, const Nudo &b) { return a.fila < b.fila; });
+    banda(curso, 48, 3, kUltima, t);
+    std::vector<FilaFija> fijas = {{0, 219, 272, 219, 272}, {1, 219, 272, 219, 272}, {2, 219, 272, 220, 272},
+                                   {3, 263, 363, 263, 361}};
+    const int p[][4] = {{137, 138, 219, 316}, {363, 383, 225, 321}, {664, 675, 153, 249}, {1195, 1211, 270, 366},
+                        {1493, 1504, 157, 254}, {1770, 1775, 220, 316}, {2034, 2042, 137, 233}, {2306, 2321, 291, 387},
+                        {2575, 2696, 218, 314}, {2709, 2835, 217, 313}, {3374, 3392, 329, 426}, {3688, 3699, 153, 249},
+                        {4205, 4212, 295, 391}, {4501, 4503, 175, 271}, {4761, 4772, 213, 309}, {5025, 5037, 160, 256},
+                        {5308, 5319, 280, 377}, {5583, 5585, 182, 278}, {5846, 5852, 223, 319}, {6116, 6123, 141, 237},
+                        {6385, 6397, 286, 383}, {6647, 6655, 182, 278}, {6937, 6950, 297, 393}, {7477, 7482, 169, 265},
+                        {7726, 7732, 298, 395}, {7962, 7965, 156, 252}, {8442, 8457, 297, 393}, {8774, 8875, 144, 241},
+                        {8896, 9008, 146, 242}};
+    std::vector<FilaFija> exteriores;
+    for (const auto &m : p)
+        agregar(exteriores, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
+    agregar(exteriores, {{4648, 196, 294, 0, 0}, {4649, 196, 294, 0, 0}, {4650, 196, 294, 0, 0}, {4651, 197, 294, 0, 0},
+                         {4652, 197, 294, 0, 0}, {9290, 225, 325, 0, 0}, {3, 263, 363, 0, 0}});
+    suavizarExterior(t, 3, kUltima, exteriores);
+    fijar(t, exteriores);
+    // Columns 2 and 3: the 28.9 mask over table rows 3 on for the first half (column 2 on column 0
+    // in rows 4 to 31), the radius-29 circle for the second half (column 2 on column 0 from 9260).
+    reglaDisco(t, 3, kMitadGruesa - 1, insetMascara289(), 29, 3, kUltima);
+    for (int r = 4; r <= 31; ++r)
+        t[r].c[2] = t[r].c[0];
+    reglaCirculo29(t, kMitadGruesa, 9259, 3, kUltima, false);
+    reglaCirculo29(t, 9260, kUltima, 3, kUltima, true);
+    fijar(t, fijas);
+    return t;
+}
+
+} // namespace caminosgen
