@@ -17,7 +17,7 @@ struct Comprobar {
     const FILACAMINO *t;
     QString nombre;
     QStringList fallas;
-    int maxFallas = 40;
+    int maxFallas = 400;
 
     static int ancho(const FILACAMINO &f) { return f.c[3] - f.c[2]; }
     static double centro(const FILACAMINO &f) { return (f.c[2] + f.c[3]) / 2.0; }

@@ -116,6 +116,31 @@ void exteriorDesdeInterior(Tabla &t, int desde, int hasta)
     }
 }
 
+// Inner pair of a band of constant width along a row (first halves of the trial roads, whose
+// inner pair is primary): columns 2 and 3 about the centre line, through the pinned rows; then
+// the outer pair from the inner pair by the disc of radius 29.
+void bandaInterior(const std::vector<Nudo> &k, double hw, int desde, int hasta, Tabla &t,
+                   const std::vector<FilaFija> &fijas)
+{
+    std::vector<double> a, b;
+    for (int r = desde; r <= hasta; ++r) {
+        a.push_back(lineal(k, r) - hw);
+        b.push_back(lineal(k, r) + hw);
+    }
+    std::map<int, int> p2, p3;
+    for (const FilaFija &f : fijas)
+        if (f.fila >= desde && f.fila <= hasta) {
+            p2[f.fila] = f.c2;
+            p3[f.fila] = f.c3;
+        }
+    const std::vector<int> c2 = seguir(a, desde, p2), c3 = seguir(b, desde, p3);
+    for (int r = desde; r <= hasta; ++r) {
+        t[r].c[2] = c2[r - desde];
+        t[r].c[3] = c3[r - desde];
+    }
+    exteriorDesdeInterior(t, desde, hasta);
+}
+
 // Knots of a course given as turning plateaus (first row, last row, centre) joined by straight ramps.
 std::vector<Nudo> mesetas(const std::vector<std::tuple<int, int, double>> &m)
 {
@@ -143,7 +168,7 @@ std::vector<Nudo> cursoIzquierdoComun()
             {5434, 337.5}, {5723, 336.5}, {5761, 324.0}, {5978, 241.0}, {6016, 233.0}, {6269, 266.0}, {6312, 266.5},
             {6549, 213.5}, {6588, 208.5}, {6822, 243.5}, {6867, 248.0}, {7126, 194.5}, {7164, 193.0}, {7200, 203.5},
             {7402, 272.0}, {7441, 275.5}, {7488, 261.0}, {7651, 199.5}, {7689, 194.0}, {7731, 204.0}, {7763, 224.5},
-            {7876, 307.5}, {7919, 337.0}, {7945, 348.0}, {7982, 353.5}, {8212, 370.0}, {8258, 357.5}, {8438, 239.5},
+            {7876, 306.3}, {7919, 337.0}, {7945, 348.0}, {7982, 353.5}, {8212, 370.0}, {8258, 357.5}, {8438, 239.5},
             {8474, 221.5}, {8521, 215.5}, {8736, 210.5}, {8762, 213.0}, {8781, 218.5}, {8995, 307.0}, {9037, 322.5},
             {9290, 346.5}};
 }
@@ -214,82 +239,105 @@ Tabla gruesoIzq1()
     std::vector<FilaFija> fijas;
     // Closed strip and tip.
     agregar(fijas, meseta(0, 302, 258, 283, 258, 283));
-    fijas.push_back({0, 258, 284, 258, 283});
+    fijas[0] = {0, 258, 284, 258, 283};
     const int tip[7][4] = {{232, 245, 251, 226}, {231, 246, 249, 228}, {231, 246, 247, 230}, {230, 247, 245, 232},
                            {230, 247, 243, 234}, {229, 248, 240, 237}, {229, 248, 237, 240}};
     for (int i = 0; i < 7; ++i)
         fijas.push_back({303 + i, tip[i][0], tip[i][1], tip[i][2], tip[i][3]});
 
-    // Band A: opens at row 310 about centre 267; body by the band of half-width 41.
-    const std::vector<Nudo> cursoA = mesetas({{310, 321, 267},
-                                              {563, 575, 299},
-                                              {785, 802, 284},
-                                              {1040, 1051, 320},
-                                              {1284, 1294, 263},
-                                              {1521, 1533, 308},
-                                              {1761, 1766, 253},
-                                              {1877, 1877, 284}});
-    banda(cursoA, 41, 310, 1877, t);
+    // Bands A, B and C of the first half: the inner pair of constant width about a centre that
+    // swings between turning plateaus; each band begins with a rounded end whose inner pair opens
+    // while the centre holds.
+    std::vector<FilaFija> interiores;
+    const auto plateau = [&](int a, int b, int c2, int c3) { agregar(interiores, meseta(a, b, 0, 0, c2, c3)); };
+    plateau(563, 575, 258, 340);
+    plateau(785, 802, 243, 325);
+    plateau(1040, 1051, 279, 361);
+    plateau(1284, 1294, 222, 304);
+    plateau(1521, 1533, 267, 349);
+    plateau(1761, 1766, 212, 294);
+    plateau(2256, 2267, 248, 357);
+    plateau(2593, 2605, 289, 398);
+    plateau(2916, 2919, 225, 334);
+    plateau(3419, 3429, 251, 345);
+    plateau(3712, 3721, 287, 381);
+    plateau(3991, 3994, 231, 325);
+    plateau(4283, 4289, 313, 407);
+    interiores.push_back({1877, 241, 327, 243, 325});
+    interiores.push_back({3095, 273, 386, 274, 384});
+    const std::vector<Nudo> cursoA = mesetas({{310, 321, 267}, {563, 575, 299}, {785, 802, 284}, {1040, 1051, 320},
+                                              {1284, 1294, 263}, {1521, 1533, 308}, {1761, 1766, 253}, {1877, 1877, 284}});
+    const std::vector<Nudo> cursoB = mesetas({{1878, 1912, 375}, {1913, 1913, 374}, {2256, 2267, 302.5},
+                                              {2593, 2605, 343.5}, {2916, 2919, 279.5}, {3095, 3095, 329}});
+    const std::vector<Nudo> cursoC = mesetas({{3096, 3128, 361}, {3419, 3429, 298}, {3712, 3721, 334},
+                                              {3991, 3994, 278}, {4283, 4289, 360}, {4459, 4459, 323.5}});
     std::vector<FilaFija> abreA = apertura(310, 267, {{310, 48}, {311, 54}, {312, 60}, {313, 66}, {314, 70}, {315, 72}, {316, 74}, {317, 76}, {318, 78}, {321, 80}}, 0, 0);
-    // Band B: jumps right at row 1878, opens about centre 375; body half-width 54.5.
-    const std::vector<Nudo> cursoB = mesetas({{1878, 1912, 375}, {2256, 2267, 302.5}, {2593, 2605, 343.5}, {2916, 2919, 279.5}, {3095, 3095, 329}});
-    banda(cursoB, 54.5, 1878, 3095, t);
-    std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 108}}, 0, 0);
-    // Band C and the shared course: jumps right at row 3096, opens about centre 361.
-    std::vector<Nudo> cursoC = mesetas({{3096, 3128, 361}, {3419, 3429, 298}, {3712, 3721, 334}, {3991, 3994, 278}, {4283, 4289, 360}});
-    const std::vector<Nudo> comun = cursoIzquierdoComun();
-    cursoC.insert(cursoC.end(), comun.begin(), comun.end());
-    banda(cursoC, 47, 3096, 4459, t);
-    banda(cursoC, 46.5, 4460, kUltima, t);
+    std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 107}}, 0, 0);
     std::vector<FilaFija> abreC = apertura(3096, 361, {{3096, 42}, {3097, 52}, {3098, 60}, {3103, 80}, {3115, 92}, {3128, 94}}, 0, 0);
-
-    // Columns 0 and 1 of the rows the first half's neighbour relies on, the cut and the knots.
-    const int c0s[] = {252, 253, 254, 255}, c1s[] = {346, 347, 348, 349};
-    for (int r = 4623; r <= 4657; ++r) {
-        const int a = r <= 4625 ? 0 : r <= 4631 ? 1 : r <= 4641 ? 2 : 3;
-        const int b = r <= 4626 ? 0 : r <= 4632 ? 1 : r <= 4643 ? 2 : 3;
-        fijas.push_back({r, c0s[a], c1s[b], 0, 0});
-    }
-    // Outer pair of the openings: close to the band's full width.
-    for (FilaFija &f : abreA) {
-        f.c0 = t[f.fila].c[0];
-        f.c1 = t[f.fila].c[1];
-    }
-    for (FilaFija &f : abreB) {
-        f.c0 = t[f.fila].c[0];
-        f.c1 = t[f.fila].c[1];
-    }
-    for (FilaFija &f : abreC) {
-        f.c0 = t[f.fila].c[0];
-        f.c1 = t[f.fila].c[1];
+    std::vector<FilaFija> todas = interiores;
+    agregar(todas, {abreA.back(), abreB.back(), abreC.back()});
+    bandaInterior(cursoA, 41, abreA.back().fila, 1877, t, todas);
+    bandaInterior(cursoB, 54.25, abreB.back().fila, 3095, t, todas);
+    bandaInterior(cursoC, 47, abreC.back().fila, 4459, t, todas);
+    // Openings: the inner pair as listed; the outer pair from the first row's, widening by one a
+    // row on each side up to the band's.
+    for (std::vector<FilaFija> *abre : {&abreA, &abreB, &abreC}) {
+        const int f0 = abre->front().fila, fin = abre->back().fila;
+        const int a0 = f0 == 310 ? 229 : f0 == 1878 ? 329 : 320, a1 = f0 == 310 ? 305 : f0 == 1878 ? 421 : 402;
+        for (FilaFija &f : *abre) {
+            const int d = f.fila - f0;
+            f.c0 = std::min(f.c2, std::max(t[fin + 1].c[0], a0 - d));
+            f.c1 = std::max(f.c3, std::min({t[fin + 1].c[1], a1 + d, 428}));
+        }
     }
     abreA.front() = {310, 229, 305, 243, 291};
     abreB.front() = {1878, 329, 421, 353, 397};
     abreC.front() = {3096, 320, 402, 340, 382};
-    // Outer edges that move by at most one per row within each band.
-    std::vector<FilaFija> exteriores = fijas;
-    agregar(exteriores, {abreA.back(), abreB.back(), abreC.back()});
-    suavizarExterior(t, abreA.back().fila, 1877, exteriores);
-    suavizarExterior(t, abreB.back().fila, 3095, exteriores);
-    suavizarExterior(t, abreC.back().fila, kUltima, exteriores);
-    fijar(t, fijas); // the outer rows near the cut; columns 2 and 3 follow below
-    // Columns 2 and 3 by the clearance rule of the 56-pixel circle, each band on its own rows.
+
+    // From row 4460 on, the course shared with the evaluation road: the drawn band of 93 pixels
+    // about the centre line; columns 2 and 3 by the clearance rule of the 56-pixel circle.
+    banda(cursoIzquierdoComun(), 46.5, 4460, kUltima, t);
+    std::vector<FilaFija> exteriores;
+    const int c0s[] = {252, 253, 254, 255}, c1s[] = {346, 347, 348, 349};
+    for (int r = 4623; r <= 4657; ++r) {
+        const int a = r <= 4625 ? 0 : r <= 4631 ? 1 : r <= 4641 ? 2 : 3;
+        const int b = r <= 4626 ? 0 : r <= 4632 ? 1 : r <= 4643 ? 2 : 3;
+        exteriores.push_back({r, c0s[a], c1s[b], 0, 0});
+    }
+    const int nudos[][3] = {
+        {4870, 271, 365}, {5110, 232, 326}, {5157, 228, 322}, {5434, 290, 383}, {5723, 288, 383}, {5761, 274, 373},
+        {5978, 193, 291}, {6016, 187, 281}, {6269, 218, 313}, {6312, 219, 313}, {6549, 166, 261}, {6588, 162, 256},
+        {6822, 197, 291}, {6867, 200, 294}, {7126, 148, 242}, {7164, 147, 241}, {7200, 155, 252}, {7402, 223, 318},
+        {7441, 226, 321}, {7488, 211, 311}, {7651, 153, 249}, {7689, 148, 242}, {7731, 156, 259}, {7763, 169, 282},
+        {7876, 250, 364}, {7919, 281, 387}, {7945, 298, 395}, {7982, 306, 400}, {8212, 322, 415}, {8258, 302, 406},
+        {8438, 187, 295}, {8474, 174, 272}, {8521, 169, 264}, {8736, 164, 258}, {8762, 166, 261}, {8781, 170, 269},
+        {8995, 257, 357}, {9037, 273, 369}, {6020, 187, 281}, {8130, 317, 411}, {7800, 194, 309}, {5100, 234, 327},
+        {6809, 195, 288}, {8919, 225, 326}};
+    for (const auto &n : nudos)
+        exteriores.push_back({n[0], n[1], n[2], 0, 0});
+    const int fin[][3] = {{9269, 297, 392}, {9270, 297, 392}, {9271, 297, 393}, {9272, 297, 393}, {9273, 298, 393},
+                          {9274, 298, 393}, {9275, 298, 393}};
+    for (const auto &f : fin)
+        exteriores.push_back({f[0], f[1], f[2], 0, 0});
+    for (int r = 9276; r <= 9281; ++r)
+        exteriores.push_back({r, 298, 393, 0, 0});
+    for (int r = 9282; r <= 9287; ++r)
+        exteriores.push_back({r, 299, 393, 0, 0});
+    for (int r = 9288; r <= kUltima; ++r)
+        exteriores.push_back({r, 300, 393, 0, 0});
+    // The outer pair runs on from band C without a step.
+    exteriores.push_back({4459, t[4459].c[0], t[4459].c[1], 0, 0});
+    suavizarExterior(t, 4459, kUltima, exteriores);
     const std::vector<int> in56 = insetCirculo56();
-    reglaDisco(t, 322, 1877, in56, 28, 310, 1877);
-    reglaDisco(t, 1913, 3095, in56, 28, 1878, 3095);
-    reglaDisco(t, 3129, 9263, in56, 28, 3096, kUltima);
+    reglaDisco(t, 4460, 9263, in56, 28, 0, kUltima);
     {
         std::vector<int> corta(in56.begin(), in56.begin() + 29);
-        reglaDisco(t, 9264, kUltima, corta, 28, 3096, kUltima);
+        reglaDisco(t, 9264, kUltima, corta, 28, 0, kUltima);
     }
-    // Openings: the inner pair as listed, the outer pair as the band (first rows as told).
     fijar(t, abreA);
     fijar(t, abreB);
     fijar(t, abreC);
-    // Rows 0 to 309 keep their fixed values (outer pair set last).
-    for (const FilaFija &f : fijas)
-        if (f.fila <= 309)
-            t[f.fila] = Fila{{f.c0, f.c1, f.c2, f.c3}};
+    fijar(t, fijas);
     return t;
 }
 
@@ -318,7 +366,7 @@ Tabla gruesoIzq2()
                                               {9011, 9022, 291.0},
                                               {9290, 9290, 276.0}});
     curso.insert(curso.end(), propio.begin(), propio.end());
-    banda(curso, 47, 2, kUltima, t);
+    banda(curso, 46.9, 2, kUltima, t);
     std::vector<FilaFija> fijas = {{0, 182, 224, 188, 218}, {1, 181, 225, 187, 219}, {2, 276, 369, 276, 369}};
     // Turning plateaus of the first half.
     const int p[][6] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
