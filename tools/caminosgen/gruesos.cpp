@@ -22,13 +22,30 @@ namespace {
 constexpr int kUltima = kFilasGruesas - 1; // 9290
 constexpr int kDesfaseIzq = 4458;
 constexpr int kDesfaseDer = 4352;
+constexpr int kLibre = INT_MIN; // a column a fixed row leaves free
 
-// Band of half-width hw about the centre line through the knots, on rows desde..hasta.
-void banda(const std::vector<Nudo> &k, double hw, int desde, int hasta, Tabla &t)
+// Band of half-width hw about the centre line through the knots, on rows desde..hasta. With
+// suave > 0 the centre line's bends are rounded first: its value on each row is the mean over
+// the 2*suave+1 rows around it (the flat turning plateaus keep their value in their middle).
+void banda(const std::vector<Nudo> &k0, double hw, int desde, int hasta, Tabla &t, int suave = 12)
 {
+    std::vector<Nudo> k = k0;
+    if (suave > 0) {
+        k.clear();
+        const int a = static_cast<int>(k0.front().fila), b = static_cast<int>(k0.back().fila);
+        for (int r = a; r <= b; ++r) {
+            double m = 0;
+            for (int q = r - suave; q <= r + suave; ++q)
+                m += lineal(k0, q);
+            k.push_back({static_cast<double>(r), m / (2 * suave + 1)});
+        }
+    }
+    size_t primero = 0;
     for (int r = desde; r <= hasta; ++r) {
         double xmin = 1e9, xmax = -1e9;
-        for (size_t i = 0; i + 1 < k.size(); ++i) {
+        while (primero + 1 < k.size() && k[primero + 1].fila < r - hw)
+            ++primero;
+        for (size_t i = primero; i + 1 < k.size() && k[i].fila <= r + hw; ++i) {
             const double y1 = k[i].fila, y2 = k[i + 1].fila;
             if (y2 <= y1)
                 continue;
@@ -48,17 +65,21 @@ void banda(const std::vector<Nudo> &k, double hw, int desde, int hasta, Tabla &t
 }
 
 // Keeps columns 0 and 1 of rows desde..hasta moving by at most one per row through the fixed rows.
-void suavizarExterior(Tabla &t, int desde, int hasta, const std::vector<FilaFija> &fijas)
+void suavizarExterior(Tabla &t, int desde, int hasta, const std::vector<FilaFija> &fijas,
+                      const Tabla *minimo = nullptr, const Tabla *maximo = nullptr)
 {
     for (int c = 0; c < 2; ++c) {
-        std::vector<int> v;
+        std::vector<int> v, lo, hi;
         std::map<int, int> p;
-        for (int r = desde; r <= hasta; ++r)
+        for (int r = desde; r <= hasta; ++r) {
             v.push_back(t[r].c[c]);
+            lo.push_back(minimo ? (*minimo)[r].c[c] : -100000);
+            hi.push_back(maximo ? (*maximo)[r].c[c] : 100000);
+        }
         for (const FilaFija &f : fijas)
-            if (f.fila >= desde && f.fila <= hasta)
+            if (f.fila >= desde && f.fila <= hasta && (c == 0 ? f.c0 : f.c1) != kLibre)
                 p[f.fila] = c == 0 ? f.c0 : f.c1;
-        const std::vector<int> w = acotar(v, desde, p);
+        const std::vector<int> w = acotar(v, desde, p, &lo, &hi);
         for (int r = desde; r <= hasta; ++r)
             t[r].c[c] = w[r - desde];
     }
@@ -182,15 +203,21 @@ std::vector<Nudo> cursoDerechoComun()
                     {4172, 4183, 371.5},
                     {4490, 4511, 266.0},
                     {4621, 4658, 270.0},
-                    {4716, 4716, 272.0},
+                    {4715, 4735, 272.0},
                     {5017, 5026, 200.0},
+                    {5516, 5516, 315.5},
                     {5548, 5564, 317.0},
                     {5847, 5854, 204.5},
                     {6123, 6126, 267.0},
                     {6387, 6393, 184.0},
+                    {6462, 6462, 212.0},
+                    {6588, 6588, 309.0},
                     {6659, 6672, 338.0},
+                    {6927, 7048, 265.0},
                     {7062, 7186, 264.0},
                     {7728, 7742, 376.5},
+                    {7817, 7817, 352.0},
+                    {7966, 7966, 237.3},
                     {8041, 8050, 200.0},
                     {8558, 8563, 342.0},
                     {8854, 8854, 222.0},
@@ -206,6 +233,29 @@ std::vector<FilaFija> meseta(int a, int b, int c0, int c1, int c2, int c3)
     return v;
 }
 
+// A turning plateau of the outer pair. Leaving it, the edge on the outside of the turn bends away
+// no faster than a disc's outline (hold for a few rows, then one pixel, two ...), so that the disc
+// rule keeps the plateau's inner pair on its outer pair (derecha: a right-most turn).
+void mesetaExterior(std::vector<FilaFija> &v, int a, int b, int c0, int c1, bool derecha, Tabla *minimo = nullptr,
+                    Tabla *maximo = nullptr)
+{
+    for (int r = a; r <= b; ++r)
+        v.push_back({r, c0, c1, 0, 0});
+    if (!minimo || !maximo)
+        return;
+    for (int d = 0; d <= 26; ++d) {
+        const int holgura = static_cast<int>(std::floor(28.0 - std::sqrt(28.0 * 28.0 - (d + 0.5) * (d + 0.5)) + 1e-9));
+        for (int r : {b + 1 + d, a - 1 - d}) {
+            if (r < 0 || r > kUltima)
+                continue;
+            if (derecha)
+                (*minimo)[r].c[1] = std::max((*minimo)[r].c[1], c1 - holgura);
+            else
+                (*maximo)[r].c[0] = std::min((*maximo)[r].c[0], c0 + holgura);
+        }
+    }
+}
+
 void agregar(std::vector<FilaFija> &a, const std::vector<FilaFija> &b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -214,7 +264,7 @@ void agregar(std::vector<FilaFija> &a, const std::vector<FilaFija> &b)
 // Opening of a band: the centre holds while the inner pair opens through the listed widths
 // (interpolated between them); the outer pair runs from its first values to the band's.
 std::vector<FilaFija> apertura(int desde, double centro, const std::vector<std::pair<int, int>> &anchos,
-                               int c0Inicial, int c1Inicial)
+                               int c0Inicial, int c1Inicial, double centroFinal = -1)
 {
     std::vector<FilaFija> v;
     const int hasta = anchos.back().first;
@@ -223,7 +273,8 @@ std::vector<FilaFija> apertura(int desde, double centro, const std::vector<std::
         k.push_back({static_cast<double>(f), static_cast<double>(w)});
     for (int r = desde; r <= hasta; ++r) {
         const int w = redondear(lineal(k, r));
-        const int c2 = static_cast<int>(std::ceil(centro - w / 2.0 - 1e-9));
+        const double m = centroFinal < 0 || hasta == desde ? centro : centro + (centroFinal - centro) * (r - desde) / (hasta - desde);
+        const int c2 = redondear(m - w / 2.0);
         v.push_back({r, c0Inicial, c1Inicial, c2, c2 + w});
     }
     return v;
@@ -270,15 +321,15 @@ Tabla gruesoIzq1()
     const std::vector<Nudo> cursoB = mesetas({{1878, 1912, 375}, {1913, 1913, 374}, {2256, 2267, 302.5},
                                               {2593, 2605, 343.5}, {2916, 2919, 279.5}, {3095, 3095, 329}});
     const std::vector<Nudo> cursoC = mesetas({{3096, 3128, 361}, {3419, 3429, 298}, {3712, 3721, 334},
-                                              {3991, 3994, 278}, {4283, 4289, 360}, {4459, 4459, 323.5}});
+                                              {3991, 3994, 278}, {4283, 4289, 360}, {4299, 4299, 358.5}});
     std::vector<FilaFija> abreA = apertura(310, 267, {{310, 48}, {311, 54}, {312, 60}, {313, 66}, {314, 70}, {315, 72}, {316, 74}, {317, 76}, {318, 78}, {321, 80}}, 0, 0);
-    std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 107}}, 0, 0);
+    std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1885, 85}, {1886, 88}, {1887, 90}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 107}}, 0, 0, 374.5);
     std::vector<FilaFija> abreC = apertura(3096, 361, {{3096, 42}, {3097, 52}, {3098, 60}, {3103, 80}, {3115, 92}, {3128, 94}}, 0, 0);
     std::vector<FilaFija> todas = interiores;
     agregar(todas, {abreA.back(), abreB.back(), abreC.back()});
     bandaInterior(cursoA, 41, abreA.back().fila, 1877, t, todas);
     bandaInterior(cursoB, 54.25, abreB.back().fila, 3095, t, todas);
-    bandaInterior(cursoC, 47, abreC.back().fila, 4459, t, todas);
+    bandaInterior(cursoC, 47, abreC.back().fila, 4299, t, todas);
     // Openings: the inner pair as listed; the outer pair from the first row's, widening by one a
     // row on each side up to the band's.
     for (std::vector<FilaFija> *abre : {&abreA, &abreB, &abreC}) {
@@ -296,7 +347,10 @@ Tabla gruesoIzq1()
 
     // From row 4460 on, the course shared with the evaluation road: the drawn band of 93 pixels
     // about the centre line; columns 2 and 3 by the clearance rule of the 56-pixel circle.
-    banda(cursoIzquierdoComun(), 46.5, 4460, kUltima, t);
+    std::vector<Nudo> comun = {{4289, 360}};
+    for (const Nudo &n : cursoIzquierdoComun())
+        comun.push_back(n);
+    banda(comun, 46.5, 4300, kUltima, t);
     std::vector<FilaFija> exteriores;
     const int c0s[] = {252, 253, 254, 255}, c1s[] = {346, 347, 348, 349};
     for (int r = 4623; r <= 4657; ++r) {
@@ -326,14 +380,41 @@ Tabla gruesoIzq1()
     for (int r = 9288; r <= kUltima; ++r)
         exteriores.push_back({r, 300, 393, 0, 0});
     // The outer pair runs on from band C without a step.
-    exteriores.push_back({4459, t[4459].c[0], t[4459].c[1], 0, 0});
-    suavizarExterior(t, 4459, kUltima, exteriores);
+    exteriores.push_back({4299, t[4299].c[0], t[4299].c[1], 0, 0});
+    Tabla tope(kFilasGruesas), piso(kFilasGruesas);
+    for (int r = 0; r <= kUltima; ++r) {
+        piso[r] = Fila{{r >= 4651 ? 146 : 212, r >= 4651 ? 240 : 212, 0, 0}};
+        tope[r] = Fila{{r >= 4651 ? 322 : 428, r >= 4651 ? 416 : 428, 0, 0}};
+    }
+    mesetaExterior(exteriores, 4582, 4585, 250, 344, false, &piso, &tope);
+    for (int r = 9241; r <= 9268; ++r)
+        tope[r].c[0] = 297;
+    suavizarExterior(t, 4299, kUltima, exteriores, &piso, &tope);
     const std::vector<int> in56 = insetCirculo56();
-    reglaDisco(t, 4460, 9263, in56, 28, 0, kUltima);
+    reglaDisco(t, 4300, 9263, in56, 28, 0, kUltima);
     {
         std::vector<int> corta(in56.begin(), in56.begin() + 29);
         reglaDisco(t, 9264, kUltima, corta, 28, 0, kUltima);
     }
+    // Where band C meets the shared course the inner pair runs on without a step.
+    for (int c = 2; c <= 3; ++c) {
+        std::vector<int> v, lo, hi;
+        for (int r = 4280; r <= 4330; ++r) {
+            v.push_back(t[r].c[c]);
+            lo.push_back(c == 2 ? t[r].c[0] : t[r].c[2] + 1);
+            hi.push_back(c == 2 ? t[r].c[3] - 1 : t[r].c[1]);
+        }
+        const std::vector<int> w = acotar(v, 4280, {{4280, t[4280].c[c]}, {4330, t[4330].c[c]}}, &lo, &hi);
+        for (int r = 4280; r <= 4330; ++r)
+            t[r].c[c] = w[r - 4280];
+    }
+    // The last rows of bands A and B: full width, the outer pair as told.
+    for (int r = abreA.back().fila + 1; r <= 4299; ++r) {
+        t[r].c[1] = std::min(t[r].c[1], 428);
+        t[r].c[0] = std::max(t[r].c[0], 212);
+    }
+    suavizarExterior(t, 1840, 1877, {{1877, 241, 327, 0, 0}});
+    suavizarExterior(t, 3050, 3095, {{3095, 273, 386, 0, 0}});
     fijar(t, abreA);
     fijar(t, abreB);
     fijar(t, abreC);
@@ -346,48 +427,58 @@ Tabla gruesoIzq1()
 Tabla gruesoIzq2()
 {
     Tabla t(kFilasGruesas);
-    // The shared course, 4458 rows earlier, then the road's own course from row 4837.
+    // Rows 2 to 4832: the course of rows 4460 to 9290 of the trial road, whose band is half a pixel
+    // narrower on each side: the outer pair lies on the trial road's or one pixel further out.
     std::vector<Nudo> curso = {{2, 322.5}, {123, 297}, {128, 297}};
     for (const Nudo &n : desplazar(cursoIzquierdoComun(), -kDesfaseIzq))
         if (n.fila > 128)
             curso.push_back(n);
-    const std::vector<Nudo> propio = mesetas({{4837, 4849, 347.0},
-                                              {5142, 5172, 192.5},
-                                              {5669, 5674, 341.0},
-                                              {6158, 6177, 198.0},
-                                              {6474, 6486, 336.0},
-                                              {7014, 7033, 228.0},
-                                              {7313, 7325, 306.0},
-                                              {7588, 7592, 265.0},
-                                              {7868, 7877, 359.0},
-                                              {8155, 8171, 259.0},
-                                              {8403, 8426, 270.0},
-                                              {8698, 8709, 227.0},
-                                              {9011, 9022, 291.0},
-                                              {9290, 9290, 276.0}});
+    // From row 4833 on, the road's own course.
+    const std::vector<Nudo> propio = mesetas({{4837, 4849, 347.0}, {5142, 5172, 192.5}, {5669, 5674, 341.0},
+                                              {5820, 5820, 269.25}, {5910, 5910, 210.75},
+                                              {6158, 6177, 198.0}, {6474, 6486, 336.0}, {7014, 7033, 228.0},
+                                              {7313, 7325, 306.0}, {7588, 7592, 265.0}, {7868, 7877, 359.0},
+                                              {8155, 8171, 259.0}, {8403, 8426, 270.0}, {8698, 8709, 227.0},
+                                              {9011, 9022, 291.0}, {9290, 9290, 276.0}});
     curso.insert(curso.end(), propio.begin(), propio.end());
     banda(curso, 46.9, 2, kUltima, t);
-    std::vector<FilaFija> fijas = {{0, 182, 224, 188, 218}, {1, 181, 225, 187, 219}, {2, 276, 369, 276, 369}};
-    // Turning plateaus of the first half.
-    const int p[][6] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
-                        {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
-                        {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
-                        {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376},
-                        {4837, 4849, 300, 394}, {7868, 7877, 312, 406}};
+    const Tabla ensayo = gruesoIzq1();
+    Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
+    for (int r = 0; r <= kUltima; ++r) {
+        minimo[r] = Fila{{146, 146, 0, 0}};
+        maximo[r] = Fila{{416, 416, 0, 0}};
+        if (r >= 3 && r <= 4832) {
+            const Fila &e = ensayo[r + kDesfaseIzq];
+            minimo[r].c[0] = e.c[0] - 1;
+            maximo[r].c[0] = e.c[0];
+            minimo[r].c[1] = e.c[1];
+            maximo[r].c[1] = e.c[1] + 1;
+        }
+    }
+    std::vector<FilaFija> exteriores;
+    // Turning plateaus (right-most ones hold their right edge around them, left-most their left).
+    const int p[][5] = {{123, 128, 250, 344, 0}, {392, 412, 271, 365, 1}, {687, 695, 227, 322, 0}, {995, 1108, 291, 385, 1},
+                        {1129, 1250, 290, 384, 1}, {1558, 1564, 187, 281, 0}, {1833, 1843, 220, 314, 1}, {2125, 2132, 162, 256, 0},
+                        {2394, 2407, 200, 294, 1}, {2684, 2697, 146, 240, 0}, {2968, 2977, 227, 322, 1}, {3224, 3231, 148, 242, 0},
+                        {3734, 3740, 322, 416, 1}, {4259, 4285, 164, 258, 0}, {4837, 4849, 300, 394, 1},
+                        {5142, 5172, 146, 239, 0}, {5669, 5674, 294, 388, 1}, {6158, 6177, 151, 245, 0},
+                        {6474, 6486, 289, 383, 1}, {7014, 7033, 181, 275, 0}, {7313, 7325, 259, 353, 1},
+                        {7588, 7592, 218, 312, 0}, {7868, 7877, 312, 406, 1}, {8155, 8171, 212, 306, 0},
+                        {8403, 8426, 223, 317, 1}, {8698, 8709, 180, 274, 0}, {9011, 9022, 244, 338, 1}};
     for (const auto &m : p)
-        agregar(fijas, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
-    fijas.push_back({4651, 282, 376, 283, 376});
-    suavizarExterior(t, 3, kUltima, fijas);
-    fijar(t, fijas);
+        mesetaExterior(exteriores, m[0], m[1], m[2], m[3], m[4] == 1, &minimo, &maximo);
+    agregar(exteriores, meseta(4645, 4654, 282, 376, 0, 0));
+    agregar(exteriores, meseta(4655, 4657, 283, 376, 0, 0));
+    agregar(exteriores, {{2, 276, 369, 0, 0}, {104, 252, 347, 0, 0}, {3330, 185, 301, 0, 0}, {3900, 236, 348, 0, 0},
+                         {5865, 184, 296, 0, 0}, {8918, 225, 322, 0, 0}, {8919, 225, 322, 0, 0}, {9290, 228, 323, 0, 0}});
+    suavizarExterior(t, 2, kUltima, exteriores, &minimo, &maximo);
     // Columns 2 and 3 by the 58-row disc: rows 32 on in full, rows 2 to 31 with the window from
     // row 2 and column 2 on column 0.
-    const std::vector<int> in58 = insetCirculo58();
-    reglaDisco(t, 2, kUltima, in58, 29, 2, kUltima);
+    reglaDisco(t, 2, kUltima, insetCirculo58(), 29, 2, kUltima);
     for (int r = 2; r <= 31; ++r)
         t[r].c[2] = t[r].c[0];
-    for (const FilaFija &f : fijas)
-        if (f.fila <= 1)
-            t[f.fila] = Fila{{f.c0, f.c1, f.c2, f.c3}};
+    t[0] = Fila{{182, 224, 188, 218}};
+    t[1] = Fila{{181, 225, 187, 219}};
     return t;
 }
 
@@ -402,16 +493,15 @@ Tabla gruesoDer1()
     for (int r = 0; r <= 20; ++r) {
         const int c2 = 268 - (r + 1) / 2;
         const int w = r % 2 == 0 ? 61 : 62;
-        fijas.push_back({r, c2, c2 + w + (r % 2 == 0 ? 3 : 3), c2, c2 + w});
+        fijas.push_back({r, c2, c2 + w + 3 + (r % 2 == 0 ? 1 : 0), c2, c2 + w});
     }
     fijas[0] = {0, 268, 332, 268, 329};
     fijas[20] = {20, 258, 323, 258, 319};
     for (int r = 21; r <= 106; ++r) {
         const double x = 261 - (r - 21) * 43.0 / 85.0;
         const int c2 = redondear(x);
-        const int c3 = redondear(x + 58 - (r % 3 == 0 ? 1 : 0));
-        const int c0 = c2 - 4, c1 = c3 + 4;
-        fijas.push_back({r, c0, c1, c2, c3});
+        const int c3 = redondear(x + 57.4);
+        fijas.push_back({r, c2 - 4, c3 + 4, c2, c3});
     }
     fijas[21] = {21, 257, 323, 261, 319};
     fijas[106] = {106, 214, 279, 218, 275};
@@ -423,63 +513,88 @@ Tabla gruesoDer1()
     for (int r = 114; r <= 130; ++r) {
         const int w = anchos[r - 114];
         const int suma = r == 125 ? 511 : 510;
-        const int c2 = (suma - w) / 2;
-        const int c0 = r == 114 ? 217 : std::max(215, 217 - (r - 114));
-        const int c1 = r == 114 ? 293 : std::min(296, 293 + (r - 114));
+        const int c2 = (suma - w + 1) / 2;
+        const int c0 = std::max(215, 217 - (r - 114));
+        const int c1 = std::min(296, 293 + (r - 114));
         fijas.push_back({r, std::min(c0, c2), std::max(c1, suma - c2), c2, suma - c2});
     }
     fijas.back() = {130, 215, 296, 215, 295};
-    // Piece A: rows 131 to 2082, a band of half-width 41.
+
+    // Pieces A, B and the start of C: the inner pair primary, outer pair from it by the disc.
+    std::vector<FilaFija> interiores;
+    const auto plateau = [&](int a, int b, int c2, int c3) { agregar(interiores, meseta(a, b, 0, 0, c2, c3)); };
+    plateau(131, 138, 215, 296);
+    plateau(368, 386, 229, 311);
+    plateau(618, 621, 183, 265);
+    plateau(867, 874, 279, 361);
+    plateau(1087, 1106, 259, 341);
+    plateau(1355, 1370, 303, 385);
+    plateau(1806, 1817, 203, 285);
+    plateau(2011, 2023, 299, 381);
+    plateau(2082, 2082, 268, 358);
+    plateau(2432, 2434, 234, 346);
+    plateau(2723, 2732, 203, 314);
+    plateau(3053, 3053, 301, 414);
+    plateau(3351, 3355, 242, 338);
+    plateau(3607, 3609, 214, 311);
+    plateau(4172, 4183, 323, 420);
     const std::vector<Nudo> cursoA = mesetas({{131, 138, 255.5}, {368, 386, 270.0}, {618, 621, 224.0}, {867, 874, 320.0},
                                               {1087, 1106, 300.0}, {1355, 1370, 344.0}, {1806, 1817, 244.0},
                                               {2011, 2023, 340.0}, {2082, 2082, 313.0}});
-    banda(cursoA, 41, 131, 2082, t);
-    agregar(fijas, {{131, 214, 296, 215, 296}, {2082, 258, 363, 268, 358}});
-    // Piece B: rows 2083 to 3053, half-width 56, opening over its first 28 rows.
-    const std::vector<Nudo> cursoB = mesetas({{2083, 2112, 179.0}, {2432, 2434, 290.0}, {2723, 2732, 258.5}, {3053, 3053, 357.5}});
-    banda(cursoB, 56, 2083, 3053, t);
-    std::vector<FilaFija> abreB = apertura(2083, 177.5, {{2083, 43}, {2084, 53}, {2085, 59}, {2086, 65}, {2087, 69}, {2088, 75}, {2089, 79}, {2090, 83}, {2091, 86}, {2092, 89}, {2093, 92}, {2094, 94}, {2095, 96}, {2110, 112}}, 0, 0);
-    // Piece C and the shared course: rows 3054 to 9290, half-width 48.
-    banda(cursoDerechoComun(), 48, 3054, kUltima, t);
-    std::vector<FilaFija> abreC = apertura(3054, 193.0, {{3054, 40}, {3055, 49}, {3056, 55}, {3057, 61}, {3058, 66}, {3059, 71}, {3060, 75}, {3061, 78}, {3062, 81}, {3063, 84}, {3075, 96}}, 0, 0);
-    for (FilaFija &f : abreB) {
-        f.c0 = std::min(t[f.fila].c[0], f.c2);
-        f.c1 = std::max(t[f.fila].c[1], f.c3);
-    }
-    for (FilaFija &f : abreC) {
-        f.c0 = std::min(t[f.fila].c[0], f.c2);
-        f.c1 = std::max(t[f.fila].c[1], f.c3);
+    const std::vector<Nudo> cursoB = mesetas({{2110, 2112, 179.0}, {2432, 2434, 290.0}, {2723, 2732, 258.5}, {3053, 3053, 357.5}});
+    std::vector<Nudo> cursoC = mesetas({{3075, 3075, 194.0}, {3351, 3355, 290.0}, {3607, 3609, 262.5}, {4172, 4183, 371.5}});
+    std::vector<FilaFija> abreB = apertura(2083, 177.5, {{2083, 43}, {2084, 53}, {2085, 59}, {2086, 65}, {2087, 69}, {2088, 75}, {2089, 79}, {2090, 83}, {2091, 86}, {2092, 89}, {2093, 92}, {2094, 94}, {2095, 96}, {2110, 112}}, 0, 0, 179.0);
+    std::vector<FilaFija> abreC = apertura(3054, 193.0, {{3054, 40}, {3055, 49}, {3056, 55}, {3057, 61}, {3058, 66}, {3059, 71}, {3060, 75}, {3061, 78}, {3062, 81}, {3063, 84}, {3075, 96}}, 0, 0, 194.0);
+    std::vector<FilaFija> todas = interiores;
+    agregar(todas, {abreB.back(), abreC.back()});
+    bandaInterior(cursoA, 41, 131, 2082, t, todas);
+    bandaInterior(cursoB, 56, abreB.back().fila, 3053, t, todas);
+    // Piece C and the course shared with the evaluation road (4352 rows later there): the
+    // drawn band of 96 pixels from row 4384 on, its inner pair by the 58-row symmetric disc.
+    std::vector<Nudo> cursoComun = cursoDerechoComun();
+    bandaInterior(cursoComun, 48, abreC.back().fila, 4383, t, todas);
+    for (std::vector<FilaFija> *abre : {&abreB, &abreC}) {
+        const int f0 = abre->front().fila, fin = abre->back().fila;
+        const int a0 = f0 == 2083 ? 131 : 151, a1 = f0 == 2083 ? 224 : 235;
+        for (FilaFija &f : *abre) {
+            const int d = f.fila - f0;
+            f.c0 = std::min(f.c2, std::max(t[fin + 1].c[0], a0 - d));
+            f.c1 = std::max(f.c3, std::min(t[fin + 1].c[1], a1 + d));
+        }
     }
     abreB.front() = {2083, 131, 224, 156, 199};
     abreC.front() = {3054, 151, 235, 173, 213};
-    // Turning plateaus and telling rows of the second half.
-    const int p[][4] = {{4621, 4658, 222, 318}, {5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253},
-                        {6123, 6126, 219, 315}, {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7062, 7186, 216, 312},
-                        {7728, 7742, 328, 425}, {8041, 8050, 152, 248}, {8558, 8563, 294, 390}, {8854, 8854, 174, 270},
-                        {9114, 9123, 212, 308}, {4172, 4183, 323, 420}, {4490, 4511, 218, 314}};
+    banda(cursoComun, 48, 4384, kUltima, t);
     std::vector<FilaFija> exteriores;
+    Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
+    for (int r = 0; r <= kUltima; ++r) {
+        minimo[r] = Fila{{136, 232, 0, 0}};
+        maximo[r] = Fila{{328, 425, 0, 0}};
+    }
+    const int p[][5] = {{4490, 4511, 218, 314, 0}, {4715, 4735, 224, 320, 1}, {5017, 5026, 152, 248, 0}, {5548, 5564, 269, 365, 1},
+                        {5847, 5854, 156, 253, 0}, {6123, 6126, 219, 315, 1}, {6387, 6393, 136, 232, 0},
+                        {6659, 6672, 290, 386, 1}, {6927, 7048, 217, 313, 0}, {7062, 7186, 216, 312, 0},
+                        {7728, 7742, 328, 425, 1}, {8041, 8050, 152, 248, 0}, {8558, 8563, 294, 390, 1},
+                        {8854, 8854, 174, 270, 0}, {9114, 9123, 212, 308, 1}};
     for (const auto &m : p)
-        agregar(exteriores, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
-    agregar(exteriores, {{6192, 199, 300, 0, 0}, {8919, 182, 280, 0, 0}, {9260, 182, 280, 0, 0}, {9290, 175, 273, 0, 0}});
-    agregar(exteriores, {abreB.back(), abreC.back(), {2082, 258, 363, 0, 0}, {131, 214, 296, 0, 0}});
-    suavizarExterior(t, 131, 2082, exteriores);
-    suavizarExterior(t, abreB.back().fila, 3053, exteriores);
-    suavizarExterior(t, abreC.back().fila, kUltima, exteriores);
-    fijar(t, exteriores);
-    // Columns 2 and 3 by the 58-row symmetric disc rule within each piece; the last 31 rows count
-    // only the rows above.
+        mesetaExterior(exteriores, m[0], m[1], m[2], m[3], m[4] == 1, &minimo, &maximo);
+    agregar(exteriores, meseta(4621, 4658, 222, 318, 0, 0));
+    agregar(exteriores, {{4383, t[4383].c[0], t[4383].c[1], 0, 0}, {6192, 199, 300, 0, 0}, {7850, 261, 382, 0, 0},
+                         {8919, 182, 280, 0, 0}, {9260, 182, 280, 0, 0}, {9290, 175, 273, 0, 0}});
+    suavizarExterior(t, 4383, kUltima, exteriores, &minimo, &maximo);
     const std::vector<int> s58 = insetSimetrico58();
-    reglaDisco(t, 132, 2081, s58, 29, 131, 2082);
-    reglaDisco(t, 2111, 3053, s58, 29, 2083, 3053);
-    reglaDisco(t, 3076, 9259, s58, 29, 3054, kUltima);
+    reglaDisco(t, 4384, 9259, s58, 29, 0, kUltima);
     {
         std::vector<int> arriba(s58.begin(), s58.begin() + 30);
-        reglaDisco(t, 9260, kUltima, arriba, 29, 3054, kUltima);
+        reglaDisco(t, 9260, kUltima, arriba, 29, 0, kUltima);
     }
+    // The end of piece A: on its steep last leg the left outer edge falls back to 10 pixels out.
+    suavizarExterior(t, 2040, 2082, {{2082, 258, 363, 0, 0}});
     fijar(t, abreB);
     fijar(t, abreC);
     t[131] = Fila{{214, 296, 215, 296}};
     t[2082] = Fila{{258, 363, 268, 358}};
+    t[3053] = Fila{{300, 415, 301, 414}};
     fijar(t, fijas);
     return t;
 }
@@ -489,50 +604,56 @@ Tabla gruesoDer1()
 Tabla gruesoDer2()
 {
     Tabla t(kFilasGruesas);
-    // The shared course, 4352 rows earlier and one pixel right, then the road's own course.
-    std::vector<Nudo> curso;
-    for (const Nudo &n : desplazar(cursoDerechoComun(), -kDesfaseDer, 1))
-        if (n.fila >= 3 && n.fila <= 4771)
+    // Rows 3 to 4938: the course of rows 4355 to 9290 of the trial road, one pixel to the right
+    // (column 0 on the trial road's plus 0 or 1, column 1 plus 1 or 2); then the road's own course.
+    const std::vector<Nudo> comun = cursoDerechoComun();
+    std::vector<Nudo> curso = {{3, lineal(comun, 3 + kDesfaseDer) + 1}};
+    for (const Nudo &n : desplazar(comun, -kDesfaseDer, 1))
+        if (n.fila > 3 && n.fila <= 4772)
             curso.push_back(n);
-    curso.insert(curso.begin(), Nudo{3, 312.0 + 0.0});
-    const std::vector<Nudo> propio = mesetas({{4761, 4772, 261.0},
-                                              {5025, 5037, 208.0},
-                                              {5308, 5319, 329.0},
-                                              {5583, 5585, 230.0},
-                                              {5846, 5852, 271.0},
-                                              {6116, 6123, 189.0},
-                                              {6385, 6397, 335.0},
-                                              {6647, 6655, 230.0},
-                                              {6937, 6950, 345.0},
-                                              {7477, 7482, 217.0},
-                                              {7726, 7732, 346.0},
-                                              {7962, 7965, 204.0},
-                                              {8442, 8457, 345.0},
-                                              {8774, 8875, 192.5},
-                                              {8896, 9008, 194.0},
-                                              {9290, 9290, 274.0}});
-    for (const Nudo &n : propio)
-        if (n.fila > 4771 || n.fila == 4761)
-            curso.push_back(n);
-    std::sort(curso.begin(), curso.end(), [](const Nudo &a, const Nudo &b) { return a.fila < b.fila; });
+    const std::vector<Nudo> propio = mesetas({{5025, 5037, 208.0}, {5308, 5319, 329.0}, {5583, 5585, 230.0},
+                                              {5846, 5852, 271.0}, {6116, 6123, 189.0}, {6385, 6397, 335.0},
+                                              {6647, 6655, 230.0}, {6937, 6950, 345.0}, {7477, 7482, 217.0},
+                                              {7726, 7732, 346.0}, {7815, 7815, 301.5}, {7865, 7865, 252.5},
+                                              {7962, 7965, 204.0}, {8442, 8457, 345.0}, {8774, 8875, 192.5},
+                                              {8896, 9008, 194.0}, {9051, 9051, 206.0}, {9290, 9290, 274.0}});
+    curso.insert(curso.end(), propio.begin(), propio.end());
     banda(curso, 48, 3, kUltima, t);
-    std::vector<FilaFija> fijas = {{0, 219, 272, 219, 272}, {1, 219, 272, 219, 272}, {2, 219, 272, 220, 272},
-                                   {3, 263, 363, 263, 361}};
-    const int p[][4] = {{137, 138, 219, 316}, {363, 383, 225, 321}, {664, 675, 153, 249}, {1195, 1211, 270, 366},
-                        {1493, 1504, 157, 254}, {1770, 1775, 220, 316}, {2034, 2042, 137, 233}, {2306, 2321, 291, 387},
-                        {2575, 2696, 218, 314}, {2709, 2835, 217, 313}, {3374, 3392, 329, 426}, {3688, 3699, 153, 249},
-                        {4205, 4212, 295, 391}, {4501, 4503, 175, 271}, {4761, 4772, 213, 309}, {5025, 5037, 160, 256},
-                        {5308, 5319, 280, 377}, {5583, 5585, 182, 278}, {5846, 5852, 223, 319}, {6116, 6123, 141, 237},
-                        {6385, 6397, 286, 383}, {6647, 6655, 182, 278}, {6937, 6950, 297, 393}, {7477, 7482, 169, 265},
-                        {7726, 7732, 298, 395}, {7962, 7965, 156, 252}, {8442, 8457, 297, 393}, {8774, 8875, 144, 241},
-                        {8896, 9008, 146, 242}};
+    const Tabla ensayo = gruesoDer1();
+    Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
+    for (int r = 0; r <= kUltima; ++r) {
+        minimo[r] = Fila{{137, 233, 0, 0}};
+        maximo[r] = Fila{{329, 426, 0, 0}};
+        if (r >= 4651) {
+            minimo[r] = Fila{{141, 237, 0, 0}};
+            maximo[r] = Fila{{298, 395, 0, 0}};
+        }
+        if (r >= 3 && r <= 4938) {
+            const Fila &e = ensayo[r + kDesfaseDer];
+            minimo[r].c[0] = e.c[0];
+            maximo[r].c[0] = e.c[0] + 1;
+            minimo[r].c[1] = e.c[1] + 1;
+            maximo[r].c[1] = e.c[1] + 2;
+        }
+    }
     std::vector<FilaFija> exteriores;
+    const int p[][5] = {{137, 138, 219, 316, 0}, {363, 383, 225, 321, 1}, {664, 675, 153, 249, 0}, {1195, 1211, 270, 366, 1},
+                        {1493, 1504, 157, 254, 0}, {1770, 1775, 220, 316, 1}, {2034, 2042, 137, 233, 0}, {2306, 2321, 291, 387, 1},
+                        {2575, 2696, 218, 314, 0}, {2709, 2835, 217, 313, 0}, {3374, 3392, 329, 426, 1}, {3688, 3699, 153, 249, 0},
+                        {4205, 4212, 295, 391, 1}, {4501, 4503, 175, 271, 0}, {4761, 4772, 213, 309, 1}, {5025, 5037, 160, 256, 0},
+                        {5308, 5319, 280, 377, 1}, {5583, 5585, 182, 278, 0}, {5846, 5852, 223, 319, 1}, {6116, 6123, 141, 237, 0},
+                        {6385, 6397, 286, 383, 1}, {6647, 6655, 182, 278, 0}, {6937, 6950, 297, 393, 1}, {7477, 7482, 169, 265, 0},
+                        {7726, 7732, 298, 395, 1}, {7962, 7965, 156, 252, 0}, {8442, 8457, 297, 393, 1}, {8774, 8875, 144, 241, 0},
+                        {8896, 9008, 146, 242, 0}};
     for (const auto &m : p)
-        agregar(exteriores, meseta(m[0], m[1], m[2], m[3], m[2], m[3]));
-    agregar(exteriores, {{4648, 196, 294, 0, 0}, {4649, 196, 294, 0, 0}, {4650, 196, 294, 0, 0}, {4651, 197, 294, 0, 0},
-                         {4652, 197, 294, 0, 0}, {9290, 225, 325, 0, 0}, {3, 263, 363, 0, 0}});
-    suavizarExterior(t, 3, kUltima, exteriores);
-    fijar(t, exteriores);
+        mesetaExterior(exteriores, m[0], m[1], m[2], m[3], m[4] == 1, &minimo, &maximo);
+    agregar(exteriores, {{3, 263, 363, 0, 0}, {4648, 196, 294, 0, 0}, {4649, 196, 294, 0, 0}, {4650, 196, 294, 0, 0},
+                         {4651, 197, 294, 0, 0}, {4652, 197, 294, 0, 0}, {9290, 225, 325, 0, 0}, {2205, 225, 349, 0, 0},
+                         {3500, 260, 382, 0, 0}, {3501, 259, 380, 0, 0}, {2188, 212, 334, 0, 0}, {2189, 213, 336, 0, 0},
+                         {1164, 269, 365, 0, 0}, {31, 251, 353, 0, 0}, {9259, 215, 315, 0, 0}, {9260, 216, 315, 0, 0},
+                         {5772, 212, 308, 0, 0}, {7843, 207, 340, 0, 0}, {7815, 234, 364, 0, 0}, {7865, 189, 319, 0, 0},
+                         {7781, 266, 383, 0, 0}, {7831, 219, 352, 0, 0}});
+    suavizarExterior(t, 3, kUltima, exteriores, &minimo, &maximo);
     // Columns 2 and 3: the 28.9 mask over table rows 3 on for the first half (column 2 on column 0
     // in rows 4 to 31), the radius-29 circle for the second half (column 2 on column 0 from 9260).
     reglaDisco(t, 3, kMitadGruesa - 1, insetMascara289(), 29, 3, kUltima);
@@ -540,7 +661,9 @@ Tabla gruesoDer2()
         t[r].c[2] = t[r].c[0];
     reglaCirculo29(t, kMitadGruesa, 9259, 3, kUltima, false);
     reglaCirculo29(t, 9260, kUltima, 3, kUltima, true);
-    fijar(t, fijas);
+    t[0] = Fila{{219, 272, 219, 272}};
+    t[1] = Fila{{219, 272, 219, 272}};
+    t[2] = Fila{{219, 272, 220, 272}};
     return t;
 }
 
