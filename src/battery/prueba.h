@@ -116,6 +116,9 @@ constexpr int INTERVALOBACKUPS = 200;
 constexpr int MAXITEMS = 301;
 // Input masks of POINTBOTON.
 constexpr qint32 MANOIZQ = 1, MANODER = 2, PIEIZQ = 4, PIEDER = 8;
+// Format of the off-screen frames and of the pictures drawn into them: the 32-bit format of the
+// screen's window contents, so a frame is copied onto the window without a conversion.
+constexpr QImage::Format FORMATOPANTALLA = QImage::Format_RGB32;
 // Key code of F2.
 constexpr int TECLA_F2 = 113;
 // Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",
