@@ -261,8 +261,10 @@ void TFormPrueba::aplicarControles()
     }
     // A changed screen is painted now, with the change: left for later, it would be painted by the
     // next frame's synchronous repaint, on the panel's sync byte.
-    if (cambio && isVisible())
-        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    if (cambio && isVisible()) {
+        QEvent pintar(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &pintar);
+    }
 }
 
 void TFormPrueba::pintarEstimulo()
