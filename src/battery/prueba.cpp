@@ -1012,6 +1012,33 @@ void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, cons
 }
 } // namespace
 
+void PruebaLogica::prepararMensajes()
+{
+    QImage borrador(tamanoEstimulo(), FORMATOPANTALLA);
+    borrador.fill(colorFondoEstimulo());
+    QPainter p(&borrador);
+    const bool undido = UNDIDOMAXIMO, anticipo = ANTICIPO_, acierto = ACIERTO_;
+    const qint32 estimulo = NUM_ESTIMULO;
+    auto dibujar = [&](bool u, bool an, bool ac, qint32 n) {
+        UNDIDOMAXIMO = u;
+        ANTICIPO_ = an;
+        ACIERTO_ = ac;
+        NUM_ESTIMULO = n;
+        p.save();
+        dibujarRetroalimentacion(p);
+        p.restore();
+    };
+    dibujar(true, false, false, 0);
+    dibujar(false, true, false, 0);
+    dibujar(false, false, true, 0);
+    for (qint32 n = 0; n < qint32(IMGESTIMULO_I.size()); ++n)
+        dibujar(false, false, false, n);
+    UNDIDOMAXIMO = undido;
+    ANTICIPO_ = anticipo;
+    ACIERTO_ = acierto;
+    NUM_ESTIMULO = estimulo;
+}
+
 void PruebaLogica::dibujarRetroalimentacion(QPainter &p)
 {
     const QColor fondo = colorFondoEstimulo();

@@ -333,6 +333,11 @@ public:
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
     virtual void dibujarRetroalimentacion(QPainter &p);
     QColor colorFondoEstimulo() const;
+    // Draws every feedback screen of the test once, off screen, so that the fonts and the message
+    // lines are ready before the first sync byte that shows one (the window does it at creation).
+    void prepararMensajes();
+    // False for a test that draws its feedback lines itself (not through dibujarRetroalimentacion).
+    virtual bool mensajesComunes() const { return true; }
 
     // ---- Results ------------------------------------------------------------------------------
     // Writes the evaluation's results (the test's writer, built on klov::guardarResultados());

@@ -226,6 +226,8 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     m_imgTablero = QImage(m_panelTablero->size(), klov::prueba::FORMATOPANTALLA);
     m_imgTablero.fill(Qt::white);
     protegido(this, [this] { m_logica->FormCreate(); });
+    if (m_logica->mensajesComunes())
+        protegido(this, [this] { m_logica->prepararMensajes(); });
     aplicarControles();
     for (QLabel *l : findChildren<QLabel *>())
         ajustarFuente(l);
