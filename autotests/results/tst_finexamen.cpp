@@ -90,7 +90,7 @@ private slots:
             if (c.program == u"/usr/bin/wkhtmltopdf") {
                 QFile f(c.arguments.value(1));
                 if (f.open(QIODevice::WriteOnly))
-                    f.write("%PDF-1.4");
+                    f.write("%PDF-1.4\n%%EOF\n");
             }
             return CommandResult{true, 0, {}, {}};
         };
@@ -237,6 +237,55 @@ private slots:
         QVERIFY(!p.Button_GuardarExamen->isEnabled());
         p.Button_Finalizar->click();
         QCOMPARE(p.result(), int(QDialog::Accepted));
+    }
+
+    // The station dies at the first box after the save (the converter failed): the summary files
+    // are already there, and exactly as the uninterrupted save leaves them.
+    void summaryFilesBeforeAnyBox()
+    {
+        m_runner->answer = [](const Command &) { return CommandResult{true, 1, {}, {}}; };
+        const QString salida = m_share->filePath("Output/CC" + fx.documento + "_");
+        QByteArray resumenEnLaCaja;
+        QStringList serviciosEnLaCaja;
+        QStringList datEnLaCaja;
+        m_dialogs->onRequest = [&](const Dialogs::Request &r) {
+            if (r.kind == Dialogs::Kind::OkCancel || !resumenEnLaCaja.isNull())
+                return;
+            QFile f(m_share->filePath("resumen.dat"));
+            resumenEnLaCaja = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("");
+            serviciosEnLaCaja = m_servicios->calls();
+            datEnLaCaja = QDir(m_share->filePath("Output")).entryList({"*.dat"});
+        };
+        TFormVisualizarResultados p;
+        p.abrirReporte = [] {};
+        guardar(p, 0, QStringLiteral("sin novedad"));
+        QCOMPARE(m_dialogs->texts().size(), 2);
+        QVERIFY(m_dialogs->texts().at(1).startsWith(QStringLiteral("No se pudo generar el PDF del examen")));
+        QVERIFY(!resumenEnLaCaja.isEmpty());
+        QVERIFY(serviciosEnLaCaja.contains("ENVIARARCHPLANODOCUMENTOACTUAL(" + fx.documento + "," + fx.tipo + ")"));
+        QCOMPARE(datEnLaCaja.size(), 1);
+        QFile f(m_share->filePath("resumen.dat"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), resumenEnLaCaja);
+        QCOMPARE(QDir(m_share->filePath("Output")).entryList({"*.dat"}), datEnLaCaja);
+    }
+
+    // The summary-file writer fails (its folder cannot be written): its error is shown and the
+    // PDF export still runs.
+    void endStepsIndependent()
+    {
+        QFile::remove(m_share->filePath("Output"));
+        {
+            QFile bloqueo(m_share->filePath("Output"));
+            QVERIFY(bloqueo.open(QIODevice::WriteOnly)); // a file where the folder should be
+        }
+        TFormVisualizarResultados p;
+        p.abrirReporte = [] {};
+        guardar(p, 0, QStringLiteral("sin novedad"));
+        QVERIFY(p.YA_GUARDO);
+        QCOMPARE(comandos("/usr/bin/wkhtmltopdf"), 1);
+        QVERIFY(m_dialogs->texts().size() >= 2);
+        QVERIFY(m_dialogs->texts().at(1).startsWith(QStringLiteral("No se pudo escribir el archivo")));
     }
 
     // Web exam: saved with neither state nor observations, no automatic PDF; "Exportar PDF" by hand.

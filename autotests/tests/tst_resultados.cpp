@@ -222,6 +222,43 @@ private slots:
         QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
     }
 
+    // A writer stopped right after its commit: the rows are in the database and the test is not
+    // yet marked done, so a resume runs it again instead of skipping it without rows.
+    void paradoEntreCommitYLineaHecha()
+    {
+        QString lineaEnLaParada;
+        int filasEnLaParada = -1;
+        ganchoTrasCommit() = [&] {
+            lineaEnLaParada = settpru::leer()[8];
+            filasEnLaParada = filas(QStringLiteral("bd_atencion"));
+        };
+        const bool ok = guardarResultados(resultadoAtencion(clock, {412, 305}));
+        ganchoTrasCommit() = nullptr;
+        QVERIFY(ok);
+        QCOMPARE(filasEnLaParada, 2);
+        QCOMPARE(lineaEnLaParada, QStringLiteral("0"));
+        QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
+    }
+
+    // The done line cannot be written after the commit: the rows stay saved and the operator is
+    // told that the progress file was not updated.
+    void lineaHechaNoEscribible()
+    {
+        DialogRecorder dialogs;
+        ganchoTrasCommit() = [] {
+            // A progress file that reads but cannot be written (its target is on a read-only
+            // file system).
+            QFile::remove(settpru::ruta());
+            QFile::link(QStringLiteral("/proc/version"), settpru::ruta());
+        };
+        const bool ok = guardarResultados(resultadoAtencion(clock, {412}));
+        ganchoTrasCommit() = nullptr;
+        QVERIFY(ok);
+        QCOMPARE(filas(QStringLiteral("bd_atencion")), 1);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("se guardaron")));
+    }
+
     void sinSettpru()
     {
         QFile::remove(settpru::ruta());

@@ -1,6 +1,7 @@
 #include "results/guardado.h"
 
 #include "platform/clock.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "results/basedatos.h"
 #include "exchange/servicios.h"
@@ -189,7 +190,17 @@ bool GUARDADOGENERAL()
     if (general)
         MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(momento);
 
-    settpru::marcarExamenCerrado();
+    // The history holds the exam from here on: a progress file that cannot be closed is told as
+    // such, and the summary file is written all the same.
+    try {
+        settpru::marcarExamenCerrado();
+    } catch (const std::exception &e) {
+        const QString texto = QStringLiteral("El examen se guardó en el historial, pero no se pudo cerrar en el archivo "
+                                             "de avance (settpru): ")
+            + QString::fromUtf8(e.what());
+        DayLog::append(texto);
+        Dialogs::message(texto, nullptr, QStringLiteral("Guardar Examenes"));
+    }
     servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
     return true;
 }
