@@ -163,16 +163,16 @@ private slots:
                                             << QByteArray("2.0.0.6\n") << false;
         QTest::newRow("marker present") << QString() << true << QByteArray("2.0.0.5\n") << todos << QStringList()
                                         << QByteArray("2.0.0.6\n") << false;
+        // A failed creation step leaves the version marker unwritten (an earlier one untouched).
         QTest::newRow("serial port fails") << "serie" << true << QByteArray("x\n") << todos
-                                           << QStringList{"Error en serie"} << QByteArray("2.0.0.6\n") << false;
+                                           << QStringList{"Error en serie"} << QByteArray("x\n") << false;
         QTest::newRow("configuration fails") << "config" << true << QByteArray("x\n") << todos
-                                             << QStringList{"Error en config"} << QByteArray("2.0.0.6\n") << false;
+                                             << QStringList{"Error en config"} << QByteArray("x\n") << false;
         QTest::newRow("database fails: no import")
             << "db" << true << QByteArray("x\n") << QStringList{"serie", "config", "db", "provision"}
-            << QStringList{"Error en db"} << QByteArray("2.0.0.6\n") << false;
+            << QStringList{"Error en db"} << QByteArray("x\n") << false;
         QTest::newRow("provisioning fails") << "provision" << true << QByteArray() << todos
-                                            << QStringList{"Error en provision", ACTUALIZADA} << QByteArray("2.0.0.6\n")
-                                            << false;
+                                            << QStringList{"Error en provision"} << QByteArray() << false;
         QTest::newRow("newer norm version: marker kept")
             << QString() << false << QByteArray("2.0.0.5\n") << todos << QStringList() << QByteArray("2.0.0.5\n") << true;
         QTest::newRow("newer norm version, no marker")

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "results/basedatos.h"
 #include "exchange/servicios.h"
 #include "shell/baremos.h"
@@ -11,6 +12,7 @@
 #include "shell/mdiprincipal.h"
 #include "shell/settpru.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -203,6 +205,65 @@ bool GUARDADOGENERAL()
     }
     servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
     return true;
+}
+
+bool RECUPERARRESUMENPENDIENTE()
+{
+    if (!settpru::existe())
+        return false;
+    const QStringList l = settpru::leer();
+    const QString identificacion = l.value(3);
+    if (l.value(0) != u"1" || identificacion.size() <= 2)
+        return false;
+    const QString tipo = identificacion.left(2);
+    const QString documento = identificacion.mid(2);
+    const QDate hoy = (momentoFijado().isValid() ? momentoFijado() : relojSesion().now()).date();
+
+    qint32 examen = 0;
+    QDateTime fin;
+    {
+        DbConnection db;
+        QSqlQuery q = db.select(QStringLiteral("select NEXAMEN, FECHA_FINAL from pr_general_resumen where NDOCUMENTO = ? "
+                                               "and TIPODOC = ? and FECHA_FINAL like ? order by NEXAMEN desc"),
+                                {documento, tipo, hoy.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("%")});
+        if (!q.next())
+            return false;
+        examen = q.value(0).toInt();
+        fin = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    const QString carpeta = QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + tipo + documento
+        + u'_' + QString::number(examen);
+    if (QFileInfo::exists(programPath(carpeta + QStringLiteral("/resumen.dat"))))
+        return false;
+
+    // The summary writer reads the exam from the session values, as right after the save.
+    auto &s = MDIPRINCIPAL;
+    const QString antesDocumento = s.NUMERODOCUMENTO, antesTipo = s.TIPODOC;
+    const qint32 antesExamen = s.NUMEROINTEXAMENGUARDAR;
+    const qint64 antesSello = s.FECHAHORAUNIX_GUARDADO;
+    s.NUMERODOCUMENTO = documento;
+    s.TIPODOC = tipo;
+    s.NUMEROINTEXAMENGUARDAR = examen;
+    if (fin.isValid())
+        s.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(fin);
+    bool escrito = false;
+    try {
+        escrito = servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
+    } catch (...) {
+        s.NUMERODOCUMENTO = antesDocumento;
+        s.TIPODOC = antesTipo;
+        s.NUMEROINTEXAMENGUARDAR = antesExamen;
+        s.FECHAHORAUNIX_GUARDADO = antesSello;
+        throw;
+    }
+    s.NUMERODOCUMENTO = antesDocumento;
+    s.TIPODOC = antesTipo;
+    s.NUMEROINTEXAMENGUARDAR = antesExamen;
+    s.FECHAHORAUNIX_GUARDADO = antesSello;
+    DayLog::append(QStringLiteral("Inicio: el examen guardado ") + tipo + documento + u'_' + QString::number(examen)
+                   + QStringLiteral(" no tenía su archivo resumen.dat; ")
+                   + (escrito ? QStringLiteral("se escribió ahora.") : QStringLiteral("no se pudo escribir.")));
+    return escrito;
 }
 
 } // namespace klov

@@ -4,6 +4,7 @@
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
+#include "results/guardado.h"
 #include "results/numeroexamen.h"
 #include "shell/arranque.h"
 #include "shell/configuracion.h"
@@ -84,6 +85,7 @@ PasosArranque pasosEstacion()
     };
     p.terminarAplicacion = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     p.OBTENERNUMINTERNOMAXBD = [] { return OBTENERNUMINTERNOMAXBD(); };
+    p.RECUPERARRESUMENPENDIENTE = [] { RECUPERARRESUMENPENDIENTE(); };
     p.verificarCuentaWeb = [](const QString &usuario, const QString &password, std::function<void(bool)> done) {
         // Never waited for: a result that comes after Timer2 is dropped by done.
         QThread *hilo = QThread::create([usuario, password, done] {
