@@ -366,7 +366,14 @@ private slots:
         QTest::newRow("copytolocal") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Input/*.txt", "Input/"}
                                      << QByteArray("get /datos/Input/*.txt \"Input/\"\nquit\n") << 0;
         QTest::newRow("deletefile") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/x.txt"}
-                                    << QByteArray("rm /datos/Input/x.txt\nquit\n") << 0;
+                                    << QByteArray("rm \"/datos/Input/x.txt\"\nquit\n") << 0;
+        // One name, never a pattern: sftp takes wildcards inside quotes as they are; a quote or
+        // a backslash in the name cannot end the quoting.
+        QTest::newRow("deletefile with a wildcard") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/*_1.zuq"}
+                                                    << QByteArray("rm \"/datos/Input/*_1.zuq\"\nquit\n") << 0;
+        QTest::newRow("name with a quote and a backslash")
+            << QStringList{"copytoserver", "-", "2222", "muv", "srv", "/datos/Output", "Output/a\" \\b.dat"}
+            << QByteArray("cd \"/datos/Output\"\nput \"Output/a\\\" \\\\b.dat\"\nquit\n") << 0;
         QTest::newRow("verbo desconocido") << QStringList{"listar", "-", "2222", "muv", "srv", "/"} << QByteArray() << 1;
         QTest::newRow("salto de linea") << QStringList{"deletefile", "-", "22", "muv", "srv", "a\nrm *"} << QByteArray() << 1;
     }

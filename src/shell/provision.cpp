@@ -452,37 +452,42 @@ sftp_lote() {
     sshpass -e sftp -P "$puerto" -- "$usuario@$servidor_remoto"
 }
 
+# A value as one quoted sftp name: \ and " escaped; inside quotes sftp takes *, ? and [ as they are.
+nombre() {
+    printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"
+}
+
 case "$1" in
     mkdir)
         sftp_lote <<EOF
-cd "$6"
-mkdir "$7"
+cd $(nombre "$6")
+mkdir $(nombre "$7")
 quit
 EOF
         ;;
     deldir)
         sftp_lote <<EOF
-cd "/$6/"
-rmdir "$7"
+cd $(nombre "/$6/")
+rmdir $(nombre "$7")
 quit
 EOF
         ;;
     copytoserver)
         sftp_lote <<EOF
-cd "$6"
-put "$7"
+cd $(nombre "$6")
+put $(nombre "$7")
 quit
 EOF
         ;;
     copytolocal)
         sftp_lote <<EOF
-get $6 "$7"
+get $6 $(nombre "$7")
 quit
 EOF
         ;;
     deletefile)
         sftp_lote <<EOF
-rm $6
+rm $(nombre "$6")
 quit
 EOF
         ;;
