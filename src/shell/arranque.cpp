@@ -364,6 +364,10 @@ void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
     temporal.close();
     // cp over the existing file keeps its owner and permissions.
     RUNAPPROOT(QStringLiteral("cp"), {temporal.fileName(), archivo}, 60000);
+    // Nothing may reboot into an autostart file that was not rewritten.
+    QFile escrito(archivo);
+    if (!escrito.open(QIODevice::ReadOnly) || escrito.readAll() != contenido)
+        throw std::runtime_error(("No se pudo escribir el archivo de inicio automático: " + archivo).toStdString());
 }
 
 } // namespace klov

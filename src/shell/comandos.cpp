@@ -1,5 +1,7 @@
 #include "shell/comandos.h"
 
+#include "platform/daylog.h"
+
 #include "platform/dialogs.h"
 #include "shell/configuracion.h"
 
@@ -21,6 +23,22 @@ QString sudoPassword()
     return ESTACION.PASSWORD_SUDO;
 }
 } // namespace
+
+ErrorComando::ErrorComando(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+
+CommandResult ejecutarIniciado(const Command &command)
+{
+    CommandResult r = runCommand(command);
+    if (!r.started) {
+        QString texto = QStringLiteral("No se pudo iniciar el programa \"") + command.program + u'"';
+        const QString detalle = QString::fromLocal8Bit(r.standardError).trimmed();
+        if (!detalle.isEmpty())
+            texto += QStringLiteral(": ") + detalle;
+        DayLog::append(texto);
+        throw ErrorComando(texto);
+    }
+    return r;
+}
 
 void setSudoPasswordSource(std::function<QString()> source)
 {
@@ -52,7 +70,7 @@ QString RUNAPPROOT(const Command &command)
     const QString password = sudoPassword();
     sudo.input = password.isEmpty() ? QByteArray() : (password + QLatin1Char('\n')).toUtf8();
     sudo.detached = false;
-    return QString::fromLocal8Bit(runCommand(sudo).standardError);
+    return QString::fromLocal8Bit(ejecutarIniciado(sudo).standardError);
 }
 
 QString RUNAPPROOT(const QString &program, const QStringList &arguments, int timeoutMs)
@@ -70,7 +88,7 @@ QString RUNAPP(const QString &program, const QString &parameter)
     c.program = program;
     c.arguments = {parameter};
     c.timeoutMs = -1;
-    return QString::fromLocal8Bit(runCommand(c).standardOutput);
+    return QString::fromLocal8Bit(ejecutarIniciado(c).standardOutput);
 }
 
 void VERIFICARLIBSQLITE(const QString &library, const QString &origin)
