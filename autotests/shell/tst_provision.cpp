@@ -241,6 +241,23 @@ private slots:
         QVERIFY(runner.lines().isEmpty());
     }
 
+    // A script that cannot be written (its name leads into a folder that does not exist): the
+    // failure is shown and logged, nothing stays under the name, so the next start writes it.
+    void scriptNotWrittenIsReportedAndRemoved()
+    {
+        TempProgramDir dir;
+        RecordingRunner runner;
+        DialogRecorder dialogs;
+        QVERIFY(QFile::link(dir.path() + "falta/sftp_command", dir.file("sftp_command")));
+        QVERIFY(!ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND()));
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("No se pudo escribir el archivo sftp_command")));
+        QVERIFY(!QFileInfo(dir.file("sftp_command")).isSymLink() && !QFileInfo::exists(dir.file("sftp_command")));
+        QVERIFY(runner.lines().isEmpty()); // no chmod of a missing script
+        QVERIFY(ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND())); // the next start
+        QCOMPARE(dir.read("sftp_command"), SCRIPT_SFTPCOMMAND());
+    }
+
     void packages_data()
     {
         QTest::addColumn<QStringList>("presentes");

@@ -1,4 +1,5 @@
 #include "shell/provision.h"
+#include "platform/daylog.h"
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -162,12 +164,19 @@ bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido)
     const QString ruta = programPath(nombre);
     if (QFileInfo::exists(ruta))
         return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole or not at all: a short or failed write is reported and nothing stays under
+    // the name, so the next start writes the script again (an existing one is never rewritten).
+    QSaveFile f(ruta);
+    const bool escrito = f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+    if (!escrito || QFileInfo(ruta).size() != contenido.size()) {
+        const QString texto = QStringLiteral("No se pudo escribir el archivo ") + nombre + QStringLiteral(" (") + ruta
+            + QStringLiteral("): ") + f.errorString();
+        QFile::remove(ruta);
+        DayLog::append(texto);
+        Dialogs::message(texto);
         return false;
-    f.write(contenido);
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    }
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                      | QFileDevice::ExeOther);
     RUNAPPROOT(QStringLiteral("chmod"), {QStringLiteral("+x"), ruta});
