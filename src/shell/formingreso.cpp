@@ -332,7 +332,9 @@ void TFormIngreso::FormCreate()
         QFile file(ruta);
         if (!file.open(QIODevice::ReadOnly))
             throw ErrorCatalogo(QStringLiteral("No se pudo leer el catálogo regional ") + ruta + QLatin1Char('.'));
-        const QByteArray texto = file.readAll();
+        QByteArray texto = file.readAll();
+        if (texto.startsWith("\xEF\xBB\xBF")) // saved by an editor with a UTF-8 byte-order mark
+            texto.remove(0, 3);
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(texto, &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject())
