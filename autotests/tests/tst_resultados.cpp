@@ -6,6 +6,8 @@
 #include "results/encoder.h"
 #include "shell/settpru.h"
 #include "tests/atencion/atencion.h"
+#include "tests/frenado/frenado.h"
+#include "tests/reacciones/reacciones.h"
 #include "tests/resultados.h"
 
 #include <QDate>
@@ -257,6 +259,23 @@ private slots:
         QCOMPARE(filas(QStringLiteral("bd_atencion")), 1);
         QCOMPARE(dialogs.requests.size(), 1);
         QVERIFY(dialogs.texts().first().contains(QStringLiteral("se guardaron")));
+    }
+
+    // Every test's item rows carry the exam's own number, also after the first saved test moved
+    // the next internal number on.
+    void filasDeItemsConElNumeroDelExamen()
+    {
+        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 155;
+        const QList<QList<SentenciaSql>> porPrueba{
+            resultadoAtencion(clock, {412}).items,
+            reacciones::resultado(QList<ITEMSREG>{ITEMSREG{}}, clock.now()).items,
+            frenado::resultado(QList<frenado::ITEMSREGFRENADO>{frenado::ITEMSREGFRENADO{}}, clock.now()).items,
+        };
+        for (const QList<SentenciaSql> &items : porPrueba) {
+            QCOMPARE(items.size(), 1);
+            QVERIFY(items.first().sql.contains(QStringLiteral("(ITEM, NEXAMEN,")));
+            QCOMPARE(items.first().valores.value(1).toInt(), 154);
+        }
     }
 
     void sinSettpru()
