@@ -10,9 +10,12 @@
 #include "shell/iniciarpruebas.h"
 #include "shell/mdiprincipal.h"
 #include "shell/settpru.h"
+#include "tests/prueba.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -135,6 +138,18 @@ private slots:
         m_share.reset();
         m_dir.reset();
         m_runner.reset();
+    }
+
+    // Without a window manager the screen is centred by itself and a test window covers the
+    // screen's available area (the offscreen platform runs none).
+    void placedWithoutWindowManager()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        TFormVisualizarResultados p;
+        QCOMPARE(p.size(), QSize(688, 488));
+        QCOMPARE(p.geometry().center(), area.center());
+        TFormPrueba prueba;
+        QCOMPARE(prueba.geometry(), area);
     }
 
     void initialState_data()

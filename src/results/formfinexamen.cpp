@@ -1,4 +1,5 @@
 #include "results/formfinexamen.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "results/exportar.h"
@@ -131,6 +132,7 @@ void TFormVisualizarResultados::construir()
     setWindowTitle(QStringLiteral("Visualizar Resultados"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(688, 488);
+    klov::centrarEnPantalla(this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

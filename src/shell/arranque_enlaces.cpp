@@ -1,6 +1,7 @@
 // The station's own start-up steps: the calls into the panel link, configuration, result
 // database, provisioning, norm files and tone player.
 #include "exchange/servicios.h"
+#include "platform/ventanas.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
@@ -80,7 +81,7 @@ PasosArranque pasosEstacion()
     p.chequeoTonos = [] { CHEQUEOTONOSINICIO(); };
     p.mostrarAcceso = [](QWidget *owner, const QString &clave) {
         TFormPassworInicialApp acceso(clave, owner);
-        acceso.setWindowState(Qt::WindowMaximized);
+        klov::maximizarEnPantalla(&acceso);
         return acceso.exec() == QDialog::Accepted;
     };
     p.terminarAplicacion = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };

@@ -1,4 +1,5 @@
 #include "shell/formingreso.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -240,6 +241,7 @@ TFormIngreso::TFormIngreso(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormIngreso"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(805, 424);
+    klov::centrarEnPantalla(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -1,4 +1,5 @@
 #include "exchange/serviciosestacion.h"
+#include "platform/ventanas.h"
 #include "shell/comandos.h"
 #include "shell/formprincipal.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     TFormPrincipal form;
     if (form.terminacionSolicitada())
         return 0;
-    form.showMaximized();
+    klov::maximizarEnPantalla(&form);
+    form.show();
     return app.exec();
 }
