@@ -133,9 +133,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
-        // Exporting again gives the same names and replaces the share file.
+        // Exporting again gives the same names and replaces the share file (an older copy there
+        // gives way to the new PDF).
+        const QString enRed = m_share->filePath("Output/" + base() + ".pdf");
+        {
+            QFile viejo(enRed);
+            QVERIFY(viejo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            viejo.write("copia anterior");
+        }
         EXPORTARPDF();
         QCOMPARE(QDir(m_share->filePath("Output")).entryList(QDir::Files), QStringList{base() + ".pdf"});
+        QFile nuevo(enRed);
+        QVERIFY(nuevo.open(QIODevice::ReadOnly));
+        QCOMPARE(nuevo.readAll(), QByteArray("%PDF-1.4 fake\n%%EOF\n"));
     }
 
     // SFTP: uploaded and fetched back into Temp/; the local PDF is kept; the password only in SSHPASS.
