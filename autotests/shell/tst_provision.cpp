@@ -7,6 +7,7 @@
 #include "shell/provision.h"
 #include "testsupport.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,8 +52,15 @@ private slots:
         CONFIGURACION.reset();
         BAREMOS.reset();
         setSudoPasswordSource([] { return QStringLiteral("clave-raiz"); });
+        // The event file's month name follows the station's locale: these cases expect English
+        // names whatever the machine is set to (monthNameFollowsTheLocale sets its own).
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void cleanup() { setSudoPasswordSource(nullptr); }
+    void cleanup()
+    {
+        setSudoPasswordSource(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
 
     void isNumber_data()
     {
