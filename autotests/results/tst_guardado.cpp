@@ -3,12 +3,12 @@
 #include "fakeservicios.h"
 #include "results/basedatos.h"
 #include "results/guardado.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
-#include "platform/paths.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 #include "platform/daylog.h"
+#include "platform/paths.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>

@@ -5,12 +5,11 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "exchange/servicios.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
-#include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/servicios.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -24,6 +23,12 @@ QDateTime &momentoFijado()
 {
     static QDateTime m;
     return m;
+}
+
+std::function<Clock &()> &relojGuardado()
+{
+    static std::function<Clock &()> r;
+    return r;
 }
 
 struct ParResumen {
@@ -85,6 +90,11 @@ void setMomentoGuardado(const QDateTime &momento)
     momentoFijado() = momento;
 }
 
+void setRelojGuardado(std::function<Clock &()> reloj)
+{
+    relojGuardado() = std::move(reloj);
+}
+
 void ASEGURARINDICESHISTORIAL()
 {
     static QStringList hechos;
@@ -113,7 +123,8 @@ void UPDATE_RESULTADO_OBSERVACIONES()
 
 bool GUARDADOGENERAL()
 {
-    const QDateTime momento = momentoFijado().isValid() ? momentoFijado() : relojSesion().now();
+    const QDateTime momento = momentoFijado().isValid() ? momentoFijado()
+                             : (relojGuardado() ? relojGuardado()() : Clock::system()).now();
     const QString documento = MDIPRINCIPAL.NUMERODOCUMENTO;
     const QString tipo = MDIPRINCIPAL.TIPODOC;
     const QString baremo = BAREMOS.VERSION_BAREMO_ACTUAL;
@@ -217,7 +228,9 @@ bool RECUPERARRESUMENPENDIENTE()
         return false;
     const QString tipo = identificacion.left(2);
     const QString documento = identificacion.mid(2);
-    const QDate hoy = (momentoFijado().isValid() ? momentoFijado() : relojSesion().now()).date();
+    const QDate hoy = (momentoFijado().isValid() ? momentoFijado()
+                                                 : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
+                          .date();
 
     qint32 examen = 0;
     QDateTime fin;

@@ -2,7 +2,7 @@
 #include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QCheckBox>
 #include <QEvent>

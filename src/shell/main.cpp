@@ -1,6 +1,6 @@
 #include "exchange/serviciosestacion.h"
+#include "core/comandos.h"
 #include "platform/ventanas.h"
-#include "shell/comandos.h"
 #include "shell/formprincipal.h"
 
 #include <QApplication>
