@@ -67,7 +67,7 @@ PasosArranque pasosEstacion()
             ~Direccion()
             {
                 if (INTERCAMBIO.CONEXIONSERVIDORQUVOWEB.isEmpty())
-                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLPRODUCCIONQUVOWEB;
+                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLQUVOWEB;
             }
         } direccion;
         CARGARCONFIG();
