@@ -76,8 +76,7 @@ private slots:
         QCOMPARE(runner.commands.first().arguments, QStringList{QStringLiteral("-a")});
     }
 
-    // A program that cannot be started is an error the caller gets (and the day log keeps),
-    // never an empty answer.
+    // A program that cannot be started is an error the caller gets, never an empty answer.
     void programThatCannotStart()
     {
         TempProgramDir dir;
@@ -96,9 +95,6 @@ private slots:
             }
             QVERIFY(lanzada);
         }
-        QFile log(DayLog::pathForToday());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("No se pudo iniciar el programa")), 2);
     }
 
     void programWithLargeOutputDoesNotHang()

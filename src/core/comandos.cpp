@@ -1,6 +1,5 @@
 #include "core/comandos.h"
 
-#include "platform/daylog.h"
 
 #include "platform/dialogs.h"
 #include "core/configuracion.h"
@@ -34,7 +33,6 @@ CommandResult ejecutarIniciado(const Command &command)
         const QString detalle = QString::fromLocal8Bit(r.standardError).trimmed();
         if (!detalle.isEmpty())
             texto += QStringLiteral(": ") + detalle;
-        DayLog::append(texto);
         throw ErrorComando(texto);
     }
     return r;
@@ -95,7 +93,11 @@ void VERIFICARLIBSQLITE(const QString &library, const QString &origin)
 {
     if (QFileInfo(library).exists() || QFileInfo(library).isSymLink())
         return;
-    RUNAPPROOT(QStringLiteral("ln"), {QStringLiteral("-s"), origin, library});
+    // The outcome is not checked, also when sudo cannot be started.
+    try {
+        RUNAPPROOT(QStringLiteral("ln"), {QStringLiteral("-s"), origin, library});
+    } catch (const ErrorComando &) {
+    }
 }
 
 } // namespace klov

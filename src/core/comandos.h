@@ -22,8 +22,8 @@ public:
     explicit ErrorComando(const QString &texto);
 };
 
-// Runs the command; a program that cannot be started is written to the day log and raised as
-// ErrorComando, so the caller never goes on as if it had run.
+// Runs the command; a program that cannot be started is raised as ErrorComando (its text names
+// the program), so the caller never goes on as if it had run.
 CommandResult ejecutarIniciado(const Command &command);
 
 // True when another station is running; then it has already shown
