@@ -297,7 +297,9 @@ private slots:
 
     void startupToneCheck()
     {
-        // Three rounds on a worker thread, high, low, high, each muted at once.
+        // Three rounds on a worker thread, each muted at once: the waits between the rounds, the
+        // device closed and the mixer count after them, and a silent output after the last
+        // round. (Which tone each round plays is not checked here.)
         g_sleeps.clear();
         QThread *worker = QThread::create([] { CHEQUEOTONOSINICIO(recordSleep); });
         worker->setStackSize(4u * 1024u * 1024u);

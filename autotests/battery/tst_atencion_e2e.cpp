@@ -199,7 +199,8 @@ private slots:
         QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
         QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 155);
         QCOMPARE(MDIPRINCIPAL.CONTEOGUARDADOATENCION, 1);
-        // The tone sounded for each tone stimulus (19 of them: 3 + 1 again... counted on the sink).
+        // The high tone sounded on the sink, at least 18 times over the run (a lower bound, not
+        // the exact number of tone stimuli), and it is off at the end.
         QVERIFY(c.tonos.log.count(QStringLiteral("on1")) >= 18);
         QVERIFY(!c.tonos.on[1]);
         if (!capturas.isEmpty())

@@ -181,7 +181,7 @@ private slots:
             QVERIFY(n < esperado.size());
             const Esperado &e = esperado[n];
             QCOMPARE(q.value(0).toInt(), n);
-            QCOMPARE(q.value(1).toInt(), 155); // the next internal number at the moment of writing
+            QCOMPARE(q.value(1).toInt(), 154); // the exam's own number, as its summary row
             QCOMPARE(q.value(2).toInt(), 4711);
             QCOMPARE(q.value(3).toString(), QStringLiteral("CC"));
             QCOMPARE(q.value(4).toString(), QStringLiteral("12345678"));

@@ -158,9 +158,10 @@ private slots:
         QVERIFY(b.l->ITEMS[0].ACIERTO);
         QCOMPARE(b.ultimoEnvio(), QByteArray("V"));
         b.sync();
-        // Trial feedback.
+        // After the answer's frame the stimulus panel is painted again: its grey background
+        // stays and the triangle is gone.
         QCOMPARE(vista.imagen.pixelColor(20, 20), QColor(220, 220, 220));
-        QVERIFY(vista.imagen != QImage());
+        QVERIFY(vista.imagen.pixelColor(275, 150) != QColor(0, 128, 0));
     }
 
     void botonSostenido_data()

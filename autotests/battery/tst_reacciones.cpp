@@ -242,9 +242,9 @@ private slots:
         QTest::addColumn<int>("fila");
         QTest::addColumn<bool>("agudo");
         QTest::addColumn<bool>("grave");
-        QTest::newRow("high tone (3) on the left foot") << 1 << false << false; // value 1 -> stimulus 2
-        QTest::newRow("stimulus 3") << 2 << true << false;                      // value 3 -> stimulus 3
-        QTest::newRow("stimulus 4") << 11 << false << true;                     // value 2 -> stimulus 4
+        QTest::newRow("stimulus 2: no tone") << 1 << false << false;  // value 1 -> stimulus 2
+        QTest::newRow("stimulus 3: high tone") << 2 << true << false; // value 3 -> stimulus 3
+        QTest::newRow("stimulus 4: low tone") << 11 << false << true; // value 2 -> stimulus 4
     }
     void tonosPorEstimulo()
     {

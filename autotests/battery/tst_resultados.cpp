@@ -6,6 +6,8 @@
 #include "results/encoder.h"
 #include "core/settpru.h"
 #include "battery/atencion/atencion.h"
+#include "battery/frenado/frenado.h"
+#include "battery/reacciones/reacciones.h"
 #include "battery/resultados.h"
 
 #include <QDate>
@@ -220,6 +222,60 @@ private slots:
                  QStringList{QStringLiteral("0/0")});
         QVERIFY(!QFile::exists(dir->path() + QStringLiteral("red/atencion.dat")));
         QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
+    }
+
+    // A writer stopped right after its commit: the rows are in the database and the test is not
+    // yet marked done, so a resume runs it again instead of skipping it without rows.
+    void paradoEntreCommitYLineaHecha()
+    {
+        QString lineaEnLaParada;
+        int filasEnLaParada = -1;
+        ganchoTrasCommit() = [&] {
+            lineaEnLaParada = settpru::leer()[8];
+            filasEnLaParada = filas(QStringLiteral("bd_atencion"));
+        };
+        const bool ok = guardarResultados(resultadoAtencion(clock, {412, 305}));
+        ganchoTrasCommit() = nullptr;
+        QVERIFY(ok);
+        QCOMPARE(filasEnLaParada, 2);
+        QCOMPARE(lineaEnLaParada, QStringLiteral("0"));
+        QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
+    }
+
+    // The done line cannot be written after the commit: the rows stay saved and the operator is
+    // told that the progress file was not updated.
+    void lineaHechaNoEscribible()
+    {
+        DialogRecorder dialogs;
+        ganchoTrasCommit() = [] {
+            // A progress file that reads but cannot be written (its target is on a read-only
+            // file system).
+            QFile::remove(settpru::ruta());
+            QFile::link(QStringLiteral("/proc/version"), settpru::ruta());
+        };
+        const bool ok = guardarResultados(resultadoAtencion(clock, {412}));
+        ganchoTrasCommit() = nullptr;
+        QVERIFY(ok);
+        QCOMPARE(filas(QStringLiteral("bd_atencion")), 1);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("se guardaron")));
+    }
+
+    // Every test's item rows carry the exam's own number, also after the first saved test moved
+    // the next internal number on.
+    void filasDeItemsConElNumeroDelExamen()
+    {
+        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 155;
+        const QList<QList<SentenciaSql>> porPrueba{
+            resultadoAtencion(clock, {412}).items,
+            reacciones::resultado(QList<ITEMSREG>{ITEMSREG{}}, clock.now()).items,
+            frenado::resultado(QList<frenado::ITEMSREGFRENADO>{frenado::ITEMSREGFRENADO{}}, clock.now()).items,
+        };
+        for (const QList<SentenciaSql> &items : porPrueba) {
+            QCOMPARE(items.size(), 1);
+            QVERIFY(items.first().sql.contains(QStringLiteral("(ITEM, NEXAMEN,")));
+            QCOMPARE(items.first().valores.value(1).toInt(), 154);
+        }
     }
 
     void sinSettpru()

@@ -76,6 +76,27 @@ private slots:
         QCOMPARE(runner.commands.first().arguments, QStringList{QStringLiteral("-a")});
     }
 
+    // A program that cannot be started is an error the caller gets, never an empty answer.
+    void programThatCannotStart()
+    {
+        TempProgramDir dir;
+        RecordingRunner runner;
+        runner.answer = [](const Command &) { return CommandResult{false, -1, {}, "No such file or directory"}; };
+        for (const bool root : {false, true}) {
+            bool lanzada = false;
+            try {
+                if (root)
+                    RUNAPPROOT(QStringLiteral("chmod"), {QStringLiteral("+x"), QStringLiteral("x")});
+                else
+                    RUNAPP(QStringLiteral("lsb_release"), QStringLiteral("-a"));
+            } catch (const ErrorComando &e) {
+                lanzada = true;
+                QVERIFY2(QString::fromUtf8(e.what()).contains(root ? "\"sudo\"" : "\"lsb_release\""), e.what());
+            }
+            QVERIFY(lanzada);
+        }
+    }
+
     void programWithLargeOutputDoesNotHang()
     {
         // The real runner drains the pipe: about 1.3 MB of output.

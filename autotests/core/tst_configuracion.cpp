@@ -189,6 +189,12 @@ private slots:
         QTest::newRow("texto vacio") << 20 << "" << "USUARIO_QUVOWEB" << "";
         QTest::newRow("volumen vacio es cero") << 16 << "" << "VOLUMEN_TONOS" << "0";
         QTest::newRow("volumen") << 16 << "0.8" << "VOLUMEN_TONOS" << "0.8";
+        QTest::newRow("volumen uno") << 16 << "1" << "VOLUMEN_TONOS" << "1";
+        QTest::newRow("volumen nan: por defecto") << 16 << "nan" << "VOLUMEN_TONOS" << "0.25";
+        QTest::newRow("volumen inf: por defecto") << 16 << "inf" << "VOLUMEN_TONOS" << "0.25";
+        QTest::newRow("volumen negativo: por defecto") << 16 << "-0.5" << "VOLUMEN_TONOS" << "0.25";
+        QTest::newRow("volumen sobre uno: por defecto") << 16 << "1.5" << "VOLUMEN_TONOS" << "0.25";
+        QTest::newRow("volumen 1e308: por defecto") << 16 << "1e308" << "VOLUMEN_TONOS" << "0.25";
         QTest::newRow("booleano minusculas") << 17 << "false" << "GUADARLOGEVENT" << "False";
         QTest::newRow("booleano TRUE") << 5 << "TRUE" << "DHCPAUTO" << "True";
         QTest::newRow("booleano numero 1") << 5 << "1" << "DHCPAUTO" << "True";
@@ -208,6 +214,30 @@ private slots:
         dir.write("configuracion.txt", unir(l));
         CARGARARCHIVOCONFIG();
         QCOMPARE(valor(global), esperado);
+    }
+
+    // A station set to a Spanish locale writes and reads the gain as "0.25"; the lines after it
+    // and the organisation file are read.
+    void spanishLocaleKeepsTheNumberForm()
+    {
+        const QLocale antes;
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
+        struct Volver {
+            QLocale l;
+            ~Volver() { QLocale::setDefault(l); }
+        } volver{antes};
+        TempProgramDir dir;
+        dir.write("Organizacion/Organizacion.inc", kOrganizacion);
+        CONFIGURACION.VOLUMEN_TONOS = 0.25;
+        CONFIGURACION.USONOFUERADELINEA = false;
+        QVERIFY(GUARDARCONFIG());
+        QCOMPARE(LINEASCONFIG().at(16), QStringLiteral("0.25"));
+        CONFIGURACION.VOLUMEN_TONOS = 0.9;
+        CONFIGURACION.USONOFUERADELINEA = true;
+        CARGARCONFIG();
+        QCOMPARE(CONFIGURACION.VOLUMEN_TONOS, 0.25);
+        QVERIFY(!CONFIGURACION.USONOFUERADELINEA);
+        QVERIFY(!CONFIGURACION.ORG_NOMBRE.isEmpty());
     }
 
     void badValueStopsLoadingAfterEarlierLines_data()

@@ -4,6 +4,7 @@
 #include "panelemu/panelemulator.h"
 #include "core/panellink.h"
 #include "testsupport.h"
+#include "platform/daylog.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -283,6 +284,30 @@ private slots:
         feed({frame(1, 42)});
         QCOMPARE(seenInside, QStringList{"ONPRESIONAR 42 b=1 push=0"});
         QCOMPARE(target.own, (QStringList{"ONPRESIONAR 42 b=1 push=0", "ONSOLTAR 99 push=1"}));
+    }
+
+    // The panel goes away mid-test (the emulator's side closed): the link closes the port, the
+    // panel counts as absent, the error is logged and shown once, and a running test gets no
+    // more events.
+    void panelLostAfterOpen()
+    {
+        testing::TempProgramDir dir;
+        testing::DialogRecorder dialogs;
+        resetLink();
+        RecordingTarget r;
+        PanelReceiverScope scope(PanelReceiver::Atencion, &r);
+        emu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!link->isOpen(), 5000);
+        QCOMPARE(PANELLINK.VERIFICARPANEL, 0);
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("Error en la comunicación con el Panel")));
+        QFile log(DayLog::pathForToday());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Error en la comunicación con el Panel")));
+        link->sendPanel("A"); // writing to the closed link is a no-op, not an error
+        QTest::qWait(50);
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(r.own.isEmpty());
     }
 
     void portThatCannotBeOpened()

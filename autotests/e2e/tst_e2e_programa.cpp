@@ -85,13 +85,9 @@ private slots:
         QVERIFY(p.waitForFinished(5000));
     }
 
-    void segundaInstanciaRechazada()
-    {
-        // Under KLOV_SYSTEM=dry "ps -A" is only logged and yields no output, so the station cannot
-        // see another instance; the refusal is covered by the command-helper tests with a scripted
-        // "ps -A" answer.
-        QSKIP("the single-instance check needs a real \"ps -A\", which KLOV_SYSTEM=dry does not run");
-    }
+    // The refusal of a second instance is not run here: under KLOV_SYSTEM=dry "ps -A" is only
+    // logged, so the station cannot see another one. tst_comandos covers it with a scripted
+    // "ps -A" answer.
 };
 
 QTEST_MAIN(TstE2EPrograma)

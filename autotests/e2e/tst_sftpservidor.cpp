@@ -41,7 +41,7 @@ public:
         if (c.program == u"/usr/bin/wkhtmltopdf") {
             QFile f(c.arguments.value(1));
             if (f.open(QIODevice::WriteOnly))
-                f.write("%PDF-1.4 prueba\n");
+                f.write("%PDF-1.4 prueba\n%%EOF\n");
             return CommandResult{true, 0, {}, {}};
         }
         sftp += c.program == u"./sftp_command" ? 1 : 0;
@@ -242,7 +242,7 @@ private slots:
         const QString registro = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen), QString(), QString(),
                                                       QString(), QString());
         QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n"));
+        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n%%EOF\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});

@@ -106,7 +106,7 @@ private slots:
             if (c.program == u"/usr/bin/wkhtmltopdf") {
                 QFile f(c.arguments.at(1));
                 if (f.open(QIODevice::WriteOnly))
-                    f.write("%PDF");
+                    f.write("%PDF-1.4 prueba\n%%EOF\n");
             } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytolocal" && servidorTiene) {
                 QFile f(c.arguments.value(6) + c.arguments.value(5).section(u'/', -1));
                 if (f.open(QIODevice::WriteOnly))

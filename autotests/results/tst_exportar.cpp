@@ -39,7 +39,7 @@ class TestExportar : public QObject {
         if (c.program == u"/usr/bin/wkhtmltopdf" && c.arguments.size() == 2) {
             QFile f(c.arguments.at(1));
             if (f.open(QIODevice::WriteOnly))
-                f.write("%PDF-1.4 fake");
+                f.write("%PDF-1.4 fake\n%%EOF\n");
         } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytoserver") {
             m_existiaAlSubir << (QFileInfo::exists(c.arguments.value(6)) ? QStringLiteral("si") : QStringLiteral("no"));
         } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytolocal" && m_servidorTiene) {
@@ -133,9 +133,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
-        // Exporting again gives the same names and replaces the share file.
+        // Exporting again gives the same names and replaces the share file (an older copy there
+        // gives way to the new PDF).
+        const QString enRed = m_share->filePath("Output/" + base() + ".pdf");
+        {
+            QFile viejo(enRed);
+            QVERIFY(viejo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            viejo.write("copia anterior");
+        }
         EXPORTARPDF();
         QCOMPARE(QDir(m_share->filePath("Output")).entryList(QDir::Files), QStringList{base() + ".pdf"});
+        QFile nuevo(enRed);
+        QVERIFY(nuevo.open(QIODevice::ReadOnly));
+        QCOMPARE(nuevo.readAll(), QByteArray("%PDF-1.4 fake\n%%EOF\n"));
     }
 
     // SFTP: uploaded and fetched back into Temp/; the local PDF is kept; the password only in SSHPASS.
@@ -190,7 +200,7 @@ private slots:
         QCOMPARE(m_existiaAlSubir, QStringList{"si"});
         const QString enCompartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL + "Output/" + base() + ".pdf";
         QVERIFY2(QFileInfo::exists(enCompartida), "the PDF must not be lost");
-        QCOMPARE(QFile(enCompartida).size(), qint64(13));
+        QCOMPARE(QFile(enCompartida).size(), qint64(20));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
     }
 
@@ -230,6 +240,55 @@ private slots:
         QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("No se pudo generar el PDF del examen")));
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("N"));
         QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
+    }
+
+    // An earlier PDF of the same name is there (a former export): a converter that fails, is
+    // killed at its time limit or leaves a truncated file is a failure, and neither the old nor
+    // the partial PDF reaches the share.
+    void converterOutcome_data()
+    {
+        QTest::addColumn<int>("salida");
+        QTest::addColumn<QByteArray>("escribe");
+        QTest::addColumn<bool>("exito");
+        QTest::newRow("ends well, complete PDF") << 0 << QByteArray("%PDF-1.4 nuevo\n%%EOF\n") << true;
+        QTest::newRow("ends with an error, nothing written") << 1 << QByteArray() << false;
+        QTest::newRow("killed at its time limit, half written") << -1 << QByteArray("%PDF-1.4 a medias") << false;
+        QTest::newRow("ends well, truncated PDF") << 0 << QByteArray("%PDF-1.4 sin final del archivo") << false;
+        QTest::newRow("ends with an error after a complete PDF") << 2 << QByteArray("%PDF-1.4 x\n%%EOF\n") << false;
+    }
+    void converterOutcome()
+    {
+        QFETCH(int, salida);
+        QFETCH(QByteArray, escribe);
+        QFETCH(bool, exito);
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_share->path() + u'/';
+        QDir().mkpath(m_dir->file("Output"));
+        m_dir->write("Output/" + base() + ".pdf", "%PDF-1.4 examen anterior\n%%EOF\n");
+        m_runner->answer = [&](const Command &c) {
+            if (c.program == u"/usr/bin/wkhtmltopdf" && !escribe.isEmpty()) {
+                QFile f(c.arguments.at(1));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(escribe);
+            }
+            return CommandResult{true, salida, {}, {}};
+        };
+        EXPORTARPDF();
+        const QString enRed = m_share->filePath("Output/" + base() + ".pdf");
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        const QString envio = primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString();
+        if (exito) {
+            QCOMPARE(m_dialogs->texts().at(0), QStringLiteral("El PDF fue exportado con Exito."));
+            QCOMPARE(envio, QStringLiteral("S"));
+            QFile f(enRed);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), escribe);
+        } else {
+            QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("No se pudo generar el PDF del examen")));
+            QCOMPARE(envio, QStringLiteral("N"));
+            QVERIFY(!QFileInfo::exists(enRed));
+            QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".pdf")));
+        }
     }
 
     // Stamp 0: the files are named by the exam's own time, which is kept for what follows.

@@ -7,9 +7,12 @@
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
+#include "platform/daylog.h"
+#include "platform/paths.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>
+#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -124,6 +127,71 @@ private slots:
         QCOMPARE(m_servicios->calls(), QStringList{"ENVIARARCHPLANODOCUMENTOACTUAL(123,CC)"});
         QVERIFY(m_dialogs->requests.isEmpty());
         QCOMPARE(contarFilas("bd_general"), 1); // work rows stay
+    }
+
+    // The station stopped after the save, before the summary files: the next start has the
+    // summary writer write them once, for the saved exam and its stamp, and logs it.
+    void startupWritesAMissingSummaryOnce()
+    {
+        struct Escritor : FakeServicios {
+            QStringList vistos;
+            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            {
+                const auto &s = MDIPRINCIPAL;
+                vistos << QStringLiteral("%1%2_%3 %4").arg(t, d).arg(s.NUMEROINTEXAMENGUARDAR).arg(s.FECHAHORAUNIX_GUARDADO);
+                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
+                                                    + QString::number(s.NUMEROINTEXAMENGUARDAR));
+                QDir().mkpath(carpeta);
+                QFile f(carpeta + QStringLiteral("/resumen.dat"));
+                return f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0;
+            }
+        } escritor;
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        settpruAbierto();
+        {
+            FakeServicios muda; // the save's summary writer never ran (station stopped)
+            QVERIFY(GUARDADOGENERAL());
+        }
+        setServicios(&escritor);
+        QCOMPARE(settpru::leer().at(0), QStringLiteral("1"));
+        MDIPRINCIPAL.reset(); // a new program run
+        QVERIFY(RECUPERARRESUMENPENDIENTE());
+        QCOMPARE(escritor.vistos, QStringList{"CC123_154 1768473005"});
+        QVERIFY(QFileInfo::exists(m_dir->file("BD2/15012026/CC123_154/resumen.dat")));
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR, 0); // the session values are put back
+        QFile log(DayLog::pathForToday());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("CC123_154 no tenía su archivo resumen.dat")));
+        // Once: the next start finds the file and writes nothing.
+        QVERIFY(!RECUPERARRESUMENPENDIENTE());
+        QCOMPARE(escritor.vistos.size(), 1);
+        setServicios(m_servicios.get());
+    }
+
+    // An open exam, an exam saved on another day or a summary already written: nothing to do.
+    void startupRecoveryLeavesOtherExams()
+    {
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        settpruAbierto();
+        QVERIFY(GUARDADOGENERAL());
+        const int llamadas = m_servicios->calls().size();
+        QStringList l = settpru::leer();
+        l[0] = QStringLiteral("0");
+        settpru::escribir(l); // open again: the resume takes care of it
+        QVERIFY(!RECUPERARRESUMENPENDIENTE());
+        l[0] = QStringLiteral("1");
+        settpru::escribir(l);
+        setMomentoGuardado(momento.addDays(1)); // started again the next day
+        QVERIFY(!RECUPERARRESUMENPENDIENTE());
+        QCOMPARE(m_servicios->calls().size(), llamadas);
     }
 
     // Every pair, then a second save of the same exam replaces its history rows.

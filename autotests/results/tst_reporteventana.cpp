@@ -111,7 +111,8 @@ private slots:
         QVERIFY(tinta);
     }
 
-    // The shipped templates only name data sets the window binds and columns those tables have.
+    // The shipped templates only name data sets of the work tables ("frDBDataSet_" + table) and
+    // columns those tables have.
     void shippedTemplatesMatchTheSchema_data()
     {
         QTest::addColumn<QString>("plantilla");

@@ -44,6 +44,10 @@ struct Estacion {
                 if (f.open(QIODevice::ReadOnly))
                     autostartEscrito = f.readAll();
                 autostartDestino = c.arguments.value(3);
+                if (cpEscribe) { // the root copy does its work
+                    QFile::remove(autostartDestino);
+                    QFile::copy(c.arguments.value(2), autostartDestino);
+                }
             }
             CommandResult r;
             r.started = true;
@@ -142,6 +146,7 @@ struct Estacion {
     int respuestaInmediata = -1; // -1 none, 0 not valid, 1 valid
     QByteArray autostartEscrito;
     QString autostartDestino;
+    bool cpEscribe = true; // false: the root copy "succeeds" without writing the file
     std::unique_ptr<TFormPrincipal> form; // last: destroyed first
 };
 } // namespace
@@ -163,16 +168,16 @@ private slots:
                                             << QByteArray("2.0.0.6\n") << false;
         QTest::newRow("marker present") << QString() << true << QByteArray("2.0.0.5\n") << todos << QStringList()
                                         << QByteArray("2.0.0.6\n") << false;
+        // A failed creation step leaves the version marker unwritten (an earlier one untouched).
         QTest::newRow("serial port fails") << "serie" << true << QByteArray("x\n") << todos
-                                           << QStringList{"Error en serie"} << QByteArray("2.0.0.6\n") << false;
+                                           << QStringList{"Error en serie"} << QByteArray("x\n") << false;
         QTest::newRow("configuration fails") << "config" << true << QByteArray("x\n") << todos
-                                             << QStringList{"Error en config"} << QByteArray("2.0.0.6\n") << false;
+                                             << QStringList{"Error en config"} << QByteArray("x\n") << false;
         QTest::newRow("database fails: no import")
             << "db" << true << QByteArray("x\n") << QStringList{"serie", "config", "db", "provision"}
-            << QStringList{"Error en db"} << QByteArray("2.0.0.6\n") << false;
+            << QStringList{"Error en db"} << QByteArray("x\n") << false;
         QTest::newRow("provisioning fails") << "provision" << true << QByteArray() << todos
-                                            << QStringList{"Error en provision", ACTUALIZADA} << QByteArray("2.0.0.6\n")
-                                            << false;
+                                            << QStringList{"Error en provision"} << QByteArray() << false;
         QTest::newRow("newer norm version: marker kept")
             << QString() << false << QByteArray("2.0.0.5\n") << todos << QStringList() << QByteArray("2.0.0.5\n") << true;
         QTest::newRow("newer norm version, no marker")
@@ -515,6 +520,25 @@ private slots:
             QCOMPARE(e.autostartDestino, e.dir.file(QStringLiteral("autostart")));
         QCOMPARE(QFile::exists(e.dir.file(QStringLiteral("actualizacion.act"))), actQueda);
         QVERIFY(f.Button_Iniciar->isEnabled());
+    }
+
+    // The root copy of the autostart file did not write it: the failure is shown and the
+    // station does not reboot into an updater that would not start.
+    void autostartNotWrittenNoReboot()
+    {
+        Estacion e;
+        e.cfg.USUARIO_QUVOWEB = QStringLiteral("estacion");
+        e.cfg.PASSWORD_QUVOWEB = QStringLiteral("clave");
+        e.respuestaInmediata = 1;
+        e.cpEscribe = false;
+        e.dir.write(QStringLiteral("actualizacion.act"), "2.0.0.7 \nKLOV_2007.tgz\n");
+        e.activar();
+        e.dialogs.answers = {true};
+        e.clock.advance(21000);
+        QVERIFY(e.dialogs.texts().join(u'|').contains(QStringLiteral("No se pudo escribir el archivo de inicio automático")));
+        for (const Command &c : e.runner.commands)
+            QVERIFY2(c.program != QLatin1String("/home/.pow/power"), "no reboot after a failed autostart rewrite");
+        QCOMPARE(e.dir.read(QStringLiteral("autostart")), AUTOSTART_DESKTOP);
     }
 
     void stepTwoErrorIsShownAndTheListIsStillFilled()

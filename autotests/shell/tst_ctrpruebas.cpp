@@ -189,21 +189,26 @@ private slots:
         testing::DialogRecorder dialogs; // the picture-load error and the F2 question
         registrarPrueba(1, atencionReal);
         bool visto = false;
+        QWidget principal;
         setMostrarModal([&](QDialog *w) {
             visto = true;
+            QCOMPARE(w->parentWidget(), &principal);
             QCOMPARE(static_cast<QDialog *>(MDIPRINCIPAL.ATENCION_), w);
             QCOMPARE(panelReceiver(PanelReceiver::Atencion), static_cast<PanelEventTarget *>(MDIPRINCIPAL.ATENCION_));
             QWidget *edit = w->findChild<QWidget *>(QStringLiteral("Edit_KeyDown"));
             QVERIFY(edit);
             QTest::keyClick(edit, Qt::Key_F2);
         });
-        QWidget principal;
         MDIPRINCIPAL.HACERATENCION = true;
         MDIPRINCIPAL.CONTROLPRUEBAS = 1;
         CTRPRUEBAS(&principal);
         QVERIFY(visto);
         QVERIFY(!MDIPRINCIPAL.ATENCION_);
         QCOMPARE(dialogs.requests.last().title, QStringLiteral("Desea Cerrar esta Prueba?"));
+        // Nothing saved: the writer never ran (it counts every save and the exam's first one).
+        QCOMPARE(MDIPRINCIPAL.CONTEOGUARDADOATENCION, 0);
+        QCOMPARE(MDIPRINCIPAL.REPETIR_EXAMEN, 0);
+        // Closed and freed: no window is left under the main window.
         QVERIFY(principal.findChildren<QDialog *>().isEmpty());
     }
 };

@@ -10,9 +10,12 @@
 #include "shell/iniciarpruebas.h"
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
+#include "battery/prueba.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -90,7 +93,7 @@ private slots:
             if (c.program == u"/usr/bin/wkhtmltopdf") {
                 QFile f(c.arguments.value(1));
                 if (f.open(QIODevice::WriteOnly))
-                    f.write("%PDF-1.4");
+                    f.write("%PDF-1.4\n%%EOF\n");
             }
             return CommandResult{true, 0, {}, {}};
         };
@@ -135,6 +138,18 @@ private slots:
         m_share.reset();
         m_dir.reset();
         m_runner.reset();
+    }
+
+    // Without a window manager the screen is centred by itself and a test window covers the
+    // screen's available area (the offscreen platform runs none).
+    void placedWithoutWindowManager()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        TFormVisualizarResultados p;
+        QCOMPARE(p.size(), QSize(688, 488));
+        QCOMPARE(p.geometry().center(), area.center());
+        TFormPrueba prueba;
+        QCOMPARE(prueba.geometry(), area);
     }
 
     void initialState_data()
@@ -237,6 +252,55 @@ private slots:
         QVERIFY(!p.Button_GuardarExamen->isEnabled());
         p.Button_Finalizar->click();
         QCOMPARE(p.result(), int(QDialog::Accepted));
+    }
+
+    // The station dies at the first box after the save (the converter failed): the summary files
+    // are already there, and exactly as the uninterrupted save leaves them.
+    void summaryFilesBeforeAnyBox()
+    {
+        m_runner->answer = [](const Command &) { return CommandResult{true, 1, {}, {}}; };
+        const QString salida = m_share->filePath("Output/CC" + fx.documento + "_");
+        QByteArray resumenEnLaCaja;
+        QStringList serviciosEnLaCaja;
+        QStringList datEnLaCaja;
+        m_dialogs->onRequest = [&](const Dialogs::Request &r) {
+            if (r.kind == Dialogs::Kind::OkCancel || !resumenEnLaCaja.isNull())
+                return;
+            QFile f(m_share->filePath("resumen.dat"));
+            resumenEnLaCaja = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("");
+            serviciosEnLaCaja = m_servicios->calls();
+            datEnLaCaja = QDir(m_share->filePath("Output")).entryList({"*.dat"});
+        };
+        TFormVisualizarResultados p;
+        p.abrirReporte = [] {};
+        guardar(p, 0, QStringLiteral("sin novedad"));
+        QCOMPARE(m_dialogs->texts().size(), 2);
+        QVERIFY(m_dialogs->texts().at(1).startsWith(QStringLiteral("No se pudo generar el PDF del examen")));
+        QVERIFY(!resumenEnLaCaja.isEmpty());
+        QVERIFY(serviciosEnLaCaja.contains("ENVIARARCHPLANODOCUMENTOACTUAL(" + fx.documento + "," + fx.tipo + ")"));
+        QCOMPARE(datEnLaCaja.size(), 1);
+        QFile f(m_share->filePath("resumen.dat"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), resumenEnLaCaja);
+        QCOMPARE(QDir(m_share->filePath("Output")).entryList({"*.dat"}), datEnLaCaja);
+    }
+
+    // The summary-file writer fails (its folder cannot be written): its error is shown and the
+    // PDF export still runs.
+    void endStepsIndependent()
+    {
+        QFile::remove(m_share->filePath("Output"));
+        {
+            QFile bloqueo(m_share->filePath("Output"));
+            QVERIFY(bloqueo.open(QIODevice::WriteOnly)); // a file where the folder should be
+        }
+        TFormVisualizarResultados p;
+        p.abrirReporte = [] {};
+        guardar(p, 0, QStringLiteral("sin novedad"));
+        QVERIFY(p.YA_GUARDO);
+        QCOMPARE(comandos("/usr/bin/wkhtmltopdf"), 1);
+        QVERIFY(m_dialogs->texts().size() >= 2);
+        QVERIFY(m_dialogs->texts().at(1).startsWith(QStringLiteral("No se pudo escribir el archivo")));
     }
 
     // Web exam: saved with neither state nor observations, no automatic PDF; "Exportar PDF" by hand.

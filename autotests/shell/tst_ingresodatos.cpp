@@ -401,7 +401,15 @@ private slots:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<bool>("seguro");
         QTest::newRow("digits") << "1234567" << true;
-        QTest::newRow("letters and blanks") << "AB 12" << true;
+        QTest::newRow("letters and digits") << "AB12" << true;
+        QTest::newRow("blank") << "AB 12" << false;
+        QTest::newRow("no-break space") << QStringLiteral("12\u00A034") << false;
+        QTest::newRow("sftp star") << "12*" << false;
+        QTest::newRow("sftp question mark") << "1?34" << false;
+        QTest::newRow("sftp bracket") << "[0-9]" << false;
+        QTest::newRow("double quote") << "12\"3" << false;
+        QTest::newRow("single quote") << "12'3" << false;
+        QTest::newRow("comma") << "12,3" << false;
         QTest::newRow("one dot") << "12.5" << true;
         QTest::newRow("empty") << "" << true;
         QTest::newRow("slash") << "1/2" << false;

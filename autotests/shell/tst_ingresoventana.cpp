@@ -117,6 +117,17 @@ private slots:
         QVERIFY(dialogs->requests.isEmpty());
     }
 
+    // A catalogue saved with a UTF-8 byte-order mark fills the lists like one without it.
+    void catalogueWithByteOrderMark()
+    {
+        dir->write(QStringLiteral("Regional/CO/CO.inc"), QByteArray("\xEF\xBB\xBF") + kCatalogo);
+        TFormIngreso f;
+        QVERIFY(f.catalogoCargado());
+        QCOMPARE(codigos(f.ComboBox_Escolaridad), (QStringList{"U", "B", "N"}));
+        QCOMPARE(codigos(f.ComboBox_Ciudad), (QStringList{"76001", "11001", "25754", "13001", "08001"}));
+        QVERIFY(dialogs->requests.isEmpty());
+    }
+
     // Data from a source preselect the lists; in confirmation mode only the buttons work and
     // "Continuar" accepts even without city or category, emptying the work tables.
     void confirmationShowsSourceData()

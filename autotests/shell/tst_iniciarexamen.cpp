@@ -253,7 +253,8 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.MODEUSO, kLocal);
     }
 
-    // A stored account: no login window; a user without password shows the user and starts nothing.
+    // A stored user without a password is no account: the login window is asked for, the user is
+    // shown and nothing starts.
     void webAccountWithoutPasswordStartsNothing()
     {
         MDIPRINCIPAL.MODEUSOPRINCIPAL = kWeb;

@@ -7,6 +7,7 @@
 #include "shell/provision.h"
 #include "testsupport.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,8 +52,15 @@ private slots:
         CONFIGURACION.reset();
         BAREMOS.reset();
         setSudoPasswordSource([] { return QStringLiteral("clave-raiz"); });
+        // The event file's month name follows the station's locale: these cases expect English
+        // names whatever the machine is set to (monthNameFollowsTheLocale sets its own).
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void cleanup() { setSudoPasswordSource(nullptr); }
+    void cleanup()
+    {
+        setSudoPasswordSource(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
 
     void isNumber_data()
     {
@@ -241,6 +249,23 @@ private slots:
         QVERIFY(runner.lines().isEmpty());
     }
 
+    // A script that cannot be written (its name leads into a folder that does not exist): the
+    // failure is shown and logged, nothing stays under the name, so the next start writes it.
+    void scriptNotWrittenIsReportedAndRemoved()
+    {
+        TempProgramDir dir;
+        RecordingRunner runner;
+        DialogRecorder dialogs;
+        QVERIFY(QFile::link(dir.path() + "falta/sftp_command", dir.file("sftp_command")));
+        QVERIFY(!ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND()));
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("No se pudo escribir el archivo sftp_command")));
+        QVERIFY(!QFileInfo(dir.file("sftp_command")).isSymLink() && !QFileInfo::exists(dir.file("sftp_command")));
+        QVERIFY(runner.lines().isEmpty()); // no chmod of a missing script
+        QVERIFY(ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND())); // the next start
+        QCOMPARE(dir.read("sftp_command"), SCRIPT_SFTPCOMMAND());
+    }
+
     void packages_data()
     {
         QTest::addColumn<QStringList>("presentes");
@@ -366,7 +391,14 @@ private slots:
         QTest::newRow("copytolocal") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Input/*.txt", "Input/"}
                                      << QByteArray("get /datos/Input/*.txt \"Input/\"\nquit\n") << 0;
         QTest::newRow("deletefile") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/x.txt"}
-                                    << QByteArray("rm /datos/Input/x.txt\nquit\n") << 0;
+                                    << QByteArray("rm \"/datos/Input/x.txt\"\nquit\n") << 0;
+        // One name, never a pattern: sftp takes wildcards inside quotes as they are; a quote or
+        // a backslash in the name cannot end the quoting.
+        QTest::newRow("deletefile with a wildcard") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/*_1.zuq"}
+                                                    << QByteArray("rm \"/datos/Input/*_1.zuq\"\nquit\n") << 0;
+        QTest::newRow("name with a quote and a backslash")
+            << QStringList{"copytoserver", "-", "2222", "muv", "srv", "/datos/Output", "Output/a\" \\b.dat"}
+            << QByteArray("cd \"/datos/Output\"\nput \"Output/a\\\" \\\\b.dat\"\nquit\n") << 0;
         QTest::newRow("verbo desconocido") << QStringList{"listar", "-", "2222", "muv", "srv", "/"} << QByteArray() << 1;
         QTest::newRow("salto de linea") << QStringList{"deletefile", "-", "22", "muv", "srv", "a\nrm *"} << QByteArray() << 1;
     }

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -229,9 +230,52 @@ private slots:
         QVERIFY(!m_menu->isHidden());
     }
 
-    void resumedGeneralLine()
+    // A damaged or planted identification or request time: refused with a clear message before
+    // anything is written (no exam folder, no "general.dat" anywhere), the menu comes back.
+    void unsafeNamesInProgressFile_data()
     {
-        QCOMPARE(lineaGeneralReanudada(1700000000, "CC", "12 3"), QStringLiteral("1700000000,CC,12 3\r\n"));
+        QTest::addColumn<int>("linea");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("path out of the program folder") << 3 << "CC../../../tmp/x";
+        QTest::newRow("slash in the number") << 3 << "CC12/34";
+        QTest::newRow("wildcard") << 3 << "CC12*";
+        QTest::newRow("only a type") << 3 << "CC";
+        QTest::newRow("request time with a slash") << 4 << "17/00";
+    }
+    void unsafeNamesInProgressFile()
+    {
+        QFETCH(int, linea);
+        QFETCH(QString, valor);
+        QStringList l = progreso("100000", "000000");
+        l[linea] = valor;
+        settpru::escribir(l);
+        INICIARPRUEBASSINTERMINAR(m_ventana);
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("(settpru) está dañado")));
+        QVERIFY(m_pasos.isEmpty());
+        QVERIFY(!m_menu->isHidden());
+        QVERIFY(!QFileInfo::exists(m_dir->file("BD2")));
+        QVERIFY(!QFileInfo::exists(m_share->filePath("general.dat")));
+        QCOMPARE(settpru::leer(), l);
+    }
+
+    // An error in the middle of a resumed exam ends it with the menu panels shown again.
+    void errorDuringResumeGivesMenuBack()
+    {
+        progreso("101001", "100000");
+        SESIONPASOS.ctrPruebas = [this](VentanaSesion &) {
+            QVERIFY(m_menu->isHidden());
+            throw std::runtime_error("falla de prueba");
+        };
+        bool lanzada = false;
+        try {
+            INICIARPRUEBASSINTERMINAR(m_ventana);
+        } catch (const std::runtime_error &) {
+            lanzada = true;
+        }
+        QVERIFY(lanzada);
+        QVERIFY(!m_menu->isHidden());
+        QVERIFY(!m_lateral->isHidden());
     }
 };
 

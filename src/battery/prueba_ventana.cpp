@@ -1,5 +1,6 @@
 // The window half of the test skeleton: controls, synchronous painting, event forwarding.
 #include "battery/prueba.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 
@@ -93,7 +94,7 @@ TFormPrueba::TFormPrueba(QWidget *owner) : QDialog(owner)
     setPalette(pal);
     setAutoFillBackground(true);
     resize(1022, 714);
-    setWindowState(Qt::WindowMaximized);
+    klov::maximizarEnPantalla(this);
 }
 
 TFormPrueba::~TFormPrueba()

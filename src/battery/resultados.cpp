@@ -36,6 +36,12 @@ void escribirArchivo(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+std::function<void()> &ganchoTrasCommit()
+{
+    static std::function<void()> gancho;
+    return gancho;
+}
+
 qint32 mediaRedondeada(qint64 suma, qint64 n)
 {
     if (n <= 0)
@@ -113,8 +119,6 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
     // Files written by this call: on a failure the earlier save's copies come back (a test saved
     // before keeps its rows and its flat files together).
     QList<ArchivoEscrito> escritos;
-    QStringList settpruAntes;
-    bool settpruCambiado = false;
     try {
         const bool hayItems = !r.items.isEmpty();
         DbConnection db;
@@ -149,24 +153,37 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         for (const SentenciaSql &s : r.adicionales)
             db.exec(s.sql, s.valores);
 
-        // The done line goes with the rows: written just before the commit, put back when the
-        // commit fails.
-        if (settpru::existe()) {
-            settpruAntes = settpru::leer();
-            QStringList lineas = settpruAntes;
-            if (r.lineaSettpru >= 0 && r.lineaSettpru < lineas.size())
-                lineas[r.lineaSettpru] = QStringLiteral("1");
-            settpru::escribir(lineas);
-            settpruCambiado = true;
-        }
         tx.commit();
-        settpruCambiado = false;
+        // Rows committed, done line not yet written: a stop here leaves the test to run again.
+        if (ganchoTrasCommit())
+            ganchoTrasCommit()();
 
         if (r.contadorGuardado)
             ++*r.contadorGuardado;
         if (MDIPRINCIPAL.REPETIR_EXAMEN < 1) {
             ++MDIPRINCIPAL.REPETIR_EXAMEN;
             ++MDIPRINCIPAL.NUMEROINTERNOEXAMEN;
+        }
+
+        // The done line follows the commit; a failure to write it leaves the rows saved and the
+        // test not done (it runs again on a resume), and is shown as what it is.
+        if (settpru::existe()) {
+            try {
+                QStringList lineas = settpru::leer();
+                if (r.lineaSettpru >= 0 && r.lineaSettpru < lineas.size())
+                    lineas[r.lineaSettpru] = QStringLiteral("1");
+                settpru::escribir(lineas);
+            } catch (const std::exception &e) {
+                const QString detalle = QString::fromUtf8(e.what());
+                DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; no se pudo marcar la prueba "
+                                                               "como realizada en settpru: ")
+                               + detalle);
+                Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
+                                     + QStringLiteral(" se guardaron, pero no se pudo marcar como realizada en el "
+                                                      "archivo de avance del examen.\n")
+                                     + detalle,
+                                 parent, QStringLiteral("Error"));
+            }
         }
 
         if (compartidaFalta) {
@@ -181,12 +198,6 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         }
         return true;
     } catch (const std::exception &e) {
-        if (settpruCambiado) {
-            try {
-                settpru::escribir(settpruAntes);
-            } catch (const std::exception &) {
-            }
-        }
         deshacer(escritos);
         const QString detalle = QString::fromUtf8(e.what());
         DayLog::append(r.nombrePrueba + QStringLiteral(": Error al guardar resultados: ") + detalle);

@@ -61,6 +61,9 @@ void borrarCarpetasAntiguas();
 // file adds the line feed); for integrator "2"/"3" the scrambled form.
 QByteArray contenidoDat(const QStringList &lineas);
 
+// Test seam: called after the rows' commit and before the "settpru" done line.
+std::function<void()> &ganchoTrasCommit();
+
 // Mean rounded to the nearest integer, halves to the even neighbour; 0 when n is 0.
 qint32 mediaRedondeada(qint64 suma, qint64 n);
 

@@ -1,5 +1,6 @@
 #include "core/comandos.h"
 
+
 #include "platform/dialogs.h"
 #include "core/configuracion.h"
 
@@ -21,6 +22,21 @@ QString sudoPassword()
     return ESTACION.PASSWORD_SUDO;
 }
 } // namespace
+
+ErrorComando::ErrorComando(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+
+CommandResult ejecutarIniciado(const Command &command)
+{
+    CommandResult r = runCommand(command);
+    if (!r.started) {
+        QString texto = QStringLiteral("No se pudo iniciar el programa \"") + command.program + u'"';
+        const QString detalle = QString::fromLocal8Bit(r.standardError).trimmed();
+        if (!detalle.isEmpty())
+            texto += QStringLiteral(": ") + detalle;
+        throw ErrorComando(texto);
+    }
+    return r;
+}
 
 void setSudoPasswordSource(std::function<QString()> source)
 {
@@ -44,7 +60,9 @@ bool COMPROBARAPPABIERTA()
     return true;
 }
 
-CommandResult RUNAPPROOTRESULTADO(const Command &command)
+namespace {
+// "sudo -S <program> <args...>", the password only on standard input.
+Command comandoSudo(const Command &command)
 {
     Command sudo = command;
     sudo.program = QStringLiteral("sudo");
@@ -52,12 +70,18 @@ CommandResult RUNAPPROOTRESULTADO(const Command &command)
     const QString password = sudoPassword();
     sudo.input = password.isEmpty() ? QByteArray() : (password + QLatin1Char('\n')).toUtf8();
     sudo.detached = false;
-    return runCommand(sudo);
+    return sudo;
+}
+} // namespace
+
+CommandResult RUNAPPROOTRESULTADO(const Command &command)
+{
+    return runCommand(comandoSudo(command));
 }
 
 QString RUNAPPROOT(const Command &command)
 {
-    return QString::fromLocal8Bit(RUNAPPROOTRESULTADO(command).standardError);
+    return QString::fromLocal8Bit(ejecutarIniciado(comandoSudo(command)).standardError);
 }
 
 QString RUNAPPROOT(const QString &program, const QStringList &arguments, int timeoutMs)
@@ -75,14 +99,18 @@ QString RUNAPP(const QString &program, const QString &parameter)
     c.program = program;
     c.arguments = {parameter};
     c.timeoutMs = -1;
-    return QString::fromLocal8Bit(runCommand(c).standardOutput);
+    return QString::fromLocal8Bit(ejecutarIniciado(c).standardOutput);
 }
 
 void VERIFICARLIBSQLITE(const QString &library, const QString &origin)
 {
     if (QFileInfo(library).exists() || QFileInfo(library).isSymLink())
         return;
-    RUNAPPROOT(QStringLiteral("ln"), {QStringLiteral("-s"), origin, library});
+    // The outcome is not checked, also when sudo cannot be started.
+    try {
+        RUNAPPROOT(QStringLiteral("ln"), {QStringLiteral("-s"), origin, library});
+    } catch (const ErrorComando &) {
+    }
 }
 
 } // namespace klov

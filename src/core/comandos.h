@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 namespace klov {
 
@@ -15,6 +16,16 @@ inline constexpr const char *NOMBREPROCESOKLOV = "KLOVLinux";
 inline constexpr const char *LIBSQLITE = "/usr/lib/libsqlite3.so";
 inline constexpr const char *LIBSQLITEORIGEN = "/usr/lib/arm-linux-gnueabihf/libsqlite3.so.0.8.6";
 
+// A program that could not be started (missing, not executable): its text names the program.
+class ErrorComando : public std::runtime_error {
+public:
+    explicit ErrorComando(const QString &texto);
+};
+
+// Runs the command; a program that cannot be started is raised as ErrorComando (its text names
+// the program), so the caller never goes on as if it had run.
+CommandResult ejecutarIniciado(const Command &command);
+
 // True when another station is running; then it has already shown
 // "!!!La Aplicación KLOV Ya esta Abierta..¡¡¡". Runs "ps -A" and looks for "KLOVLinux" twice.
 bool COMPROBARAPPABIERTA();
@@ -23,6 +34,7 @@ bool COMPROBARAPPABIERTA();
 // for it. The sudo password (setting PASSWORD_SUDO) goes only to sudo's standard input, followed
 // by a line break; it is on no command line and in no log. Returns what the command wrote to its
 // error output; the standard output is discarded. timeoutMs -1: wait as long as it takes.
+// Raises ErrorComando when sudo cannot be started (as RUNAPP does for its program).
 QString RUNAPPROOT(const QString &program, const QStringList &arguments = {}, int timeoutMs = -1);
 // The same for a prepared command (working directory, environment and timeout are kept; its
 // own standard input is not used, sudo reads the password from there).

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
+#include <cmath>
 #include <QSaveFile>
 
 namespace klov {
@@ -116,14 +117,15 @@ QString booleanoATexto(bool valor)
 
 QString flotanteATexto(double valor)
 {
-    QLocale loc;
+    // Machine-read numbers are written in one form ("0.25") whatever the station's locale.
+    QLocale loc = QLocale::c();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc.toString(valor, 'g', 15);
 }
 
 double textoAFlotante(const QString &texto)
 {
-    QLocale loc;
+    QLocale loc = QLocale::c();
     loc.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double v = loc.toDouble(texto.trimmed(), &ok);
@@ -205,7 +207,9 @@ void CARGARARCHIVOCONFIG()
             c.VOLUMEN_TONOS = 0;
         } else {
             try {
-                c.VOLUMEN_TONOS = textoAFlotante(l.at(16));
+                const double ganancia = textoAFlotante(l.at(16));
+                // A gain outside 0 to 1 (also "nan" and "inf") reads as the default.
+                c.VOLUMEN_TONOS = std::isfinite(ganancia) && ganancia >= 0.0 && ganancia <= 1.0 ? ganancia : 0.25;
             } catch (const ErrorConfiguracion &e) {
                 throw ErrorConfiguracion(e.texto() + QStringLiteral(" (configuracion.txt, línea 17)"));
             }

@@ -1,5 +1,6 @@
 #include "core/panellink.h"
 
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -211,9 +212,11 @@ bool PanelLink::open(const QString &device)
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     connect(m_port, &QSerialPort::readyRead, this, &PanelLink::readPort);
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { portError(int(e)); });
     // The link is the command sink even without a port: commands are then dropped.
     PANELLINK.SDPOSERIALCONEX = this;
     if (!m_port->open(QIODevice::ReadWrite)) {
+        QObject::disconnect(m_port, nullptr, this, nullptr);
         delete m_port;
         m_port = nullptr;
         Dialogs::message(QStringLiteral("Could not open device ") + device);
@@ -225,8 +228,9 @@ bool PanelLink::open(const QString &device)
 void PanelLink::close()
 {
     if (m_port) {
+        QObject::disconnect(m_port, nullptr, this, nullptr);
         m_port->close();
-        delete m_port;
+        m_port->deleteLater(); // may be called from the port's own signal
         m_port = nullptr;
     }
     m_waiting.clear();
@@ -243,6 +247,23 @@ void PanelLink::sendPanel(const QByteArray &command)
     if (!isOpen())
         return;
     m_port->write(command);
+}
+
+void PanelLink::portError(int error)
+{
+    // Errors of an open port (device unplugged, read or write failure): the link is gone. The
+    // port is closed, the panel counts as absent (the next exam start is refused) and the
+    // operator is told once.
+    if (!m_port || !m_port->isOpen() || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    const QString detalle = m_port->errorString();
+    close();
+    PANELLINK.VERIFICARPANEL = 0;
+    ++m_portErrors;
+    const QString texto = QStringLiteral("Error en la comunicación con el Panel (") + m_device + QStringLiteral("): ")
+        + detalle;
+    DayLog::append(texto);
+    Dialogs::message(texto);
 }
 
 void PanelLink::readPort()

@@ -136,6 +136,9 @@ public:
     bool isOpen() const;
     QString device() const { return m_device; }
 
+    // A serial error after the port opened (device gone, read or write failure) closes the port,
+    // sets VERIFICARPANEL to 0, writes the error to the day log and shows it once.
+
     // Writes the command's bytes to the port (nothing when the port is closed).
     void sendPanel(const QByteArray &command) override;
 
@@ -147,6 +150,7 @@ public:
     quint64 bytesReceived() const { return m_bytesReceived; }
     quint64 receiveEvents() const { return m_events; }
     qsizetype bytesWaiting() const { return m_waiting.size() - m_offset; }
+    quint64 portErrors() const { return m_portErrors; }
 
 signals:
     // After each receive event that took bytes.
@@ -154,6 +158,7 @@ signals:
 
 private:
     void readPort();
+    void portError(int error);
     void pullPort();
     void scheduleEvent();
 
@@ -164,6 +169,7 @@ private:
     bool m_scheduled = false;
     quint64 m_bytesReceived = 0;
     quint64 m_events = 0;
+    quint64 m_portErrors = 0;
 };
 
 } // namespace klov

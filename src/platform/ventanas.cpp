@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 namespace klov {
 
@@ -94,6 +96,32 @@ void protegido(QWidget *parent, const std::function<void()> &handler)
 void setMostrarVentanaModal(std::function<int(QDialog &)> mostrar)
 {
     mostrarSeam() = std::move(mostrar);
+}
+
+namespace {
+QRect areaDisponible(QWidget *ventana)
+{
+    QScreen *pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry() : QRect();
+}
+} // namespace
+
+void maximizarEnPantalla(QWidget *ventana)
+{
+    const QRect area = areaDisponible(ventana);
+    if (area.isValid())
+        ventana->setGeometry(area);
+    ventana->setWindowState(ventana->windowState() | Qt::WindowMaximized);
+}
+
+void centrarEnPantalla(QWidget *ventana)
+{
+    const QRect area = areaDisponible(ventana);
+    if (!area.isValid())
+        return;
+    QRect r(QPoint(0, 0), ventana->size());
+    r.moveCenter(area.center());
+    ventana->move(r.topLeft());
 }
 
 } // namespace klov

@@ -13,6 +13,13 @@ class QWidget;
 
 namespace klov {
 
+// Window placement that does not rely on a window manager: where none runs (a kiosk session,
+// Xvfb) the window state alone is not honoured, so the windows place themselves on the screen.
+// Full screen: the screen's available geometry, and the maximised state for a window manager.
+void maximizarEnPantalla(QWidget *ventana);
+// The window (at its current size) centred on the screen's available geometry.
+void centrarEnPantalla(QWidget *ventana);
+
 // Borderless, white, fixed client size, centred on the screen when shown.
 void prepararVentana(QDialog *ventana, const char *nombre, int ancho, int alto);
 // Title label: bold Arial of the given pixel size, centred horizontally at the given top.

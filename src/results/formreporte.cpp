@@ -1,4 +1,5 @@
 #include "results/formreporte.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "platform/informe.h"
@@ -109,6 +110,7 @@ TFormReporte::TFormReporte(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Reporte Resultados"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(684, 513);
+    klov::centrarEnPantalla(this);
     setStyleSheet(QStringLiteral("TFormReporte { background: white; }"));
     setAutoFillBackground(true);
     QPalette p = palette();

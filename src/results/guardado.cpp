@@ -1,7 +1,9 @@
 #include "results/guardado.h"
 
 #include "platform/clock.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "results/basedatos.h"
 #include "core/servicios.h"
 #include "core/baremos.h"
@@ -9,6 +11,7 @@
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -200,9 +203,80 @@ bool GUARDADOGENERAL()
     if (general)
         MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(momento);
 
-    settpru::marcarExamenCerrado();
+    // The history holds the exam from here on: a progress file that cannot be closed is told as
+    // such, and the summary file is written all the same.
+    try {
+        settpru::marcarExamenCerrado();
+    } catch (const std::exception &e) {
+        const QString texto = QStringLiteral("El examen se guardó en el historial, pero no se pudo cerrar en el archivo "
+                                             "de avance (settpru): ")
+            + QString::fromUtf8(e.what());
+        DayLog::append(texto);
+        Dialogs::message(texto, nullptr, QStringLiteral("Guardar Examenes"));
+    }
     servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
     return true;
+}
+
+bool RECUPERARRESUMENPENDIENTE()
+{
+    if (!settpru::existe())
+        return false;
+    const QStringList l = settpru::leer();
+    const QString identificacion = l.value(3);
+    if (l.value(0) != u"1" || identificacion.size() <= 2)
+        return false;
+    const QString tipo = identificacion.left(2);
+    const QString documento = identificacion.mid(2);
+    const QDate hoy = (momentoFijado().isValid() ? momentoFijado()
+                                                 : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
+                          .date();
+
+    qint32 examen = 0;
+    QDateTime fin;
+    {
+        DbConnection db;
+        QSqlQuery q = db.select(QStringLiteral("select NEXAMEN, FECHA_FINAL from pr_general_resumen where NDOCUMENTO = ? "
+                                               "and TIPODOC = ? and FECHA_FINAL like ? order by NEXAMEN desc"),
+                                {documento, tipo, hoy.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("%")});
+        if (!q.next())
+            return false;
+        examen = q.value(0).toInt();
+        fin = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    const QString carpeta = QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + tipo + documento
+        + u'_' + QString::number(examen);
+    if (QFileInfo::exists(programPath(carpeta + QStringLiteral("/resumen.dat"))))
+        return false;
+
+    // The summary writer reads the exam from the session values, as right after the save.
+    auto &s = MDIPRINCIPAL;
+    const QString antesDocumento = s.NUMERODOCUMENTO, antesTipo = s.TIPODOC;
+    const qint32 antesExamen = s.NUMEROINTEXAMENGUARDAR;
+    const qint64 antesSello = s.FECHAHORAUNIX_GUARDADO;
+    s.NUMERODOCUMENTO = documento;
+    s.TIPODOC = tipo;
+    s.NUMEROINTEXAMENGUARDAR = examen;
+    if (fin.isValid())
+        s.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(fin);
+    bool escrito = false;
+    try {
+        escrito = servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
+    } catch (...) {
+        s.NUMERODOCUMENTO = antesDocumento;
+        s.TIPODOC = antesTipo;
+        s.NUMEROINTEXAMENGUARDAR = antesExamen;
+        s.FECHAHORAUNIX_GUARDADO = antesSello;
+        throw;
+    }
+    s.NUMERODOCUMENTO = antesDocumento;
+    s.TIPODOC = antesTipo;
+    s.NUMEROINTEXAMENGUARDAR = antesExamen;
+    s.FECHAHORAUNIX_GUARDADO = antesSello;
+    DayLog::append(QStringLiteral("Inicio: el examen guardado ") + tipo + documento + u'_' + QString::number(examen)
+                   + QStringLiteral(" no tenía su archivo resumen.dat; ")
+                   + (escrito ? QStringLiteral("se escribió ahora.") : QStringLiteral("no se pudo escribir.")));
+    return escrito;
 }
 
 } // namespace klov

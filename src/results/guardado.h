@@ -24,6 +24,12 @@ void UPDATE_RESULTADO_OBSERVACIONES();
 // True when the copy was committed (also when the examinee had no summary row: nothing to copy).
 bool GUARDADOGENERAL();
 
+// Start-up: when "settpru" is closed and names an exam saved today into the history whose
+// "resumen.dat" is missing from its exam folder (the station stopped between the save and its
+// summary files), has the summary-file writer write it, as the save would have, and logs it.
+// True when the writer reported the file written.
+bool RECUPERARRESUMENPENDIENTE();
+
 // Indexes the history queries need (by document number and type, by document number and end
 // date), created when missing (IF NOT EXISTS); once per database file and program run.
 void ASEGURARINDICESHISTORIAL();

@@ -216,14 +216,32 @@ void imprimirReporteHtml(const QString &numeroDocumento, const QString &tipoDoc,
         Dialogs::message(QStringLiteral("No se pudo abrir el navegador para imprimir el reporte (/usr/bin/firefox)."));
 }
 
+bool pdfCompleto(const QString &rutaPdf)
+{
+    QFile f(rutaPdf);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 10)
+        return false;
+    if (f.read(5) != "%PDF-")
+        return false;
+    // A complete file ends with its end-of-file marker (followed at most by line ends).
+    f.seek(qMax<qint64>(0, f.size() - 64));
+    return f.readAll().trimmed().endsWith("%%EOF");
+}
+
 bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf)
 {
+    // An earlier PDF of the same name never counts as this conversion's result.
+    if (QFileInfo::exists(rutaPdf) && !QFile::remove(rutaPdf))
+        return false;
     Command c;
     c.program = QStringLiteral("/usr/bin/wkhtmltopdf");
     c.arguments = QStringList{rutaHtml, rutaPdf};
     c.timeoutMs = 120000;
-    runCommand(c);
-    return QFileInfo::exists(rutaPdf);
+    const CommandResult r = runCommand(c);
+    if (r.started && r.exitCode == 0 && pdfCompleto(rutaPdf))
+        return true;
+    QFile::remove(rutaPdf); // half-written or left by a failed converter
+    return false;
 }
 
 } // namespace klov

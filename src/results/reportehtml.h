@@ -25,7 +25,12 @@ void imprimirReporteHtml(const QString &numeroDocumento, const QString &tipoDoc,
 // Writes a text file as UTF-8, replacing it; throws std::runtime_error when it cannot.
 void escribirTexto(const QString &ruta, const QString &texto);
 
-// Runs "/usr/bin/wkhtmltopdf" html pdf (two arguments, no shell) and waits; true when the PDF exists.
+// Runs "/usr/bin/wkhtmltopdf" html pdf (two arguments, no shell) and waits. The PDF of that name is
+// removed first; true only when the converter ended well (exit code 0, not killed at its time
+// limit) and left a complete PDF (starts with "%PDF-", ends with "%%EOF"). On a failure no PDF
+// is left behind.
 bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf);
+// True when the file is a complete PDF as above.
+bool pdfCompleto(const QString &rutaPdf);
 
 } // namespace klov

@@ -92,18 +92,21 @@ void Arranque::FormCreate()
         }
     };
 
-    paso(m_pasos.abrirPuertoSerie);
-    paso(m_pasos.CARGARCONFIG);
+    bool todos = paso(m_pasos.abrirPuertoSerie);
+    todos = paso(m_pasos.CARGARCONFIG) && todos;
     if (paso(m_pasos.VERIFICARCREAR_DB))
-        paso(m_pasos.VERIFICARCOPIARDB);
+        todos = paso(m_pasos.VERIFICARCOPIARDB) && todos;
+    else
+        todos = false;
     if (m_pasos.VERIFICARCREAR_ARCHIVOSCARPETAS)
-        paso([this] {
+        todos = paso([this] {
             if (!m_pasos.VERIFICARCREAR_ARCHIVOSCARPETAS())
                 m_terminar = true;
-        });
+        }) && todos;
 
-    // Version marker for the updater; not written when the station refuses to run.
-    if (m_terminar)
+    // Version marker for the updater: it says this version started well, so it is written only
+    // when every creation step succeeded and the station runs.
+    if (m_terminar || !todos)
         return;
     paso([this] {
         const QString marca = programPath(QStringLiteral("inicioklov.txt"));
@@ -182,6 +185,13 @@ void Arranque::Timer1Timer()
         FORMINILOCAL();
     } catch (...) {
         mostrarError(textoExcepcion(std::current_exception()));
+    }
+    if (m_pasos.RECUPERARRESUMENPENDIENTE) {
+        try {
+            m_pasos.RECUPERARRESUMENPENDIENTE();
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+        }
     }
     m_timer3->start(10000);
     if (!INTERCAMBIO.CARPETAREDCONECTADA && !cfg.CARPETACOMPARTIDA.isEmpty()) {
@@ -351,6 +361,10 @@ void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
     if (!comandoHecho(RUNAPPROOTRESULTADO(cp)))
         throw std::runtime_error(("No se pudo escribir el archivo de inicio automático con permisos de administrador: "
                                   + archivo).toStdString());
+    // Nothing may reboot into an autostart file that does not hold the new entries.
+    QFile escrito(archivo);
+    if (!escrito.open(QIODevice::ReadOnly) || escrito.readAll() != contenido)
+        throw std::runtime_error(("No se pudo escribir el archivo de inicio automático: " + archivo).toStdString());
 }
 
 } // namespace klov

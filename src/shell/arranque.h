@@ -59,6 +59,8 @@ struct PasosArranque {
 
     // Step 1
     std::function<qint32()> OBTENERNUMINTERNOMAXBD;
+    // After it: the summary file of an exam saved today that the station left without one.
+    std::function<void()> RECUPERARRESUMENPENDIENTE;
 
     // The web-account check: validates (usuario, password) away from the GUI thread and calls
     // done(result) on the GUI thread. done may be called late or never.

@@ -3,7 +3,9 @@
 #include "core/servicios.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
+#include "platform/ventanas.h"
 #include "results/basedatos.h"
+#include "results/guardado.h"
 #include "results/importardbase.h"
 #include "results/numeroexamen.h"
 #include "shell/arranque.h"
@@ -74,11 +76,12 @@ PasosArranque pasosEstacion()
     p.chequeoTonos = [] { CHEQUEOTONOSINICIO(); };
     p.mostrarAcceso = [](QWidget *owner, const QString &clave) {
         TFormPassworInicialApp acceso(clave, owner);
-        acceso.setWindowState(Qt::WindowMaximized);
+        klov::maximizarEnPantalla(&acceso);
         return acceso.exec() == QDialog::Accepted;
     };
     p.terminarAplicacion = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     p.OBTENERNUMINTERNOMAXBD = [] { return OBTENERNUMINTERNOMAXBD(); };
+    p.RECUPERARRESUMENPENDIENTE = [] { RECUPERARRESUMENPENDIENTE(); };
     p.verificarCuentaWeb = [](const QString &usuario, const QString &password, std::function<void(bool)> done) {
         // Never waited for: a result that comes after Timer2 is dropped by done.
         QThread *hilo = QThread::create([usuario, password, done] {

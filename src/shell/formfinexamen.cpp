@@ -1,4 +1,5 @@
 #include "shell/formfinexamen.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "results/exportar.h"
@@ -131,6 +132,7 @@ void TFormVisualizarResultados::construir()
     setWindowTitle(QStringLiteral("Visualizar Resultados"));
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(688, 488);
+    klov::centrarEnPantalla(this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -297,10 +299,12 @@ void TFormVisualizarResultados::Button_GuardarExamenClick()
     Memo_Observaciones->setEnabled(false);
     Button_GuardarExamen->setEnabled(false);
     Label_repetir->hide();
-    if (s.MODEUSO != QStringLiteral("Gestión Quvo Web"))
-        Button_ExportarPDFClick();
+    // The summary files an integrator reads come first, before any box of the PDF export can
+    // hold the station; each step reports its own failure and the other still runs.
     if (s.MODEUSO == QStringLiteral("Modo Local"))
-        ENVIARARCHPLANODOCUMENTO();
+        klov::protegido(this, [this] { ENVIARARCHPLANODOCUMENTO(); });
+    if (s.MODEUSO != QStringLiteral("Gestión Quvo Web"))
+        klov::protegido(this, [this] { Button_ExportarPDFClick(); });
 }
 
 void TFormVisualizarResultados::Button_ImprimirClick()

@@ -1,4 +1,5 @@
 #include "shell/formingreso.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -240,6 +241,7 @@ TFormIngreso::TFormIngreso(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormIngreso"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(805, 424);
+    klov::centrarEnPantalla(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -332,7 +334,9 @@ void TFormIngreso::FormCreate()
         QFile file(ruta);
         if (!file.open(QIODevice::ReadOnly))
             throw ErrorCatalogo(QStringLiteral("No se pudo leer el catálogo regional ") + ruta + QLatin1Char('.'));
-        const QByteArray texto = file.readAll();
+        QByteArray texto = file.readAll();
+        if (texto.startsWith("\xEF\xBB\xBF")) // saved by an editor with a UTF-8 byte-order mark
+            texto.remove(0, 3);
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(texto, &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject())

@@ -1,4 +1,5 @@
 #include "shell/formlistapruebas.h"
+#include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
 #include "core/mdiprincipal.h"
@@ -38,6 +39,7 @@ TFormListaPruebas::TFormListaPruebas(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormListaPruebas"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(685, 456);
+    klov::centrarEnPantalla(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -122,8 +122,13 @@ void MOSTRARPANELES(VentanaSesion &v, bool visible)
 
 void VACIARCACHESSISTEMA()
 {
-    RUNAPPROOT(QStringLiteral("sync"));
-    RUNAPPROOT(QStringLiteral("sysctl"), {QStringLiteral("-w"), QStringLiteral("vm.drop_caches=3")});
+    // Only a cache flush: a helper that cannot be started is logged (by the runner) and the
+    // exam goes on.
+    try {
+        RUNAPPROOT(QStringLiteral("sync"));
+        RUNAPPROOT(QStringLiteral("sysctl"), {QStringLiteral("-w"), QStringLiteral("vm.drop_caches=3")});
+    } catch (const ErrorComando &) {
+    }
 }
 
 void SELECCIONARPRUEBASSELECTOR(const QString &selector, bool porLetras)

@@ -1,5 +1,6 @@
 #include "exchange/serviciosestacion.h"
 #include "core/comandos.h"
+#include "platform/ventanas.h"
 #include "shell/formprincipal.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     TFormPrincipal form;
     if (form.terminacionSolicitada())
         return 0;
-    form.showMaximized();
+    klov::maximizarEnPantalla(&form);
+    form.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "shell/provision.h"
+#include "platform/daylog.h"
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -163,12 +165,19 @@ bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido)
     const QString ruta = programPath(nombre);
     if (QFileInfo::exists(ruta))
         return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole or not at all: a short or failed write is reported and nothing stays under
+    // the name, so the next start writes the script again (an existing one is never rewritten).
+    QSaveFile f(ruta);
+    const bool escrito = f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+    if (!escrito || QFileInfo(ruta).size() != contenido.size()) {
+        const QString texto = QStringLiteral("No se pudo escribir el archivo ") + nombre + QStringLiteral(" (") + ruta
+            + QStringLiteral("): ") + f.errorString();
+        QFile::remove(ruta);
+        DayLog::append(texto);
+        Dialogs::message(texto);
         return false;
-    f.write(contenido);
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    }
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                      | QFileDevice::ExeOther);
     RUNAPPROOT(QStringLiteral("chmod"), {QStringLiteral("+x"), ruta});
@@ -456,37 +465,42 @@ sftp_lote() {
     sshpass -e sftp -P "$puerto" -- "$usuario@$servidor_remoto"
 }
 
+# A value as one quoted sftp name: \ and " escaped; inside quotes sftp takes *, ? and [ as they are.
+nombre() {
+    printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"
+}
+
 case "$1" in
     mkdir)
         sftp_lote <<EOF
-cd "$6"
-mkdir "$7"
+cd $(nombre "$6")
+mkdir $(nombre "$7")
 quit
 EOF
         ;;
     deldir)
         sftp_lote <<EOF
-cd "/$6/"
-rmdir "$7"
+cd $(nombre "/$6/")
+rmdir $(nombre "$7")
 quit
 EOF
         ;;
     copytoserver)
         sftp_lote <<EOF
-cd "$6"
-put "$7"
+cd $(nombre "$6")
+put $(nombre "$7")
 quit
 EOF
         ;;
     copytolocal)
         sftp_lote <<EOF
-get $6 "$7"
+get $6 $(nombre "$7")
 quit
 EOF
         ;;
     deletefile)
         sftp_lote <<EOF
-rm $6
+rm $(nombre "$6")
 quit
 EOF
         ;;

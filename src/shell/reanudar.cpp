@@ -37,18 +37,30 @@ bool numeroDeLinea(const QString &texto, int linea, qint32 &valor)
 
 } // namespace
 
-QString lineaGeneralReanudada(qint64 fechaHoraUnix, const QString &tipoDoc, const QString &numeroDocumento)
-{
-    return QString::number(fechaHoraUnix) + u',' + tipoDoc + u',' + numeroDocumento + QStringLiteral("\r\n");
-}
-
 void INICIARPRUEBASSINTERMINAR(QWidget *mainWindow)
 {
     VentanaSesion ventana = ventanaSesion(mainWindow);
     INICIARPRUEBASSINTERMINAR(ventana);
 }
 
+namespace {
+void reanudar(VentanaSesion &ventana);
+}
+
 void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana)
+{
+    try {
+        reanudar(ventana);
+    } catch (...) {
+        // An abandoned resumption gives the operator the menu back before the error is reported.
+        MOSTRARPANELES(ventana, true);
+        throw;
+    }
+}
+
+namespace {
+
+void reanudar(VentanaSesion &ventana)
 {
     auto &s = MDIPRINCIPAL;
     const qint32 numeroAnterior = s.NUMEROINTERNOEXAMEN;
@@ -93,6 +105,18 @@ void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana)
         qint32 consecutivo = 0;
         qint32 interno = 0;
         if (!numeroDeLinea(e.consecutivo, 5, consecutivo) || !numeroDeLinea(e.numeroInterno, 6, interno)) {
+            MOSTRARPANELES(ventana, true);
+            return;
+        }
+        // The identification and the request time become the exam folder's and files' names:
+        // the intake's check applies to a damaged or planted progress file too.
+        if (e.identificacion.size() <= 2 || !ESVALORSEGUROARCHIVO(e.identificacion)
+            || !ESVALORSEGUROARCHIVO(e.fechaHoraUnix)) {
+            Dialogs::message(QStringLiteral("El archivo de avance del examen (settpru) está dañado: la identificación "
+                                            "\"%1\" o la fecha de la solicitud \"%2\" no son válidas. El examen "
+                                            "pendiente no se puede continuar.")
+                                 .arg(e.identificacion, e.fechaHoraUnix),
+                             ventana.owner);
             MOSTRARPANELES(ventana, true);
             return;
         }
@@ -156,5 +180,7 @@ void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana)
     // 10. Session end: end-of-exam screen, save, delivery, panels, request removal, list refresh.
     FINALIZARSESIONEXAMEN(ventana);
 }
+
+} // namespace
 
 } // namespace klov

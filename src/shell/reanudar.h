@@ -17,7 +17,5 @@ void INICIARPRUEBASSINTERMINAR(VentanaSesion &ventana);
 // The same for the main window (its controls found by ventanaSesion(); nullptr allowed).
 void INICIARPRUEBASSINTERMINAR(QWidget *mainWindow = nullptr);
 
-// "general.dat" line of a resumed exam: FECHAHORAUNIX, ",", TIPODOC, ",", NUMERODOCUMENTO, CR, LF.
-QString lineaGeneralReanudada(qint64 fechaHoraUnix, const QString &tipoDoc, const QString &numeroDocumento);
 
 } // namespace klov

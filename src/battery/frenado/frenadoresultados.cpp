@@ -26,7 +26,7 @@ ResultadoPrueba resultado(const QList<ITEMSREGFRENADO> &items, const QDateTime &
         r.items << SentenciaSql{
             QStringLiteral("insert into bd_frenado (ITEM, NEXAMEN, NREFERENCIA, TIPODOC, NDOCUMENTO, RESULT, "
                            "TIEMPOPARC, TIEMPOTOTA) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {qint32(i), s.NUMEROINTERNOEXAMEN, s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO,
+            {qint32(i), s.NUMEROINTEXAMENGUARDAR, s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO,
              textoResultado(it), QString::number(it.TIEMPOPARCIAL), QString::number(it.TIEMPOTOTAL)}};
         r.lineasDat << lineaDat(s.FECHAHORAUNIX, s.TIPODOC, s.NUMERODOCUMENTO, it);
     }

@@ -63,7 +63,7 @@ ValoresItem valores(const ITEMSREGPERCEPCION &item)
 
 QString textoReal(double x)
 {
-    QLocale locale;
+    QLocale locale = QLocale::c(); // stored numbers: one form whatever the locale
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(x, 'g', 15);
 }

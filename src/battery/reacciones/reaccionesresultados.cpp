@@ -26,7 +26,7 @@ ResultadoPrueba resultado(const QList<ITEMSREG> &items, const QDateTime &fecha)
         r.items << SentenciaSql{
             QStringLiteral("insert into bd_reaccion (ITEM, NEXAMEN, NREFERENCIA, TIPODOC, NDOCUMENTO, RESULT, "
                            "ESTPED, ESTCONTE, TIEMPO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {qint32(i), s.NUMEROINTERNOEXAMEN, s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO,
+            {qint32(i), s.NUMEROINTEXAMENGUARDAR, s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO,
              textoResultado(it), nombreBD(it.ESTIMULOPEDIDO), nombreBD(it.ESTIMULOCONTESTADO),
              QString::number(it.TIEMPO)}};
         r.lineasDat << lineaDat(s.FECHAHORAUNIX, s.TIPODOC, s.NUMERODOCUMENTO, it);
