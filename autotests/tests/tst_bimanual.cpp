@@ -403,6 +403,8 @@ private slots:
         b.soltar();
         b.soltar();
         QCOMPARE(b.l->ESTADO, prueba::ENENSAYO);
+        QVERIFY(!b.l->visible(QStringLiteral("Label_Fondo")));
+        QVERIFY(b.l->visible(QStringLiteral("panel_Frame_Indicativos")));
         b.hastaMs(100);
         b.mover(0, 0);
         b.hastaMs(300);
@@ -424,6 +426,9 @@ private slots:
         b.soltar();
         QCOMPARE(b.l->ESTADO, prueba::ENPRUEBA);
         QVERIFY(!b.l->visible(QStringLiteral("panel_Frame_Indicativos")));
+        QVERIFY(!b.l->visible(QStringLiteral("Label_Fondo")));
+        QVERIFY(!b.l->visible(QStringLiteral("Label_Instruccion1")));
+        QVERIFY(b.l->visible(QStringLiteral("panel_Estimulo_Izq")));
         b.hastaMs(1000);
         b.mover(kCentro, 0);
         b.hastaMs(1400);

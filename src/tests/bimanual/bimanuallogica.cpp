@@ -644,6 +644,14 @@ void BimanualLogica::FASEPRUEBA(bool v)
     vista()->aplicarControles();
 }
 
+void BimanualLogica::VERLABELINSTRUCCION(bool v)
+{
+    setControl(QStringLiteral("Label_Instruccion1"), v);
+    setControl(QStringLiteral("Label_Instruccion2"), v);
+    setControl(QStringLiteral("Label_Fondo"), v);
+    vista()->aplicarControles();
+}
+
 void BimanualLogica::VISUALRESULTADOSFASE(bool v)
 {
     marcoResultados(v, true);

@@ -192,6 +192,7 @@ public:
     void crearControles() override;
     void VISUALTITULO1(bool VISIBLE_) override;
     void FASEPRUEBA(bool VISIBLE_) override;
+    void VERLABELINSTRUCCION(bool VISIBLE_) override;
     void VISUALRESULTADOSFASE(bool VISIBLE_) override;
     void PANELVISIBLEESTIMULOMENSAJES(bool VISIBLE_) override;
 
