@@ -459,14 +459,31 @@ void BimanualLogica::pintarCamino(QImage &panel, const QImage &camino, qint32 x)
 {
     if (panel.isNull())
         return;
-    QPainter p(&panel);
-    // The road window over the picture; rows above or below the picture show the background.
+    // The road window over the picture, one row copy per panel row; rows above or below the
+    // picture show the background.
     const QRect ventana(OFFSETCAMINO, POS, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO);
     const QRect dentro = ventana.intersected(camino.rect());
-    if (dentro != ventana)
-        p.fillRect(panel.rect(), QColor(220, 220, 220));
-    if (!dentro.isEmpty())
-        p.drawImage(dentro.topLeft() - ventana.topLeft(), camino, dentro);
+    const int ancho = std::min(panel.width(), ANCHOCUADROCAMINO);
+    const bool rapido = camino.format() == QImage::Format_RGB32 && panel.format() == QImage::Format_RGB32
+        && dentro.width() == ventana.width();
+    const QRgb fondo = qRgb(220, 220, 220);
+    if (rapido) {
+        for (int y = 0; y < panel.height(); ++y) {
+            auto *destino = reinterpret_cast<QRgb *>(panel.scanLine(y));
+            const int fila = POS + y;
+            if (fila < 0 || fila >= camino.height())
+                std::fill(destino, destino + panel.width(), fondo);
+            else
+                std::copy_n(reinterpret_cast<const QRgb *>(camino.constScanLine(fila)) + OFFSETCAMINO, ancho, destino);
+        }
+    }
+    QPainter p(&panel);
+    if (!rapido) {
+        if (dentro != ventana)
+            p.fillRect(panel.rect(), QColor(fondo));
+        if (!dentro.isEmpty())
+            p.drawImage(dentro.topLeft() - ventana.topLeft(), camino, dentro);
+    }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::red);
     p.drawEllipse(QRect(x, P.ADJCENTRADOVERTVEHICULO, DDIAMETROVEHICULO - 1, DDIAMETROVEHICULO - 1));

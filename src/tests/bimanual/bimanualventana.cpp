@@ -90,9 +90,13 @@ void TFormBimanualComun::CHANGEPERILLAS()
 
 void TFormBimanualComun::actualizarCaminos()
 {
-    // Painted at once: the frame belongs to this tick.
-    if (m_izq && m_izq->isVisible())
-        m_izq->repaint();
-    if (m_der && m_der->isVisible())
-        m_der->repaint();
+    // Painted at once, both panels in one pass: the frame belongs to this tick.
+    if (!m_izq || !m_der || !m_izq->isVisible() || !m_der->isVisible()) {
+        if (m_izq && m_izq->isVisible())
+            m_izq->repaint();
+        if (m_der && m_der->isVisible())
+            m_der->repaint();
+        return;
+    }
+    Panel1()->repaint(m_izq->geometry().united(m_der->geometry()));
 }
