@@ -5,14 +5,14 @@
 // every 40 ms (the knob sweeps, so the discs leave their roads now and then). The trial run is cut
 // to 2 s to keep the bench short; the evaluation run is the test's own 50 s. Run by hand:
 //     build/bench_bimanual            (offscreen unless QT_QPA_PLATFORM says otherwise)
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "pruebafixture.h"
 #include "results/basedatos.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/settpru.h"
-#include "tests/bimanual/bimanual.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/settpru.h"
+#include "battery/bimanual/bimanual.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

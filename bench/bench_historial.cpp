@@ -7,7 +7,7 @@
 #include "results/guardado.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 //  3. the time from a "P" written by the emulator to the WAITSYNC entry point of the test window.
 // Usage: bench_panel [frames] [syncs]
 #include "panelemu/panelemulator.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

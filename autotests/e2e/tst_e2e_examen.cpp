@@ -8,7 +8,7 @@
 #include "results/basedatos.h"
 #include "results/encoder.h"
 #include "results/guardado.h"
-#include "shell/settpru.h"
+#include "core/settpru.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 // exam like a new one, with the first test's results kept.
 #include "e2eestacion.h"
 #include "results/basedatos.h"
-#include "shell/settpru.h"
+#include "core/settpru.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -12,12 +12,28 @@ using namespace klov::testing;
 class TestServicios : public QObject {
     Q_OBJECT
 private slots:
+    // The exchange's stand-in, installed.
     void standInsReportNothingDone()
+    {
+        ServiciosNoDisponibles standIn;
+        setServicios(&standIn);
+        comprobarNadaHecho(servicios());
+        setServicios(nullptr);
+    }
+
+    // Nothing installed: the core's own stand-in answers the same.
+    void nothingInstalledReportsNothingDone()
+    {
+        setServicios(nullptr);
+        QVERIFY(!dynamic_cast<ServiciosNoDisponibles *>(&servicios()));
+        comprobarNadaHecho(servicios());
+    }
+
+private:
+    void comprobarNadaHecho(Servicios &s)
     {
         TempProgramDir dir;
         INTERCAMBIO.reset();
-        Servicios &s = servicios();
-        QVERIFY(dynamic_cast<ServiciosNoDisponibles *>(&s));
         s.INICIARHILOCARPETARED();
         s.INICIARHILOBUZON();
         QVERIFY(!s.VERIFICARUSUARIOQUVOWEB(QStringLiteral("u"), QStringLiteral("secreto-web")));

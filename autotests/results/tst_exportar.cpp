@@ -1,12 +1,12 @@
 // PDF export and summary files: to the mounted share or through the SFTP helper.
 #include "examenfixture.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/basedatos.h"
 #include "results/exportar.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDir>

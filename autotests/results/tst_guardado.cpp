@@ -3,10 +3,10 @@
 #include "fakeservicios.h"
 #include "results/basedatos.h"
 #include "results/guardado.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // T scores: truncation toward zero, the twelve norm pairs, and no score without a usable norm.
 #include "results/puntajet.h"
-#include "shell/baremos.h"
+#include "core/baremos.h"
 
 #include <QtTest>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "examenfixture.h"
 #include "results/basedatos.h"
 #include "results/registroexamen.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "testsupport.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 #include "examenfixture.h"
 #include "results/basedatos.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "platform/informe.h"
 #include "results/basedatos.h"
 #include "results/formreporte.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "platform/clock.h"
 #include "shell/arranque.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/registro.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/registro.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // not available, errors while showing.
 #include "platform/daylog.h"
 #include "shell/ctrpruebas.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 #include "testsupport.h"
-#include "tests/atencion/atencion.h"
+#include "battery/atencion/atencion.h"
 
 #include <QDialog>
 #include <QFile>

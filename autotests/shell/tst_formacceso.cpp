@@ -4,8 +4,8 @@
 #include "shell/arranque.h"
 #include "shell/formacceso.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/registro.h"
+#include "core/mdiprincipal.h"
+#include "core/registro.h"
 #include "testsupport.h"
 
 #include <QApplication>

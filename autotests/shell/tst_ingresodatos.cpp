@@ -7,7 +7,7 @@
 #include "shell/formingreso.h"
 #include "shell/ingresodatos.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/settpru.h"
+#include "core/settpru.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "entornosesion.h"
 #include "sesionfakes.h"
 #include "shell/iniciarexamen.h"
-#include "shell/settpru.h"
+#include "core/settpru.h"
 #include "testsupport.h"
 
 #include <QLabel>

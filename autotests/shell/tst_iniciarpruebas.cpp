@@ -11,7 +11,7 @@
 #include "shell/formlistapruebas.h"
 #include "shell/iniciarexamen.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/settpru.h"
+#include "core/settpru.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

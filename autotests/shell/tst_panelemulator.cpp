@@ -2,7 +2,7 @@
 // panel link), scripts and the panelemu program.
 #include "fakepanel.h"
 #include "panelemu/panelemulator.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 #include "testsupport.h"
 
 #include <QFileInfo>

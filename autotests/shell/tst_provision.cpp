@@ -1,9 +1,9 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "shell/baremos.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/baremos.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
 #include "shell/provision.h"
 #include "testsupport.h"
 

@@ -11,12 +11,12 @@
 #include "platform/paths.h"
 #include "pruebafixture.h"
 #include "results/basedatos.h"
-#include "shell/baremos.h"
+#include "core/baremos.h"
 #include "shell/ctrpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/settpru.h"
-#include "tests/atencion/atencion.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/settpru.h"
+#include "battery/atencion/atencion.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 // after "FY" in real time while the script's presses and knob frames arrive in between. The
 // window's timers run on a fake clock that follows the real one (times a factor). Header-only.
 #include "corridapruebas.h"
-#include "tests/percepcion/percepcion.h"
+#include "battery/percepcion/percepcion.h"
 
 namespace klov::testing {
 

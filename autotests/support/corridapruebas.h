@@ -15,9 +15,9 @@
 #include "pruebafixture.h"
 #include "results/basedatos.h"
 #include "shell/ctrpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/settpru.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/settpru.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

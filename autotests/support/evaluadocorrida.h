@@ -2,8 +2,8 @@
 // The examinee of the whole-run tests: "CC" 12345678, Ana María Gómez Peña, reference 4711, exam
 // numbers 154, started at 1767225600 (2026-01-01 00:00 UTC), and the norms cleared to version "2"
 // (each test then sets its own norms). Header-only.
-#include "shell/baremos.h"
-#include "shell/mdiprincipal.h"
+#include "core/baremos.h"
+#include "core/mdiprincipal.h"
 
 namespace klov::testing {
 

@@ -2,7 +2,7 @@
 // Panel fakes for tests that do not need the pseudo-terminal: a command sink that records what the
 // station writes to the panel, and a feeder that runs the link's receive events on given bytes.
 #include "panelemu/panelemulator.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/sinks.h"
-#include "tests/prueba.h"
+#include "battery/prueba.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -3,14 +3,14 @@
 // their calls, and a reset of every unit the session reads and writes.
 #include "exchange/servicios.h"
 #include "results/basedatos.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
 #include "shell/formingreso.h"
 #include "shell/ingresodatos.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/registro.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/registro.h"
 
 #include <QDialog>
 #include <QStringList>

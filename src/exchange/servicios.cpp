@@ -6,15 +6,7 @@
 
 namespace klov {
 
-EstadoIntercambio INTERCAMBIO;
-
 namespace {
-Servicios *&current()
-{
-    static Servicios *s = nullptr;
-    return s;
-}
-
 void noDisponible(const char *servicio)
 {
     DayLog::append(ServiciosNoDisponibles::lineaNoDisponible(QString::fromUtf8(servicio)));
@@ -23,18 +15,7 @@ void noDisponible(const char *servicio)
 
 QString ServiciosNoDisponibles::lineaNoDisponible(const QString &servicio)
 {
-    return servicio + QStringLiteral(": función no disponible todavía");
-}
-
-Servicios &servicios()
-{
-    static ServiciosNoDisponibles standIn;
-    return current() ? *current() : standIn;
-}
-
-void setServicios(Servicios *implementation)
-{
-    current() = implementation;
+    return lineaServicioNoDisponible(servicio);
 }
 
 void ServiciosNoDisponibles::INICIARHILOCARPETARED() { noDisponible("Conexión a la carpeta de red"); }

@@ -1,7 +1,7 @@
 #include "results/basedatos.h"
 
 #include "platform/paths.h"
-#include "shell/comandos.h"
+#include "core/comandos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "results/encoder.h"
 
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 namespace klov {
 

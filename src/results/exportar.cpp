@@ -4,11 +4,11 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/informe.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QFont>
 #include <QLabel>

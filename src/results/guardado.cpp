@@ -3,12 +3,11 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "results/basedatos.h"
-#include "exchange/servicios.h"
-#include "shell/baremos.h"
-#include "shell/configuracion.h"
-#include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/servicios.h"
+#include "core/baremos.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -21,6 +20,12 @@ QDateTime &momentoFijado()
 {
     static QDateTime m;
     return m;
+}
+
+std::function<Clock &()> &relojGuardado()
+{
+    static std::function<Clock &()> r;
+    return r;
 }
 
 struct ParResumen {
@@ -82,6 +87,11 @@ void setMomentoGuardado(const QDateTime &momento)
     momentoFijado() = momento;
 }
 
+void setRelojGuardado(std::function<Clock &()> reloj)
+{
+    relojGuardado() = std::move(reloj);
+}
+
 void ASEGURARINDICESHISTORIAL()
 {
     static QStringList hechos;
@@ -110,7 +120,8 @@ void UPDATE_RESULTADO_OBSERVACIONES()
 
 bool GUARDADOGENERAL()
 {
-    const QDateTime momento = momentoFijado().isValid() ? momentoFijado() : relojSesion().now();
+    const QDateTime momento = momentoFijado().isValid() ? momentoFijado()
+                             : (relojGuardado() ? relojGuardado()() : Clock::system()).now();
     const QString documento = MDIPRINCIPAL.NUMERODOCUMENTO;
     const QString tipo = MDIPRINCIPAL.TIPODOC;
     const QString baremo = BAREMOS.VERSION_BAREMO_ACTUAL;

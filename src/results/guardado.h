@@ -3,9 +3,12 @@
 // ("bd_") into the history tables ("pr_") of the result database, closes the exam in "settpru"
 // and has the summary-file writer of the remote exchange write "resumen.dat".
 #include <QDateTime>
+#include <functional>
 #include <QString>
 
 namespace klov {
+
+class Clock;
 
 // Model and software version written into every saved general row.
 inline const QString MODEL_EQ = QStringLiteral("MUV-ZUQ");
@@ -30,5 +33,9 @@ qint64 segundosUnixLocales(const QDateTime &momento);
 
 // Test seam: the moment of the save (default: the current local time).
 void setMomentoGuardado(const QDateTime &momento); // invalid QDateTime: back to the clock
+
+// The clock the save reads when no moment is fixed. The exam session hands in its own clock
+// (relojSesion(), shell/iniciarpruebas.h); empty (the default): the system clock.
+void setRelojGuardado(std::function<Clock &()> reloj);
 
 } // namespace klov

@@ -1,6 +1,6 @@
 #include "results/puntajet.h"
 
-#include "shell/baremos.h"
+#include "core/baremos.h"
 
 #include <cmath>
 #include <limits>

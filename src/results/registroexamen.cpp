@@ -2,7 +2,7 @@
 
 #include "results/basedatos.h"
 #include "results/guardado.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QSqlQuery>
 

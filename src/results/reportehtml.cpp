@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 
 #include <QDir>
 #include <QFile>

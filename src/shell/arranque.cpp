@@ -4,11 +4,11 @@
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/comandos.h"
+#include "core/comandos.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/registro.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/registro.h"
 
 #include <QFile>
 #include <QPointer>

@@ -6,11 +6,11 @@
 #include "results/basedatos.h"
 #include "results/numeroexamen.h"
 #include "shell/arranque.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formacceso.h"
-#include "shell/panellink.h"
+#include "core/panellink.h"
 #include "shell/provision.h"
-#include "tests/alplayersound.h"
+#include "battery/alplayersound.h"
 
 #include <QApplication>
 #include <QThread>

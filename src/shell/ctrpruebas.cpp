@@ -2,8 +2,8 @@
 
 #include "platform/daylog.h"
 #include "shell/formprincipal.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -12,32 +12,26 @@
 // The test windows register themselves from their headers. Including them here makes every
 // registered window part of any program that runs the sequencer (a static library only links the
 // units something refers to). A test whose header is not there yet is skipped at run time.
-#include "tests/atencion/atencion.h"
-#if __has_include("tests/reacciones/reacciones.h")
-#include "tests/reacciones/reacciones.h"
+#include "battery/atencion/atencion.h"
+#if __has_include("battery/reacciones/reacciones.h")
+#include "battery/reacciones/reacciones.h"
 #endif
-#if __has_include("tests/frenado/frenado.h")
-#include "tests/frenado/frenado.h"
+#if __has_include("battery/frenado/frenado.h")
+#include "battery/frenado/frenado.h"
 #endif
-#if __has_include("tests/bimanual/bimanual.h")
-#include "tests/bimanual/bimanual.h"
+#if __has_include("battery/bimanual/bimanual.h")
+#include "battery/bimanual/bimanual.h"
 #endif
-#if __has_include("tests/bimanualgruesa/bimanualgruesa.h")
-#include "tests/bimanualgruesa/bimanualgruesa.h"
+#if __has_include("battery/bimanualgruesa/bimanualgruesa.h")
+#include "battery/bimanualgruesa/bimanualgruesa.h"
 #endif
-#if __has_include("tests/percepcion/percepcion.h")
-#include "tests/percepcion/percepcion.h"
+#if __has_include("battery/percepcion/percepcion.h")
+#include "battery/percepcion/percepcion.h"
 #endif
 
 namespace klov {
 
 namespace {
-
-std::map<int, FabricaPrueba> &registro()
-{
-    static std::map<int, FabricaPrueba> r;
-    return r;
-}
 
 MostrarModal &mostrar()
 {
@@ -102,23 +96,6 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
 }
 
 } // namespace
-
-bool registrarPrueba(int paso, FabricaPrueba fabrica)
-{
-    registro()[paso] = std::move(fabrica);
-    return true;
-}
-
-const FabricaPrueba *fabricaPrueba(int paso)
-{
-    auto it = registro().find(paso);
-    return it == registro().end() ? nullptr : &it->second;
-}
-
-void quitarPrueba(int paso)
-{
-    registro().erase(paso);
-}
 
 void setMostrarModal(MostrarModal m)
 {

@@ -3,9 +3,9 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/numeroexamen.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/ingresodatos.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

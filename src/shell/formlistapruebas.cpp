@@ -1,7 +1,7 @@
 #include "shell/formlistapruebas.h"
 
 #include "platform/dialogs.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QCheckBox>
 #include <QEvent>

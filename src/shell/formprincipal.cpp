@@ -4,7 +4,7 @@
 #include "platform/daylog.h"
 #include "shell/arranque.h"
 #include "shell/iniciarexamen.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>
@@ -14,11 +14,17 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace klov {
-PrincipalCampos PRINCIPAL;
-}
-
 TFormPrincipal *FormPrincipal = nullptr;
+
+namespace {
+// The parts below the shell reach the share-status line of the main window FormPrincipal
+// through klov::AVISOCARPETARED (core/principal.h).
+const bool avisoCarpetaRedInstalado = (klov::setAvisoCarpetaRed([](const QString &texto) {
+                                           if (FormPrincipal && FormPrincipal->Label_ErrorConecRed)
+                                               FormPrincipal->Label_ErrorConecRed->setText(texto);
+                                       }),
+                                       true);
+} // namespace
 
 void TLabelEnlace::mousePressEvent(QMouseEvent *event)
 {

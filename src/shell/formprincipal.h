@@ -3,9 +3,10 @@
 // from program start to end, owner of every other window, and the staged start-up.
 //
 // The window's data fields that other units read and write (test mode, program folder) live in
-// klov::PRINCIPAL, so that they can be used (and tested) without the window; the panel fields
-// are klov::PANELLINK's.
-// The day event log REGISTRO is klov::REGISTRO (shell/registro.h).
+// klov::PRINCIPAL (core/principal.h), so that they can be used (and tested) without the window;
+// the panel fields are klov::PANELLINK's.
+// The day event log REGISTRO is klov::REGISTRO (core/registro.h).
+#include "core/principal.h"
 #include "shell/arranque.h"
 
 #include <QCheckBox>
@@ -15,26 +16,6 @@
 #include <QWidget>
 #include <memory>
 
-namespace klov {
-
-// Fields of TFormPrincipal. The decoded panel fields (POINTBOTON, POINTTIEMPO, VERIFICARPANEL,
-// ...) are those of the panel link, klov::PANELLINK (shell/panellink.h).
-struct PrincipalCampos {
-    bool MODOTESTVELRESPUESTA = false; // response-speed test mode; false after start-up step 1
-    bool MODOTESTACT = false;     // test mode unlocked
-    bool MODOTESTURLPRUEBAS = false;   // the web system's test address is selected
-    QString DIRAPP_;              // program folder with final "/"
-
-    // Unit globals of the start-up
-    QString PASSWOR_INICIALAPP;   // access code accepted in this run (never logged or shown)
-    qint64 NUMPROCSERVIDORWEB = 0; // id of the running web-account check (0: none)
-
-    void reset() { *this = PrincipalCampos(); }
-};
-
-extern PrincipalCampos PRINCIPAL;
-
-} // namespace klov
 
 // A label that acts as a link ("Actualizar").
 class TLabelEnlace : public QLabel {

@@ -3,10 +3,10 @@
 #include "exchange/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/formingreso.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "exchange/servicios.h"
 #include "platform/dialogs.h"
 #include "results/numeroexamen.h"
-#include "shell/configuracion.h"
-#include "shell/mdiprincipal.h"
-#include "shell/panellink.h"
-#include "shell/settpru.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "core/settpru.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>

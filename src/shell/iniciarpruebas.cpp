@@ -7,20 +7,20 @@
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "results/encoder.h"
-#include "results/formfinexamen.h"
+#include "shell/formfinexamen.h"
 #include "results/guardado.h"
-#include "shell/baremos.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/baremos.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
 #include "shell/ctrpruebas.h"
 #include "shell/formingreso.h"
 #include "shell/formlistapruebas.h"
 #include "shell/formprincipal.h"
 #include "shell/ingresodatos.h"
-#include "shell/mdiprincipal.h"
+#include "core/mdiprincipal.h"
 #include "shell/reanudar.h"
-#include "shell/registro.h"
-#include "shell/settpru.h"
+#include "core/registro.h"
+#include "core/settpru.h"
 
 
 #include <QDialog>
@@ -78,6 +78,8 @@ SesionPasos::SesionPasos()
     finExamen = [](VentanaSesion &v) { CONTROLREPETICIONPRUEBASENVIODATOS(v.owner); };
     reanudar = [](VentanaSesion &v) { INICIARPRUEBASSINTERMINAR(v.owner); };
     mostrarModal = [](QDialog &d) { d.exec(); };
+    // The save (results) reads the session's clock through a callback.
+    setRelojGuardado([]() -> Clock & { return relojSesion(); });
 }
 
 Clock &relojSesion()

@@ -1,5 +1,5 @@
 #include "exchange/serviciosestacion.h"
-#include "shell/comandos.h"
+#include "core/comandos.h"
 #include "shell/formprincipal.h"
 
 #include <QApplication>

@@ -3,8 +3,9 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/comandos.h"
-#include "shell/configuracion.h"
+#include "core/comandos.h"
+#include "core/configuracion.h"
+#include "results/versionbaremo.h"
 
 #include <QCoreApplication>
 #include <QDir>

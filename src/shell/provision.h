@@ -3,7 +3,7 @@
 // updater delivered by an update, helper scripts, missing packages, pictures, norm files and the
 // report-template check.
 #include "platform/commandrunner.h"
-#include "shell/baremos.h"
+#include "core/baremos.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,11 +4,11 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "shell/configuracion.h"
+#include "core/configuracion.h"
 #include "shell/ingresodatos.h"
 #include "shell/iniciarpruebas.h"
-#include "shell/mdiprincipal.h"
-#include "shell/settpru.h"
+#include "core/mdiprincipal.h"
+#include "core/settpru.h"
 
 #include <QDateTime>
 #include <QFileInfo>

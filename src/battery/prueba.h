@@ -1,0 +1,489 @@
+#pragma once
+// Test window skeleton: the frame that every test of the battery shares.
+//
+// A test is made of two classes:
+//
+//   * its LOGIC, derived from klov::PruebaLogica. It holds the whole state of the test unit
+//     (ESTADO, ESTADOESTIMULO, CONTROLESTIMULO, the counters, the item table, the event log) and
+//     runs the phase machine, the stimulus step machine, the held-button watch, the end watchdog,
+//     the frame requests to the panel and the F2 question. It owns no widget: it is given a
+//     klov::Clock (its three timers), a klov::PanelSink ("X", "V", "v", "F", "A"), a
+//     klov::ToneSink and a klov::RandomSource through a klov::PruebaEntorno, and it tells its
+//     window what to show through the small klov::PruebaVista interface. Tests drive it with a
+//     FakeClock and direct calls of ONPRESIONAR / ONSOLTAR / WAITSYNC.
+//
+//   * its WINDOW, derived from TFormPrueba (a QDialog). The window builds the controls (by the
+//     objectNames of the test), shows the control states the logic keeps in CONTROLES, paints the
+//     stimulus panel and the response board from the logic's paint routines into off-screen
+//     images (synchronously, when the logic asks), and forwards the panel's entry points
+//     ONPRESIONAR / ONSOLTAR / WAITSYNC and the F2 key to the logic.
+//
+// How a test derives from it (the attention test, src/battery/atencion/, is the worked example):
+//
+//   class ReaccionesLogica : public klov::PruebaLogica {
+//   public:
+//       using PruebaLogica::PruebaLogica;
+//       QString NOMBRELOG() const override { return "Reacciones"; }          // log prefix
+//       QString NOMBREPRUEBA() const override { return "Reacciones Multiples"; } // F2 text
+//       QString ARCH_TABLERO() const override { ... }
+//       QStringList ARCH_ESTIMULOS() const override { return {"Bluebox", ...}; }
+//       int largoSerie() const override { return 6; }
+//       int pausaPosicion() override { return prueba::DURACIONPAUSA; }
+//       qint32 estimuloPosicion() override { ... }              // NUM_ESTIMULO of this position
+//       qint32 mascaraEsperada(qint32 estimulo) const override;   // 0: must not be answered
+//       void onSinRespuesta() override;                           // stimuli 5 and 6
+//       bool GUARDARRESULTADOS() override;                        // via klov::guardarResultados()
+//       ...
+//   };
+//   class TFormReacciones : public TFormPrueba {
+//   public:
+//       explicit TFormReacciones(QWidget *owner = nullptr,
+//                                const klov::PruebaEntorno &e = klov::PruebaEntorno::estacion())
+//           : TFormPrueba(owner)
+//       {
+//           iniciar(std::make_unique<ReaccionesLogica>(e)); // builds controls, runs FormCreate
+//       }
+//   protected:
+//       void crearControlesPropios() override;  // extra labels, moved geometry, caption
+//   };
+//   KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)    // in the window's header, see
+//                                                              // src/battery/registropruebas.h
+//
+// Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
+// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint and, where needed, ONPRESIONAR /
+// ONSOLTAR / WAITSYNC; they keep the phases, screens, F2 question, event log, watchdog and close.
+// usaTimer3() false leaves out the held-button watch and the blinking (braking).
+// Every hook below is virtual and has the attention behaviour as its default.
+#include "platform/clock.h"
+#include "platform/sinks.h"
+#include "core/panellink.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QLabel;
+class QFrame;
+class QLineEdit;
+
+namespace klov {
+
+namespace prueba {
+// Screen phase ESTADO (0 while the window is being created).
+constexpr qint32 INICIADO = 1;
+constexpr qint32 PANTALLAINICIOENSAYO = 2;
+constexpr qint32 ENENSAYO = 3;
+constexpr qint32 PANTALLARESULTADOFASEENSAYO = 4;
+constexpr qint32 PANTALLAINICIOPRUEBA = 5;
+constexpr qint32 ENPRUEBA = 6;
+constexpr qint32 PANTALLARESULTADOFASEPRUEBAS = 7;
+constexpr qint32 PANTALLAFINALPRUEBA = 8;
+constexpr qint32 FINFASEPRUEBA = 10;
+// Stimulus sub-state ESTADOESTIMULO.
+constexpr qint32 ENPAUSAESTIMULO = 1;
+constexpr qint32 ENESTIMULO = 2;
+constexpr qint32 ENMENSAJEESTIMULO = 3;
+// Step CONTROLESTIMULO.
+constexpr qint32 INICIOESTIMULO = 0;
+constexpr qint32 DELAYPAUSA = 1;
+constexpr qint32 DELAYANTICIPO = 2;
+constexpr qint32 DELAYESTIMULO = 3;
+constexpr qint32 DELAYRESPUESTA = 4;
+constexpr qint32 DELAYMENSAJE = 5;
+constexpr qint32 FINESTIMULO = 6;
+constexpr qint32 RESULFASEENSAYO = 7;
+constexpr qint32 INIFASEPRUEBA = 8;
+constexpr qint32 RESULFASEPRUEBA = 9;
+constexpr qint32 DELAYFINEVALUACION = 10;
+// Durations (ms).
+constexpr int DURACIONESTIMULO = 2500;
+constexpr int DURACIONPAUSA = 500;
+constexpr int DURACIONMENSAJE = 1000;
+constexpr int DURACIONMENSAJEPRUEBA = 100; // feedback in the evaluation phase
+constexpr int AVISOPRESIONADO = 1000;
+constexpr int DURACIONCIERREEVAL = 1500;
+// Timers.
+constexpr int INTERVALOTIMER3 = 100;
+constexpr int INTERVALOBACKUPS = 200;
+// Item tables hold at most this many items per phase.
+constexpr int MAXITEMS = 301;
+// Input masks of POINTBOTON.
+constexpr qint32 MANOIZQ = 1, MANODER = 2, PIEIZQ = 4, PIEDER = 8;
+// Key code of F2.
+constexpr int TECLA_F2 = 113;
+// Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",
+// "Mano Derecha", "Pie Izquierdo", "Pie Derecho"; "Nada" for any other code.
+QString nombreEntrada(qint32 codigo);
+// Result code of an item in the flat files: 1 Acierto, 3 Error, 4 Anticipo, 5 Sin Respuesta.
+template <class Item>
+int codigoResultadoItem(const Item &item)
+{
+    if (item.ACIERTO)
+        return 1;
+    if (item.ANTICIPO)
+        return 4;
+    if (item.SINRESPUESTA)
+        return 5;
+    return 3;
+}
+} // namespace prueba
+
+// A bounded item table [0 .. N-1] with its count. agregar() never writes past the end: when the
+// table is full it returns false and the item is dropped (the logic logs it).
+template <typename T, int N = prueba::MAXITEMS>
+struct TablaItems {
+    std::array<T, N> ITEMS{};
+    qint32 CONTEO = 0;
+
+    static constexpr int capacidad() { return N; }
+    bool agregar(const T &item)
+    {
+        if (CONTEO < 0 || CONTEO >= N)
+            return false;
+        ITEMS[size_t(CONTEO)] = item;
+        ++CONTEO;
+        return true;
+    }
+    void limpiar()
+    {
+        ITEMS.fill(T{});
+        CONTEO = 0;
+    }
+    qint32 cuenta() const { return CONTEO; }
+    const T &operator[](int i) const { return ITEMS[size_t(i)]; }
+    T &operator[](int i) { return ITEMS[size_t(i)]; }
+    const T *begin() const { return ITEMS.data(); }
+    const T *end() const { return ITEMS.data() + CONTEO; }
+    // The recorded items, in order.
+    QList<T> lista() const
+    {
+        QList<T> list;
+        list.reserve(cuenta());
+        for (const T &it : *this)
+            list << it;
+        return list;
+    }
+};
+
+// One recorded response, anticipation or timeout (the attention record; the reactions test uses
+// ACIERTOSINRESPUESTA too). Exactly one of the outcome flags is true.
+struct ITEMSREG {
+    bool SINRESPUESTA = false;
+    bool ANTICIPO = false;
+    bool ACIERTO = false;
+    bool ACIERTOSINRESPUESTA = false;
+    bool RESPUESTAERRONEA = false;
+    qint32 ESTIMULOPEDIDO = 0;
+    qint32 ESTIMULOCONTESTADO = 0;
+    qint32 TIEMPO1 = 0; // low 32 bits of the station tick at onset; not stored
+    qint32 TIEMPO2 = 0; // always 0; not stored
+    qint32 TIEMPO = 0;  // response time measured by the panel (ms)
+};
+
+// What the logic needs from the station. PruebaEntorno::estacion() fills it from the running
+// station (system clock, the panel link, configuration, main window state); tests fill it with
+// fakes.
+struct PruebaEntorno {
+    Clock *clock = nullptr;
+    PanelSink *panel = nullptr;
+    RandomSource *random = nullptr;
+    // The tone sink: either given (tests), or made by crearTonos(mix) at creation step 5 (the
+    // window's tone player; mix 1 high, 2 low, 3 both) and destroyed at close (STOP, CLOSE,
+    // FINALICE).
+    ToneSink *tonos = nullptr;
+    std::function<std::unique_ptr<ToneSink>(int mix)> crearTonos;
+    // POINTBOTON and POINTBOTONPUSH of the panel link, read live.
+    std::function<qint32()> pointBoton;
+    std::function<bool()> pointBotonPush;
+    // PERILLASBIMANUAL of the panel link := false at creation.
+    std::function<void()> apagarPerillas;
+    // PERILLASBIMANUAL set or cleared by the two-hand tests' road runs.
+    std::function<void(bool)> fijarPerillas;
+    // POINTVIZQ and POINTVDER of the panel link (knob or lever values, 0 to 254), read live.
+    std::function<qint32()> pointVIzq;
+    std::function<qint32()> pointVDer;
+    bool vsync = true;                 // VSYNC
+    bool modoTestVelRespuesta = false; // MODOTESTVELRESPUESTA
+    bool guardarLogEvent = false;      // GUADARLOGEVENT
+    int ajusteBarrasAncho = 85;        // AJUSTEBARRASTESTANCHO
+    int ajusteBarrasEspacio = 1;       // AJUSTEBARRASTESTESPACIO
+    // At close with logging on: the per-test lines go to the main window's event log and the day
+    // file. Empty: appended to the day file (DayLog).
+    std::function<void(const QStringList &)> registroPrincipal;
+    // Creation step 7: the main window's program-folder field is set (station only).
+    std::function<void()> prepararPrincipal;
+
+    static PruebaEntorno estacion();
+};
+
+// State of one control of the window, as the logic wants it shown (keyed by objectName).
+struct EstadoControl {
+    bool visible = true;
+    QString texto;
+    int top = -1; // -1: keep the window's own
+};
+
+// The window side, as seen by the logic.
+class PruebaVista {
+public:
+    virtual ~PruebaVista() = default;
+    virtual void aplicarControles() {}  // CONTROLES changed
+    virtual void pintarEstimulo() {}    // paint panel_Estimulo now (synchronously)
+    virtual void pintarTablero() {}     // paint panel_Frame_Indicativos now
+    virtual void cerrar() {}            // close the window
+    virtual QWidget *widgetPadre() { return nullptr; } // parent of message boxes
+};
+
+class PruebaLogica {
+public:
+    explicit PruebaLogica(const PruebaEntorno &entorno);
+    virtual ~PruebaLogica();
+    PruebaLogica(const PruebaLogica &) = delete;
+    PruebaLogica &operator=(const PruebaLogica &) = delete;
+
+    void setVista(PruebaVista *vista) { m_vista = vista ? vista : &m_vistaNula; }
+    PruebaVista *vista() const { return m_vista; }
+    const PruebaEntorno &entorno() const { return m_entorno; }
+    Clock &clock() const { return *m_entorno.clock; }
+
+    // ---- Entry points ------------------------------------------------------------------------
+    virtual void FormCreate();
+    virtual void FormClose();
+    virtual void ONPRESIONAR(quint32 CAPTURETIEMPO);
+    virtual void ONSOLTAR();
+    virtual void WAITSYNC();
+    virtual void Edit_KeyDownKeyDown(int key);
+    bool cerrada() const { return m_cerrada; }
+
+    // ---- Identity of the test (override) ---------------------------------------------------
+    virtual QString NOMBRELOG() const = 0;         // "Atencion": prefix of the logged lines
+    virtual QString NOMBRELOGACENTO() const { return NOMBRELOG(); } // "Atención": always-lines
+    virtual QString NOMBRELOGCIERRE() const { return NOMBRELOG(); } // prefix of the close line
+    virtual QString NOMBREPRUEBA() const = 0;      // "Atención Concentrada" (F2 message)
+    virtual QString TITULO1() const { return NOMBREPRUEBA(); } // text of Label_titulo1
+    virtual QString ARCH_TABLERO() const { return QStringLiteral("CP&FS_MUV-Dorv"); }
+    virtual QStringList ARCH_ESTIMULOS() const = 0; // indicator pictures, 1 .. n
+    virtual QPoint posicionIndicador(int n) const;  // board positions (attention layout)
+    virtual QPoint posicionPanel() const { return {99, 25}; }
+    virtual QSize tamanoTablero() const { return {555, 240}; }
+    virtual QSize tamanoEstimulo() const { return {554, 220}; }
+    virtual int mezclaTonos() const { return 1; }   // 0 none, 1 high, 2 low, 3 both
+    virtual bool usaTimer3() const { return true; }
+    virtual bool usaTablero() const { return true; }
+    virtual bool enviaA() const { return true; }    // "A" at creation (with VSYNC)
+    virtual QString textoDebeResponder(qint32 estimulo, QPoint &pos) const;
+
+    // ---- Stimulus cycle hooks (attention defaults) -------------------------------------------
+    virtual int NUMSERIES_ENSAYO() const { return 3; }
+    virtual int NUMSERIES_PRUEBA() const { return 15; }
+    virtual int largoSerie() const { return 4; }
+    virtual int estimulosEnsayo() const { return NUMSERIES_ENSAYO() * largoSerie(); }
+    virtual int pausaPosicion() { return prueba::DURACIONPAUSA; }
+    virtual qint32 estimuloPosicion() = 0;            // stimulus of the current position
+    virtual qint32 mascaraEsperada(qint32 estimulo) const; // 1 << (n-1); 0: leave unanswered
+    virtual bool esEstimuloTono(qint32) const { return false; }
+    virtual void tonosInicioEstimulo(qint32 estimulo); // gains at onset
+    virtual void tonosSilencio();                      // every built tone to gain 0
+    virtual void onSinRespuesta();                     // end of the response window, no press
+    virtual void onInicioEnsayo() {}                   // release on the trial instructions
+    virtual void onCambioSerie() {}                    // before a new series in step 6
+    virtual void onRespuestaErronea(bool) {}           // extra per-test work (optional)
+    virtual bool esperaCorreccion(qint32 /*estimulo*/) const { return true; } // trial wait
+
+    // ---- Step machine, timers ---------------------------------------------------------------
+    virtual void ONTIMER();
+    virtual void TimerDelayTimer();
+    virtual void Timer3Timer();
+    virtual void Timer_backupsTimer();
+    void SETTIMERDELAY(int ms);
+    void SETTIMERDELAYDISABLE();
+    bool delayActivo() const;
+    int delayIntervalo() const;
+    virtual void OBTENERRESPUESTAESTIMULO();
+
+    // ---- Screens (they change CONTROLES and tell the window) ---------------------------------
+    virtual void crearControles();   // initial control states (all the window's named controls)
+    virtual void VISUALTITULO1(bool VISIBLE_);
+    virtual void FASEENSAYO(bool VISIBLE_);
+    virtual void FASEPRUEBA(bool VISIBLE_);
+    virtual void VISUALRESULTADOSFASE(bool VISIBLE_);
+    virtual void VISUALRESULTADOSFASEPRUEBA(bool VISIBLE_);
+    virtual void VISUALTITULOFINPRUEBA(bool VISIBLE_);
+    virtual void VERLABELINSTRUCCION(bool VISIBLE_);
+    virtual void PANELVISIBLEESTIMULOMENSAJES(bool VISIBLE_);
+    virtual void RESUMENRESULTADOS();
+    void setControl(const QString &name, bool visible);
+    void setControl(const QString &name, bool visible, const QString &texto);
+    void setTexto(const QString &name, const QString &texto);
+    void setTop(const QString &name, int top);
+    EstadoControl control(const QString &name) const { return CONTROLES.value(name); }
+    bool visible(const QString &name) const { return CONTROLES.value(name).visible; }
+
+    // ---- Painting -----------------------------------------------------------------------------
+    bool cargarImagenes();           // creation step 2; false (message shown) when one is missing
+    virtual void CARGARFRAME();      // builds IMGESCENA
+    void DIBUJADOESCENA();           // asks the window to paint the board
+    void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
+    virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area
+    virtual void panel_Frame_IndicativosPaint(QPainter &p); // the whole board
+    virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
+    virtual void dibujarRetroalimentacion(QPainter &p);
+    QColor colorFondoEstimulo() const;
+
+    // ---- Results ------------------------------------------------------------------------------
+    // Writes the evaluation's results (the test's writer, built on klov::guardarResultados());
+    // false when it failed: the step machine then stays on the empty screen (F2 closes).
+    virtual bool GUARDARRESULTADOS() = 0;
+    virtual void registrarItem(const ITEMSREG &item);
+
+    // ---- Event log ----------------------------------------------------------------------------
+    void agregarRegistro(const QString &texto);        // texto + time, saved at once
+    void agregarRegistroSiActivo(const QString &texto); // only when GUADARLOGEVENT
+    QString horaTexto() const;                          // "yyyy-mm-dd hh:nn:ss"
+
+    // ---- Unit state (names of the test unit) --------------------------------------------------
+    qint32 ESTADO = 0;
+    qint32 ESTADOESTIMULO = 0;
+    qint32 CONTROLESTIMULO = 0;
+    qint32 CONTEOSERIES = 0;
+    qint32 CONTEOESTIMULO = 1;
+    qint32 NUM_ESTIMULO = 0;
+    bool INICIOFASEPRUEBA = false;
+    bool ACIERTO_ = false;
+    bool ANTICIPO_ = false;
+    bool SINRESPUESTA = false;
+    bool RESPUESTAERRONEA = false;
+    bool FINALESTIMULO = false;
+    bool NOACERTOENSAYO = false;
+    bool CONTROLPRESIONADO = false;
+    bool UNDIDOMAXIMO = false;
+    qint32 CONTERUNDIDO = 0;
+    qint32 CONTEOTIMES = 0;
+    std::array<bool, 8> IMGESTIMULO_MARC{}; // [n]: indicator n drawn marked (1 .. 6)
+    bool ACTIVARPASOBOTONUP = false;
+    bool PINTARESTIMULO = false;
+    qint32 MEMOMILISEGUNDOS = 0;
+    quint64 MEMOMILISEGUNDOS1 = 0;
+    qint32 ESTIMULOCONTESTADO = 0;
+    qint32 ACIERTOS = 0, ERRORES = 0, ANTICIPOS = 0, SINRESPUESTAS = 0;
+    bool RETENERPOSICION = false; // hold-back mark of an anticipated position
+    bool SETBACKUPSTIMER = false;
+    qint32 CONTEOBACKUPS = 0;
+    TablaItems<ITEMSREG> ITEMS;   // ITEMSATENCION / CONTEOITEMATENCION and family
+    QString RECUR_DIR_ATEN;
+    QStringList REGISTRO_LOCAL;
+    QString ARCHTEMPLOG_LOCAL;
+    QHash<QString, EstadoControl> CONTROLES;
+    // Pictures: board image, panel picture, indicators normal [n] and marked [n].
+    QImage IMGESCENA, IMGTABLERO;
+    std::array<QImage, 8> IMGESTIMULO_I, IMGESTIMULO_II;
+    QSize BMP_ESTIMULO;
+    int framesPintados = 0;       // frames painted on a sync byte (diagnostics, bench)
+
+    ToneSink *tonos() const { return m_tonos; }
+
+protected:
+    // Runs a timer handler; an error it raises is shown in a message box and ends only it.
+    void protegido(const std::function<void()> &handler);
+    void enviar(const QByteArray &command);
+    qint32 pointBoton() const;
+    bool pointBotonPush() const;
+    void limpiarMarcas();
+    // Adds an item to an item table; the first item that no longer fits is logged, once.
+    template <typename Tabla, typename Item>
+    void agregarItem(Tabla &tabla, const Item &item, bool &desbordeAvisado)
+    {
+        if (!tabla.agregar(item) && !desbordeAvisado) {
+            desbordeAvisado = true;
+            agregarRegistro(NOMBRELOG() + QStringLiteral(": Tabla de items llena (") + QString::number(tabla.capacidad())
+                            + QStringLiteral("), no se registran mas items -> "));
+        }
+    }
+    // The frame of a results screen: Label_titulo1, Label_titulo3 (at top 568; with the notice that
+    // the evaluation follows when avisoEvaluacion) and the four result labels.
+    void marcoResultados(bool VISIBLE_, bool avisoEvaluacion);
+    // The results screen of the trial phase.
+    void pantallaResultadosEnsayo();
+    // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
+    void pantallaFinal();
+    // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
+    void avanzarBackups(qint32 PASOFIN);
+    PruebaEntorno m_entorno;
+
+private:
+    PruebaVista m_vistaNula;
+    PruebaVista *m_vista = &m_vistaNula;
+    std::unique_ptr<Timer> m_timerDelay, m_timer3, m_timerBackups;
+    std::unique_ptr<ToneSink> m_tonosPropios;
+    ToneSink *m_tonos = nullptr;
+    bool m_cerrada = false;
+    bool m_desbordeRegistrado = false;
+};
+
+} // namespace klov
+
+// The window of a test: controls by objectName, synchronous painting, event forwarding.
+// It is the panel link's event target (klov::PanelEventTarget) while the sequencer shows it.
+class TFormPrueba : public QDialog, public klov::PruebaVista, public klov::PanelEventTarget {
+    Q_OBJECT
+public:
+    explicit TFormPrueba(QWidget *owner = nullptr);
+    ~TFormPrueba() override;
+
+    klov::PruebaLogica *logica() const { return m_logica.get(); }
+
+    // Entry points called by the panel link through the running-test receiver.
+    void ONPRESIONAR(quint32 CAPTURETIEMPO) override;
+    void ONSOLTAR(quint32 CAPTURETIEMPO) override; // the time is for the braking test only
+    void ONSOLTAR();
+    void WAITSYNC() override;
+
+    // The off-screen frames (what was last painted).
+    const QImage &imagenEstimulo() const { return m_imgEstimulo; }
+    const QImage &imagenTablero() const { return m_imgTablero; }
+    QWidget *panel_Estimulo() const { return m_panelEstimulo; }
+    QWidget *panel_Frame_Indicativos() const { return m_panelTablero; }
+    QLabel *etiqueta(const QString &objectName) const;
+
+    // PruebaVista
+    void aplicarControles() override;
+    void pintarEstimulo() override;
+    void pintarTablero() override;
+    void cerrar() override;
+    QWidget *widgetPadre() override { return this; }
+
+protected:
+    // Called by the derived constructor: takes the logic, builds the common controls,
+    // crearControlesPropios(), then runs the creation handler (FormCreate).
+    void iniciar(std::unique_ptr<klov::PruebaLogica> logica);
+    // Extra controls and changed geometry/texts of the test (after the common controls exist).
+    virtual void crearControlesPropios() {}
+    // A label of Panel1 (slate bold Arial, centred unless said).
+    QLabel *crearEtiqueta(const QString &objectName, const QRect &geometria, const QString &texto,
+                          int altoPx, QWidget *padre = nullptr);
+    QWidget *Panel1() const { return m_panel1; }
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void crearControlesComunes();
+    void centrarPanel();
+    std::unique_ptr<klov::PruebaLogica> m_logica;
+    QWidget *m_panel1 = nullptr;
+    QWidget *m_panelEstimulo = nullptr;
+    QWidget *m_panelTablero = nullptr;
+    QLineEdit *m_edit = nullptr;
+    QImage m_imgEstimulo, m_imgTablero;
+    bool m_cerrando = false;
+};

@@ -1,0 +1,370 @@
+// The window half of the test skeleton: controls, synchronous painting, event forwarding.
+#include "battery/prueba.h"
+
+#include "platform/dialogs.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <exception>
+
+namespace {
+
+// A panel that shows an off-screen image; it has no painting of its own.
+class LienzoPrueba : public QWidget {
+public:
+    LienzoPrueba(QWidget *parent, const QImage *image, QColor fondo) : QWidget(parent), m_image(image), m_fondo(fondo)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setFondo(QColor c) { m_fondo = c; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_image && !m_image->isNull()) {
+            p.drawImage(0, 0, *m_image);
+            if (m_image->width() < width())
+                p.fillRect(m_image->width(), 0, width() - m_image->width(), height(), m_fondo);
+            if (m_image->height() < height())
+                p.fillRect(0, m_image->height(), width(), height() - m_image->height(), m_fondo);
+        } else {
+            p.fillRect(rect(), m_fondo);
+        }
+    }
+
+private:
+    const QImage *m_image;
+    QColor m_fondo;
+};
+
+const QColor kSlate(112, 128, 144);
+const QColor kGrey(220, 220, 220);
+
+// The design fonts (Arial, Tahoma) may be replaced by wider ones on the station: a label's font is
+// made smaller, down to 60 % of its design height, until its text fits the label.
+void ajustarFuente(QLabel *l)
+{
+    bool ok = false;
+    const int disenio = l->property("klovAltoPx").toInt(&ok);
+    if (!ok || disenio <= 0 || l->text().isEmpty())
+        return;
+    QFont f = l->font();
+    for (int px = disenio; px >= disenio * 6 / 10; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        bool cabe;
+        if (l->wordWrap())
+            cabe = fm.boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap, l->text()).height() <= l->height();
+        else
+            cabe = fm.horizontalAdvance(l->text()) <= l->width();
+        if (cabe)
+            break;
+    }
+    if (f.pixelSize() != l->font().pixelSize())
+        l->setFont(f);
+}
+
+template <typename F>
+void protegido(QWidget *parent, F &&f)
+{
+    // An error in a handler is shown; the rest of that handler is skipped and the window stays.
+    try {
+        f();
+    } catch (const std::exception &e) {
+        klov::Dialogs::message(QString::fromLocal8Bit(e.what()), parent, QStringLiteral("Error"));
+    }
+}
+
+} // namespace
+
+TFormPrueba::TFormPrueba(QWidget *owner) : QDialog(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(1022, 714);
+    setWindowState(Qt::WindowMaximized);
+}
+
+TFormPrueba::~TFormPrueba()
+{
+    if (m_logica && !m_logica->cerrada())
+        m_logica->FormClose();
+    if (m_logica)
+        m_logica->setVista(nullptr);
+}
+
+QLabel *TFormPrueba::crearEtiqueta(const QString &objectName, const QRect &geometria, const QString &texto,
+                                   int altoPx, QWidget *padre)
+{
+    auto *l = new QLabel(texto, padre ? padre : m_panel1);
+    l->setObjectName(objectName);
+    l->setGeometry(geometria);
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(altoPx);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, kSlate);
+    l->setPalette(pal);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setProperty("klovAltoPx", altoPx);
+    ajustarFuente(l);
+    return l;
+}
+
+QLabel *TFormPrueba::etiqueta(const QString &objectName) const
+{
+    return findChild<QLabel *>(objectName);
+}
+
+void TFormPrueba::crearControlesComunes()
+{
+    auto colorear = [](QWidget *w, QColor fondo, QColor texto = QColor()) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, fondo);
+        if (texto.isValid())
+            pal.setColor(QPalette::WindowText, texto);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    };
+
+    // Blue bar on the window itself, behind Panel1.
+    auto *fase2 = new QLabel(QStringLiteral("Fase de Ensayo"), this);
+    fase2->setObjectName(QStringLiteral("Label_titulFase2"));
+    fase2->setGeometry(0, 0, width(), 42);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setBold(true);
+    tahoma.setPixelSize(37);
+    fase2->setFont(tahoma);
+    fase2->setAlignment(Qt::AlignCenter);
+    fase2->setProperty("klovAltoPx", 37);
+    colorear(fase2, Qt::blue, Qt::white);
+
+    m_panel1 = new QWidget(this);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setGeometry(-2, 0, 1024, 768);
+    colorear(m_panel1, Qt::white);
+
+    QLabel *l = crearEtiqueta(QStringLiteral("Label_titulFase"), {0, 0, 1024, 42}, QStringLiteral("Fase de Ensayo"), 32);
+    l->setAlignment(Qt::AlignCenter);
+    colorear(l, Qt::blue, Qt::white);
+    l = crearEtiqueta(QStringLiteral("Label_Fondo"), {136, 90, 752, 380}, QString(), 12);
+    colorear(l, kGrey);
+    l = crearEtiqueta(QStringLiteral("Label_titulo1"), {171, 158, 679, 72}, QString(), 49);
+    colorear(l, Qt::white);
+    crearEtiqueta(QStringLiteral("Label_titulo2"), {171, 348, 679, 80}, QStringLiteral("Ensayo"), 49);
+    l = crearEtiqueta(QStringLiteral("Label_titulo3"), {146, 626, 732, 73},
+                      QStringLiteral("Presione cualquier botón o pedal para continuar"), 29);
+    l->setWordWrap(true);
+    l = crearEtiqueta(QStringLiteral("Label_Instruccion1"), {155, 226, 714, 49},
+                      QStringLiteral("Después de recibir instrucciones"), 31);
+    colorear(l, kGrey);
+    l = crearEtiqueta(QStringLiteral("Label_Instruccion2"), {155, 282, 714, 49},
+                      QStringLiteral("presione un botón o pedal para iniciar"), 31);
+    colorear(l, kGrey);
+    l = crearEtiqueta(QStringLiteral("Label_Subtitulo"), {23, 517, 147, 25}, QStringLiteral("Responda así:"), 22);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l = crearEtiqueta(QStringLiteral("Label_Resultados1A"), {103, 284, 828, 76},
+                      QStringLiteral("Durante la fase de ensayo obtuvo los siguientes resultados"), 31);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int tops[3] = {394, 429, 464};
+    for (int i = 0; i < 3; ++i) {
+        l = crearEtiqueta(QStringLiteral("Label_Resultados2A%1").arg(i + 1), {103, tops[i], 732, 35},
+                          QStringLiteral("Errores"), 31);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    auto *tablero = new LienzoPrueba(m_panel1, &m_imgTablero, Qt::white);
+    tablero->setObjectName(QStringLiteral("panel_Frame_Indicativos"));
+    tablero->setGeometry(235, 518, 555, 240);
+    m_panelTablero = tablero;
+
+    auto *estimulo = new LienzoPrueba(m_panel1, &m_imgEstimulo, kGrey);
+    estimulo->setObjectName(QStringLiteral("panel_Estimulo"));
+    estimulo->setGeometry(235, 162, 554, 220);
+    estimulo->hide();
+    m_panelEstimulo = estimulo;
+
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("Edit_KeyDown"));
+    m_edit->setGeometry(0, 1, 2, 23);
+    m_edit->installEventFilter(this);
+}
+
+void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
+{
+    m_logica = std::move(logica);
+    m_logica->setVista(this);
+    crearControlesComunes();
+    crearControlesPropios();
+    if (m_logica->entorno().modoTestVelRespuesta) {
+        for (const char *n : {"panel_Estimulo", "Label_Fondo", "Label_Instruccion1", "Label_Instruccion2"}) {
+            if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(n))) {
+                QPalette pal = w->palette();
+                pal.setColor(QPalette::Window, Qt::white);
+                w->setPalette(pal);
+            }
+        }
+        static_cast<LienzoPrueba *>(m_panelEstimulo)->setFondo(Qt::white);
+    }
+    m_imgEstimulo = QImage(m_panelEstimulo->size(), QImage::Format_RGB888);
+    m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
+    m_imgTablero = QImage(m_panelTablero->size(), QImage::Format_RGB888);
+    m_imgTablero.fill(Qt::white);
+    protegido(this, [this] { m_logica->FormCreate(); });
+    aplicarControles();
+    for (QLabel *l : findChildren<QLabel *>())
+        ajustarFuente(l);
+}
+
+void TFormPrueba::aplicarControles()
+{
+    if (!m_logica)
+        return;
+    for (auto it = m_logica->CONTROLES.cbegin(); it != m_logica->CONTROLES.cend(); ++it) {
+        QWidget *w = findChild<QWidget *>(it.key());
+        if (!w)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->text() != it->texto) {
+                label->setText(it->texto);
+                ajustarFuente(label);
+            }
+        }
+        if (it->top >= 0 && w->y() != it->top)
+            w->move(w->x(), it->top);
+        if (w->isVisibleTo(this) != it->visible) {
+            // The stimulus panel comes back empty: it shows a frame only after the panel's sync.
+            if (it->visible && w == m_panelEstimulo)
+                m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
+            w->setVisible(it->visible);
+        }
+    }
+}
+
+void TFormPrueba::pintarEstimulo()
+{
+    if (!m_logica)
+        return;
+    {
+        QPainter p(&m_imgEstimulo);
+        m_logica->panel_EstimuloPaint(p);
+    }
+    // Painted at once, not deferred: the frame must be on screen within this sync byte.
+    if (m_panelEstimulo->isVisible())
+        m_panelEstimulo->repaint();
+}
+
+void TFormPrueba::pintarTablero()
+{
+    if (!m_logica)
+        return;
+    {
+        QPainter p(&m_imgTablero);
+        p.fillRect(m_imgTablero.rect(), Qt::white);
+        m_logica->panel_Frame_IndicativosPaint(p);
+    }
+    if (m_panelTablero->isVisible())
+        m_panelTablero->repaint();
+}
+
+void TFormPrueba::cerrar()
+{
+    if (m_cerrando)
+        return;
+    m_cerrando = true;
+    if (m_logica)
+        m_logica->FormClose();
+    QDialog::done(QDialog::Accepted);
+}
+
+void TFormPrueba::ONPRESIONAR(quint32 CAPTURETIEMPO)
+{
+    if (m_logica)
+        protegido(this, [&] { m_logica->ONPRESIONAR(CAPTURETIEMPO); });
+}
+
+void TFormPrueba::ONSOLTAR(quint32)
+{
+    ONSOLTAR();
+}
+
+void TFormPrueba::ONSOLTAR()
+{
+    if (m_logica)
+        protegido(this, [&] { m_logica->ONSOLTAR(); });
+}
+
+void TFormPrueba::WAITSYNC()
+{
+    if (m_logica)
+        protegido(this, [&] { m_logica->WAITSYNC(); });
+}
+
+void TFormPrueba::centrarPanel()
+{
+    if (!m_panel1)
+        return;
+    // Panel1 is centred on the window; the blue bar behind it spans the whole width.
+    m_panel1->move((width() - m_panel1->width()) / 2, m_panel1->y());
+    if (QWidget *fase2 = findChild<QWidget *>(QStringLiteral("Label_titulFase2")))
+        fase2->setGeometry(0, 0, width(), 42);
+}
+
+void TFormPrueba::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centrarPanel();
+    m_edit->setFocus();
+}
+
+void TFormPrueba::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    centrarPanel();
+}
+
+void TFormPrueba::closeEvent(QCloseEvent *event)
+{
+    // A test window closes only from its own final screen or through the F2 question.
+    if (!m_cerrando)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TFormPrueba::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        protegido(this, [this] { m_logica->Edit_KeyDownKeyDown(klov::prueba::TECLA_F2); });
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return; // no closing by Escape
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormPrueba::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F2) {
+            if (m_logica)
+                protegido(this, [this] { m_logica->Edit_KeyDownKeyDown(klov::prueba::TECLA_F2); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,5 @@
+#include "core/mdiprincipal.h"
+
+namespace klov {
+MdiPrincipalUnit MDIPRINCIPAL;
+}

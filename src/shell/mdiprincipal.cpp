@@ -1,5 +1,0 @@
-#include "shell/mdiprincipal.h"
-
-namespace klov {
-MdiPrincipalUnit MDIPRINCIPAL;
-}
