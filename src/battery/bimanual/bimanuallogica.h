@@ -10,7 +10,7 @@
 // high tone sounds while the left disc is off, the low tone while the right one is.
 //
 // The logic keeps the phases, screens, F2 question and event log of the test skeleton
-// (tests/prueba.h); the window (TFormBimanual, TFormBimanualGruesa) shows the two road frames the
+// (battery/prueba.h); the window (TFormBimanual, TFormBimanualGruesa) shows the two road frames the
 // logic draws into IMGPANELIZQ / IMGPANELDER.
 #include "roads/arregloscaminos.h"
 #include "core/baremos.h"
