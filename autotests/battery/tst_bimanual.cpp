@@ -257,16 +257,38 @@ private slots:
         QCOMPARE(b.l->POS, 200); // back at the start row
     }
 
+    void laCarreraTerminaPorTiempo_data()
+    {
+        QTest::addColumn<bool>("gruesa");
+        QTest::addColumn<int>("intervalo");
+        QTest::newRow("fine, 13 ms a row") << false << 13;
+        QTest::newRow("coarse, 11 ms a row") << true << 11;
+        QTest::newRow("coarse on a slow machine, 40 ms a row") << true << 40;
+    }
     void laCarreraTerminaPorTiempo()
     {
-        Banco b;
+        QFETCH(bool, gruesa);
+        QFETCH(int, intervalo);
+        Parametros p = parametros(gruesa, 3000, 9000);
+        p.INTERVALOTIMER1 = intervalo;
+        Banco b(p);
         b.iniciarEnsayo();
-        const qint64 t0 = b.inicio();
         QVERIFY(b.hastaEstado(prueba::PANTALLARESULTADOFASEENSAYO));
-        // The first tick after the last sensing found 3000 ms; one row per tick until then.
-        QVERIFY(b.l->MILISEGUNDOS >= 3000 && b.l->MILISEGUNDOS < 3000 + 13);
-        QVERIFY(b.clock.tickMs() - t0 >= 3000);
-        QCOMPARE(b.l->ticksTimer1 > 3000 / 13, true);
+        b.clock.advance(2000); // the evaluation pictures, then the prompt
+        b.tocar();
+        QCOMPARE(b.l->ESTADO, prueba::PANTALLAINICIOPRUEBA);
+        b.soltar();
+        QCOMPARE(b.l->ESTADO, prueba::ENPRUEBA);
+        const quint64 ticks0 = b.l->ticksTimer1;
+        b.hastaMs(4000);
+        b.mover(kCentro, 0); // the right disc stays off to the end
+        QVERIFY(b.hastaEstado(prueba::PANTALLAFINALPRUEBA));
+        // The run ends at the first tick after a sensing found the run's length, one row a tick.
+        QVERIFY(b.l->MILISEGUNDOS >= 9000 && b.l->MILISEGUNDOS < 9000 + intervalo);
+        const quint64 filas = b.l->ticksTimer1 - ticks0;
+        QVERIFY2(filas >= quint64(9000 / intervalo) && filas <= quint64(9000 / intervalo) + 2, qPrintable(QString::number(filas)));
+        QCOMPARE(periodos(b.l->guardadosPeriodos), QStringLiteral("2,4000,%1").arg(b.l->MILISEGUNDOS - 4000));
+        QCOMPARE(b.l->POS, 200);
     }
 
     void tonosDeCadaMano()
