@@ -283,10 +283,12 @@ private slots:
         b.hastaMs(4000);
         b.mover(kCentro, 0); // the right disc stays off to the end
         QVERIFY(b.hastaEstado(prueba::PANTALLAFINALPRUEBA));
-        // The run ends at the first tick after a sensing found the run's length, one row a tick.
+        // The run ends at the tick after the first sensing that found the run's length: the ticks
+        // up to 9000 ms, the one past it and the ending one, one row a tick.
         QVERIFY(b.l->MILISEGUNDOS >= 9000 && b.l->MILISEGUNDOS < 9000 + intervalo);
         const quint64 filas = b.l->ticksTimer1 - ticks0;
-        QVERIFY2(filas >= quint64(9000 / intervalo) && filas <= quint64(9000 / intervalo) + 2, qPrintable(QString::number(filas)));
+        QVERIFY2(filas >= quint64(9000 / intervalo) + 1 && filas <= quint64(9000 / intervalo) + 3,
+                 qPrintable(QString::number(filas)));
         QCOMPARE(periodos(b.l->guardadosPeriodos), QStringLiteral("2,4000,%1").arg(b.l->MILISEGUNDOS - 4000));
         QCOMPARE(b.l->POS, 200);
     }
