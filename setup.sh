@@ -11,8 +11,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite
   qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libopenal-dev libopenal1 libshp-dev libcups2-dev
-  wkhtmltopdf sshpass openssh-client sqlite3 procps
-  xvfb xauth fonts-dejavu-core poppler-utils
+  wkhtmltopdf sshpass openssh-client openssh-server sqlite3 procps
+  xvfb xauth fonts-dejavu-core poppler-utils openssl
 )
 
 if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then

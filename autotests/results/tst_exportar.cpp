@@ -267,6 +267,30 @@ private slots:
                  QStringLiteral("S"));
     }
 
+    // A document number with a wildcard never reaches the helper: the PDF stays local and the
+    // exam is not marked as delivered.
+    void documentWithWildcardNotSent()
+    {
+        const QString doc = QStringLiteral("12*");
+        {
+            DbConnection db;
+            ExamenFixture otro;
+            otro.documento = doc;
+            otro.examen = 201;
+            otro.general(db, {}, QStringLiteral("pr_general_resumen"));
+        }
+        MDIPRINCIPAL.NUMERODOCUMENTO = doc;
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 201;
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_dir->path();
+        EXPORTARPDF();
+        QVERIFY(ENVIARARCHPLANODOCUMENTO() == false);
+        QVERIFY(sftpLines().isEmpty());
+        QVERIFY(QFileInfo::exists(m_dir->file("Output/CC12*_1768473005.pdf")));
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen where NEXAMEN = 201").value("ENVIADORED").toString(),
+                 QStringLiteral("N"));
+    }
+
     // Summary files: "resumen.dat" and "Output/B.dat" hold the row-form record and a line feed.
     void summaryFiles_data()
     {

@@ -453,6 +453,9 @@ private slots:
         QCOMPARE(c.environment.value(QStringLiteral("SSHPASS")), QStringLiteral("s3cr3t pw"));
         QVERIFY(!c.display().contains(QStringLiteral("s3cr3t")));
         QVERIFY(!QFile::exists(share() + QStringLiteral("Input/CC1_17.zuq")));
+        // A document number with a wildcard never reaches the server's "rm".
+        ELIMINARARCHLISTPACIENTE(QStringLiteral("CC*"), QStringLiteral("17"), QStringLiteral("O"));
+        QCOMPARE(runner->commands.size(), 1);
     }
 
     void requestRemovalBySource_data()

@@ -1,6 +1,7 @@
 #include "results/exportar.h"
 
 #include "platform/commandrunner.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
@@ -40,8 +41,25 @@ bool confirmadoEnTemp(const QString &nombre)
     return true;
 }
 
+// A file name that reaches an SFTP command line: no wildcard may widen what the transfer
+// touches, no quote, separator or control character may change the command.
+bool nombreSftpSeguro(const QString &nombre)
+{
+    if (nombre.isEmpty() || nombre.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : nombre)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("*?[]/\\\"").contains(c))
+            return false;
+    return true;
+}
+
 bool subirYConfirmar(const QString &local, const QString &nombre)
 {
+    if (!nombreSftpSeguro(nombre)) {
+        DayLog::append(QStringLiteral("sftp_command: no se envía \"") + nombre
+                       + QStringLiteral("\": el nombre contiene caracteres no permitidos."));
+        return false;
+    }
     const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
     ejecutarSftp(QStringLiteral("copytoserver"), remoto.carpeta + QStringLiteral("Output/"), local);
     QDir().mkpath(programPath(QStringLiteral("Temp")));

@@ -65,7 +65,7 @@ PasosArranque pasosEstacion()
             ~Direccion()
             {
                 if (INTERCAMBIO.CONEXIONSERVIDORQUVOWEB.isEmpty())
-                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLPRODUCCIONQUVOWEB;
+                    INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = ESTACION.URLQUVOWEB;
             }
         } direccion;
         CARGARCONFIG();

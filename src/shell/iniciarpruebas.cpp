@@ -1,5 +1,6 @@
 #include "shell/iniciarpruebas.h"
 
+#include "exchange/carpetared.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
@@ -268,23 +269,10 @@ void ELIMINARARCHLISTPACIENTE(const QString &NUMERODOCUMENTO_, const QString &FE
     }
 
     if (x.FTPCONEXIONOK) {
-        QString resto = c.CARPETACOMPARTIDA.trimmed();
-        if (resto.startsWith(QStringLiteral("//")))
-            resto = resto.mid(2);
-        const int barra = resto.indexOf(QLatin1Char('/'));
-        const QString host = barra < 0 ? resto : resto.left(barra);
-        QString carpetaRemota = barra < 0 ? QStringLiteral("/") : resto.mid(barra);
-        if (!carpetaRemota.endsWith(QLatin1Char('/')))
-            carpetaRemota += QLatin1Char('/');
-        Command cmd;
-        cmd.program = QStringLiteral("./sftp_command");
-        cmd.arguments = {QStringLiteral("deletefile"), QStringLiteral("-"), c.FTPPUERTO, c.ID_CONFIG, host,
-                         carpetaRemota + QStringLiteral("Input/") + archivo};
-        cmd.workingDirectory = programDir();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SSHPASS"), c.PASSWORD_CONFIG);
-        cmd.environment = env;
-        runCommand(cmd);
+        // The name reaches an SFTP command line: no wildcard may widen the removal.
+        const ParametrosSftp p = parametrosSftpConfigurados();
+        if (ESNOMBREARCHIVOSEGURO(archivo))
+            EJECUTARSFTP(p, QStringLiteral("deletefile"), {p.carpeta + QStringLiteral("Input/") + archivo});
         const QString copia = local + QStringLiteral("Input/") + archivo;
         if (!local.isEmpty() && QFileInfo(copia).isFile())
             QFile::remove(copia);

@@ -1,0 +1,278 @@
+// The SFTP side against a real OpenSSH server on 127.0.0.1: the share thread's round trip, the
+// request files fetched from "Input/" and listed, the summary ".dat" and the PDF uploaded and
+// fetched back into "Temp/", and the resend; all through the station's own "sftp_command".
+#include "core/principal.h"
+#include "examenfixture.h"
+#include "exchange/archivosplanos.h"
+#include "exchange/archivossolicitud.h"
+#include "exchange/carpetared.h"
+#include "exchange/listapacientes.h"
+#include "exchange/servicios.h"
+#include "platform/clock.h"
+#include "results/basedatos.h"
+#include "results/exportar.h"
+#include "results/registroexamen.h"
+#include "servidorsftp.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "shell/provision.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QtTest>
+#include <memory>
+
+using namespace klov;
+using namespace klov::testing;
+
+namespace {
+
+// Runs every command for real except the PDF converter, which writes a small PDF.
+class RunnerSinConversor : public CommandRunner {
+public:
+    RunnerSinConversor() { CommandRunner::setInstance(this); }
+    ~RunnerSinConversor() override { CommandRunner::setInstance(nullptr); }
+    CommandResult run(const Command &c) override
+    {
+        if (c.program == u"/usr/bin/wkhtmltopdf") {
+            QFile f(c.arguments.value(1));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("%PDF-1.4 prueba\n");
+            return CommandResult{true, 0, {}, {}};
+        }
+        sftp += c.program == u"./sftp_command" ? 1 : 0;
+        return m_real.run(c);
+    }
+    int sftp = 0;
+
+private:
+    ProcessRunner m_real;
+};
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+}
+
+void escribir(const QString &ruta, const QByteArray &contenido)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenido);
+}
+
+QStringList archivos(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestSftpServidor : public QObject {
+    Q_OBJECT
+    ServidorSftp m_srv;
+    FakeClock m_reloj{0, QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0))};
+    std::unique_ptr<TempProgramDir> m_dir;
+    std::unique_ptr<DialogRecorder> m_dialogs;
+    std::unique_ptr<RunnerSinConversor> m_runner;
+    QLabel m_estado;
+    QListWidget m_lista;
+    QLabel m_hora;
+    QCheckBox m_anteriores;
+    VistaPrincipal m_vista;
+    ExamenFixture fx;
+
+    // Server folders are the test user's, as on a real server.
+    void entregarAlUsuario()
+    {
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), m_srv.usuario(), m_srv.remoto()});
+    }
+    void correrHilo()
+    {
+        QPointer<TMyThread> hilo = new TMyThread(true);
+        hilo->start();
+        QTRY_VERIFY_WITH_TIMEOUT(hilo.isNull(), 60000);
+    }
+    qint64 hoy(int segundos) const
+    {
+        return QDateTime(m_reloj.now().date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch() + segundos;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_srv.start()) {
+            const QString msg = QStringLiteral("The SFTP server for these tests could not start: ") + m_srv.error();
+            if (qEnvironmentVariable("CI") == u"true" || geteuid() == 0)
+                QFAIL(qPrintable(msg));
+            QSKIP(qPrintable(msg));
+        }
+        setAvisoCarpetaRed([this](const QString &t) { m_estado.setText(t); });
+        m_vista.ListBox_listapacientes = &m_lista;
+        m_vista.Label_horaActualizacion = &m_hora;
+        m_vista.CheckBox_VerPacieAnteriores = &m_anteriores;
+        setVistaPrincipal(&m_vista);
+        setRelojIntercambio(&m_reloj);
+    }
+    void cleanupTestCase()
+    {
+        setVistaPrincipal(nullptr);
+        setAvisoCarpetaRed(nullptr);
+        setRelojIntercambio(nullptr);
+        m_srv.stop();
+    }
+    void init()
+    {
+        m_dir = std::make_unique<TempProgramDir>();
+        m_dialogs = std::make_unique<DialogRecorder>();
+        m_runner = std::make_unique<RunnerSinConversor>();
+        m_dir->write("sftp_command", SCRIPT_SFTPCOMMAND());
+        QFile::setPermissions(m_dir->file("sftp_command"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(m_srv.remoto()).removeRecursively();
+        // The folders the share thread's check makes on the server.
+        QDir().mkpath(m_srv.remoto() + "Input");
+        QDir().mkpath(m_srv.remoto() + "Output");
+        entregarAlUsuario();
+        CONFIGURACION.reset();
+        MDIPRINCIPAL.reset();
+        INTERCAMBIO.reset();
+        auto &c = CONFIGURACION;
+        c.CARPETACOMPARTIDA = m_srv.carpetaCompartida();
+        c.FTPCONEXION = true;
+        c.FTPPUERTO = QString::number(m_srv.puerto());
+        c.ID_CONFIG = m_srv.usuario();
+        c.PASSWORD_CONFIG = m_srv.password();
+        m_lista.clear();
+        m_anteriores.setChecked(false);
+    }
+    void cleanup()
+    {
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+        m_runner.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+    // The share thread sends its probe to the server's "Input/" and "Output/" and back, removes
+    // only its own probe there and leaves no probe in the program folder; a wrong password fails.
+    void shareThreadRoundTrip()
+    {
+        escribir(m_srv.remoto() + "Input/20200101000000.pru", "otra estacion\n");
+        entregarAlUsuario();
+        INTERCAMBIO.CARPETAREDCONECTADA = true; // an SFTP run leaves the share flags alone
+        correrHilo();
+        QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado.text(), QStringLiteral("Verificación conexión FTP: OK."));
+        QVERIFY(INTERCAMBIO.CARPETAREDCONECTADA);
+        QCOMPARE(m_runner->sftp, 8);
+        QCOMPARE(archivos(m_dir->file("Input")), QStringList());
+        QCOMPARE(archivos(m_dir->file("Output")), QStringList());
+        QCOMPARE(archivos(m_srv.remoto() + "Input"), QStringList{"20200101000000.pru"});
+        QCOMPARE(archivos(m_srv.remoto() + "Output"), QStringList());
+
+        CONFIGURACION.PASSWORD_CONFIG = QStringLiteral("equivocada");
+        correrHilo();
+        QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado.text(), QStringLiteral("Error en Verificación conexión FTP."));
+        // Nothing came back: the program folder holds no probe.
+        QCOMPARE(archivos(m_dir->file("Input")) + archivos(m_dir->file("Output")), QStringList());
+    }
+
+    // The request files of the server's "Input/" are fetched into the program folder and listed
+    // oldest first; a bad one is reported and passed over.
+    void requestFilesFetchedAndListed()
+    {
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        const QByteArray cuerpo = R"({"VERSION":2,"IDENTIFICACION":"CC%1","NOMBRE":" %2 ","APELLIDO":"Ríos","NUMREFERENCIA":15,
+            "EXAMENES":"ARF","INTEGRADOR":"1","CATLICENCIA":"B1","ESCOLARIDAD":"4","SEXO":"F","CIUDAD":"11001",
+            "FECHANACIMIENTO":"1990-05-02"})";
+        escribir(m_srv.remoto() + QStringLiteral("Input/CC222_%1.zuq").arg(hoy(300)), QString::fromUtf8(cuerpo).arg("222", "Beto").toUtf8());
+        escribir(m_srv.remoto() + QStringLiteral("Input/CC111_%1.zuq").arg(hoy(100)), QString::fromUtf8(cuerpo).arg("111", "Ana").toUtf8());
+        escribir(m_srv.remoto() + QStringLiteral("Input/CC333_%1.zuq").arg(hoy(200)), QString::fromUtf8(cuerpo).arg("999", "Eva").toUtf8());
+        entregarAlUsuario();
+
+        VERLISTADOPACIENTES();
+
+        QStringList textos;
+        for (int i = 0; i < m_lista.count(); ++i)
+            textos << m_lista.item(i)->text() + QStringLiteral(" = ") + m_lista.item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(textos, (QStringList{"[O] Ana Ríos (CC111) = \"OCC111\"", "[O] Beto Ríos (CC222) = \"OCC222\""}));
+        QCOMPARE(archivos(m_dir->file("Input")).size(), 3);
+        QCOMPARE(INTERCAMBIO.ARRAYFECHAHORAUNIXLISTA[0], QString::number(hoy(100)));
+        QCOMPARE(INTERCAMBIO.ARRAYFECHAHORAUNIXLISTA[1], QString::number(hoy(300)));
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("CC333_%1.zuq").arg(hoy(200))));
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("no coincide")));
+        QCOMPARE(m_hora.text(), QStringLiteral("10:00:00"));
+        // The exam start reads the request from the fetched copy.
+        QCOMPARE(GETDATOSUSUARIOCARPETA(QStringLiteral("CC111"), false),
+                 QStringLiteral("\"CC111\",\"Ana\",\"Ríos\",\"15\",\"ARF\",\"1\",\"%1\",\"B1\",\"4\",\"F\",\"11001\",\"1990-05-02\"")
+                     .arg(hoy(100)));
+    }
+
+    // After a save in SFTP mode the PDF and the summary ".dat" reach the server's "Output/" and
+    // are confirmed by fetching them back into "Temp/", which is empty again afterwards; the
+    // resend uploads the summary again and confirms it.
+    void summaryAndPdfUploadedAndResent()
+    {
+        crearEsquemaBaseDatos();
+        {
+            DbConnection db;
+            fx.completo(db, QStringLiteral("pr_"));
+        }
+        m_dir->write("BD_PRINCIPAL/reporte.html", "<html><body>[doc]</body></html>");
+        auto &m = MDIPRINCIPAL;
+        m.TIPODOC = fx.tipo;
+        m.NUMERODOCUMENTO = fx.documento;
+        m.NUMEROINTEXAMENGUARDAR = fx.examen;
+        m.FECHAHORAUNIX_GUARDADO = 1768473005;
+        INTERCAMBIO.FTPCONEXIONOK = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_dir->path();
+        const QString base = QStringLiteral("CC123_1768473005");
+
+        EXPORTARPDF();
+        QVERIFY(ENVIARARCHPLANODOCUMENTO());
+
+        const QString registro = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen), QString(), QString(),
+                                                      QString(), QString());
+        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
+        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n"));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
+        QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
+
+        // Resend: the copy is written again, uploaded and confirmed; the flat files come from the
+        // exam folder.
+        QFile::remove(m_srv.remoto() + "Output/" + base + ".dat");
+        m_dir->write("BD2/15012026/CC123_154/general.dat", "\"general\"\r\n");
+        m_dialogs->requests.clear();
+        QVERIFY(REENVIARARCHPLANODOCUMENTO(fx.documento, QStringLiteral("2026-01-15 09:00:00")));
+        QCOMPARE(m_dialogs->texts(), (QStringList{"!Reenvio Exitoso del resumen de resultados .dat por FTP¡",
+                                                  "!Reenvio Exitoso¡\n\r!Los archivos Fuerón Copiados!"}));
+        const QString reenviado = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen),
+                                                       QString::number(fx.referencia), QStringLiteral("2026-01-15 09:00:00"),
+                                                       QStringLiteral("ANA MARIA"), QStringLiteral("RIOS"));
+        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (reenviado + u'\n').toUtf8());
+        QCOMPARE(m_dir->read("resumen.dat"), (reenviado + u'\n').toUtf8());
+        QCOMPARE(m_dir->read("general.dat"), QByteArray("\"general\"\r\n"));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+
+        // The server refuses the account: the resend says the summary did not arrive.
+        CONFIGURACION.PASSWORD_CONFIG = QStringLiteral("equivocada");
+        m_dialogs->requests.clear();
+        REENVIARARCHPLANODOCUMENTO(fx.documento, QStringLiteral("2026-01-15 09:00:00"));
+        QCOMPARE(m_dialogs->texts().size(), 2);
+        QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("!No se pudo confirmar el envío del resumen")));
+        QCOMPARE(m_dialogs->texts().at(1), QStringLiteral("!Error en el Reenvio de Resultados¡,\n\r"
+                                                          "!Los archivos planos de Resultados *.dat No fueron copiados!"));
+    }
+};
+
+QTEST_MAIN(TestSftpServidor)
+#include "tst_sftpservidor.moc"

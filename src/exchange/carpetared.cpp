@@ -1,0 +1,457 @@
+#include "exchange/carpetared.h"
+
+#include "core/principal.h"
+#include "exchange/servicios.h"
+#include "platform/clock.h"
+#include "platform/commandrunner.h"
+#include "platform/daylog.h"
+#include "platform/paths.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcessEnvironment>
+
+namespace klov {
+
+namespace {
+
+QString &raizGvfs()
+{
+    static QString raiz;
+    return raiz;
+}
+
+Clock *&relojActual()
+{
+    static Clock *reloj = nullptr;
+    return reloj;
+}
+
+const VistaPrincipal *&vistaFijada()
+{
+    static const VistaPrincipal *vista = nullptr;
+    return vista;
+}
+
+// Only the ASCII letters A to Z are lower-cased.
+QString minusculasAscii(QString s)
+{
+    for (QChar &c : s)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// The pieces both share-path functions cut from the setting.
+struct PiezasCarpeta {
+    bool valida = false;
+    QString host;
+    QString carpeta;         // share name, lower-cased
+    QString carpetaOriginal; // share name as written
+    QString resto;
+    QString addSlash;
+};
+
+PiezasCarpeta cortar(const QString &s)
+{
+    PiezasCarpeta p;
+    if (!s.startsWith(QStringLiteral("//")))
+        return p;
+    p.valida = true;
+    const QString t = s.mid(2);
+    const qsizetype barra = t.indexOf(QLatin1Char('/')); // 0-based; -1 none
+    if (barra > 0)
+        p.host = minusculasAscii(t.left(barra));
+    const QString r = barra < 0 ? t : t.mid(barra + 1);
+    const qsizetype q = r.indexOf(QLatin1Char('/'));
+    if (q >= 0 && q < r.size() - 1) {
+        p.carpetaOriginal = r.left(q);
+        p.carpeta = minusculasAscii(p.carpetaOriginal);
+        p.resto = r.mid(q + 1);
+        p.addSlash = p.resto.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+        // With a rest, the mount address lower-cases the share name too.
+        p.carpetaOriginal = p.carpeta;
+    } else {
+        p.carpetaOriginal = (q >= 0 && q == r.size() - 1) ? r.left(q) : r;
+        p.carpeta = minusculasAscii(p.carpetaOriginal);
+    }
+    return p;
+}
+
+bool tieneControl(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+QString conBarra(const QString &s)
+{
+    return s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/');
+}
+
+bool carpetaExiste(const QString &ruta)
+{
+    return !ruta.isEmpty() && QFileInfo(ruta).isDir();
+}
+
+bool escribirSonda(const QString &ruta, const QByteArray &contenido)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(contenido) == contenido.size();
+}
+
+const QString kConectadaHilo = QStringLiteral("Carpeta de Red Conectada");
+
+} // namespace
+
+// ---- Share paths -------------------------------------------------------------------------
+
+QString OBTENERRUTADECONEXION(const QString &CARPETARED)
+{
+    const PiezasCarpeta p = cortar(CARPETARED);
+    if (!p.valida)
+        return QString();
+    return QStringLiteral("//") + p.host + QLatin1Char('/') + p.carpetaOriginal + QLatin1Char('/') + p.resto + p.addSlash;
+}
+
+QString OBTENERRUTACOMPARTIDA(const QString &CARPETARED, const QString &UBUNTUVERSION14SUP)
+{
+    const PiezasCarpeta p = cortar(CARPETARED);
+    if (!p.valida)
+        return QString();
+    if (UBUNTUVERSION14SUP == QLatin1String("1"))
+        return raizGvfs() + QStringLiteral("/run/user/1000/gvfs/smb-share:server=") + p.host + QStringLiteral(",share=")
+            + p.carpeta + QLatin1Char('/') + p.resto + p.addSlash;
+    const QString USUARIOSESION = QStringLiteral("muv");
+    return raizGvfs() + QStringLiteral("/home/") + USUARIOSESION + QStringLiteral("/.gvfs/") + p.carpeta
+        + QStringLiteral(" en ") + p.host + QLatin1Char('/') + p.resto + p.addSlash;
+}
+
+QString OBTENERRUTACOMPARTIDA(const QString &CARPETARED)
+{
+    return OBTENERRUTACOMPARTIDA(CARPETARED, CONFIGURACION.UBUNTUVERSION14SUP);
+}
+
+void setRaizGvfs(const QString &raiz)
+{
+    QString r = raiz;
+    while (r.endsWith(QLatin1Char('/')))
+        r.chop(1);
+    raizGvfs() = r;
+}
+
+// ---- SFTP --------------------------------------------------------------------------------
+
+DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida)
+{
+    const QString resto = carpetaCompartida.mid(2);
+    const qsizetype barra = resto.indexOf(QLatin1Char('/'));
+    DestinoSftp d;
+    if (barra < 0) {
+        d.carpeta = resto;
+    } else {
+        d.host = resto.left(barra);
+        d.carpeta = resto.mid(barra);
+    }
+    d.carpeta = conBarra(d.carpeta);
+    return d;
+}
+
+bool ESNOMBREHOST(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253 || host.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : host) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-')
+            || c == QLatin1Char('_') || c == QLatin1Char(':');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool ESNOMBREARCHIVOSEGURO(const QString &nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String("..") || nombre.contains(QStringLiteral(".."))
+        || nombre.startsWith(QLatin1Char('-')) || nombre.startsWith(QLatin1Char('.')) || tieneControl(nombre))
+        return false;
+    static const QString prohibidos = QStringLiteral("*?[]/\\\"'");
+    for (const QChar c : nombre)
+        if (prohibidos.contains(c))
+            return false;
+    return true;
+}
+
+bool ESNOMBRELOCALSEGURO(const QString &nombre)
+{
+    return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\'))
+        && !nombre.contains(QStringLiteral("..")) && !tieneControl(nombre);
+}
+
+ParametrosSftp parametrosSftpConfigurados()
+{
+    const auto &c = CONFIGURACION;
+    const DestinoSftp d = LEERDESTINOSFTP(c.CARPETACOMPARTIDA);
+    return ParametrosSftp{c.FTPPUERTO, c.ID_CONFIG, c.PASSWORD_CONFIG, d.host, d.carpeta};
+}
+
+bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringList &rutas)
+{
+    bool ok = ESNOMBREHOST(p.host) && !p.usuario.startsWith(QLatin1Char('-'));
+    for (const QString &v : QStringList{verbo, p.puerto, p.usuario} + rutas)
+        ok = ok && !tieneControl(v);
+    if (!ok) {
+        DayLog::append(QStringLiteral("sftp_command: no se ejecuta \"") + verbo
+                       + QStringLiteral("\": el servidor, el usuario o una ruta contienen caracteres no permitidos."));
+        return false;
+    }
+    Command c;
+    c.program = QStringLiteral("./sftp_command");
+    c.arguments = QStringList{verbo, QStringLiteral("-"), p.puerto, p.usuario, p.host} + rutas;
+    c.workingDirectory = programDir();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SSHPASS"), p.password);
+    c.environment = env;
+    c.timeoutMs = 300000;
+    runCommand(c);
+    return true;
+}
+
+// ---- Widgets of the main window ----------------------------------------------------------
+
+VistaPrincipal vistaPrincipal()
+{
+    if (vistaFijada())
+        return *vistaFijada();
+    VistaPrincipal v;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return v;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!v.ListBox_listapacientes)
+            v.ListBox_listapacientes = w->findChild<QListWidget *>(QStringLiteral("ListBox_listapacientes"));
+        if (!v.Label_horaActualizacion)
+            v.Label_horaActualizacion = w->findChild<QLabel *>(QStringLiteral("Label_horaActualizacion"));
+        if (!v.CheckBox_VerPacieAnteriores)
+            v.CheckBox_VerPacieAnteriores = w->findChild<QCheckBox *>(QStringLiteral("CheckBox_VerPacieAnteriores"));
+    }
+    return v;
+}
+
+void setVistaPrincipal(const VistaPrincipal *vista)
+{
+    vistaFijada() = vista;
+}
+
+void MOSTRARESTADORED(const QString &texto)
+{
+    AVISOCARPETARED(texto);
+}
+
+void setRelojIntercambio(Clock *reloj)
+{
+    relojActual() = reloj;
+}
+
+Clock &relojIntercambio()
+{
+    return relojActual() ? *relojActual() : Clock::system();
+}
+
+// ---- Mount ---------------------------------------------------------------------------------
+
+QString ARCHIVOCREDENCIALES(const QString &programa, const QString &usuario, const QString &ubuntu14,
+                            const QString &compartidoLinux)
+{
+    if (!usuario.trimmed().isEmpty())
+        return programa + QStringLiteral(".cred");
+    if (ubuntu14 == QLatin1String("1") && compartidoLinux != QLatin1String("1"))
+        return programa + QStringLiteral(".credwsc");
+    return QString();
+}
+
+void MONTARCARPETA(const QString &carpeta, const QString &credenciales, bool desmontar)
+{
+    Command c;
+    c.program = QStringLiteral("gvfs-mount");
+    if (desmontar)
+        c.arguments << QStringLiteral("-u");
+    c.arguments << QStringLiteral("smb:") + OBTENERRUTADECONEXION(carpeta);
+    c.timeoutMs = 300000;
+    if (!credenciales.isEmpty()) {
+        QFile f(credenciales);
+        if (!f.open(QIODevice::ReadOnly)) {
+            DayLog::append(QStringLiteral("gvfs-mount: no se puede leer el archivo de credenciales ") + credenciales);
+            return;
+        }
+        c.input = f.readAll();
+    }
+    runCommand(c);
+}
+
+void CONEXIONCARPETAREDSINHILO()
+{
+    const auto &c = CONFIGURACION;
+    const QString programa = MDIPRINCIPAL.PATHDIRNAME.isEmpty() ? programDir() : MDIPRINCIPAL.PATHDIRNAME;
+    MONTARCARPETA(c.CARPETACOMPARTIDA,
+                  ARCHIVOCREDENCIALES(programa, c.ID_CONFIG, c.UBUNTUVERSION14SUP, c.COMPARTIDOISLINUX));
+}
+
+// ---- Share-connection thread ---------------------------------------------------------------
+
+AjustesHiloRed AjustesHiloRed::configurados()
+{
+    const auto &c = CONFIGURACION;
+    AjustesHiloRed a;
+    a.programa = programDir();
+    a.CARPETACOMPARTIDA = c.CARPETACOMPARTIDA;
+    a.FTPCONEXION = c.FTPCONEXION;
+    a.ID_CONFIG = c.ID_CONFIG;
+    a.COMPARTIDOISLINUX = c.COMPARTIDOISLINUX;
+    a.UBUNTUVERSION14SUP = c.UBUNTUVERSION14SUP;
+    a.sftp = parametrosSftpConfigurados();
+    return a;
+}
+
+TMyThread::TMyThread(bool CREATESUSPENDED, const AjustesHiloRed &ajustes) : m_ajustes(ajustes)
+{
+    setStackSize(4 * 1024 * 1024);
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    if (!CREATESUSPENDED)
+        start();
+}
+
+void TMyThread::enHiloPrincipal(const std::function<void()> &f)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
+void TMyThread::ShowStatus()
+{
+    const QString texto = FSTATUSTEXT;
+    enHiloPrincipal([texto] { MOSTRARESTADORED(texto); });
+}
+
+void TMyThread::Execute()
+{
+    const QString programa = m_ajustes.programa;
+    enHiloPrincipal([programa] { MDIPRINCIPAL.PATHDIRNAME = programa; });
+    if (m_ajustes.FTPCONEXION)
+        VERIFICARSFTP();
+    else
+        MONTARSMB();
+}
+
+void TMyThread::VERIFICARSFTP()
+{
+    FSTATUSTEXT = QStringLiteral("Verificando Conexión FTP");
+    ShowStatus();
+
+    const QString P = m_ajustes.programa;
+    const QString sonda = relojIntercambio().now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".pru");
+    QDir().mkpath(P + QStringLiteral("Input"));
+    QDir().mkpath(P + QStringLiteral("Output"));
+    const ParametrosSftp &s = m_ajustes.sftp;
+    const QString entrada = P + QStringLiteral("Input/") + sonda;
+    const QString salida = P + QStringLiteral("Output/") + sonda;
+    const QByteArray contenido = (sonda + QLatin1Char('\n')).toUtf8();
+    if (!escribirSonda(entrada, contenido) || !escribirSonda(salida, contenido))
+        return; // the program folder cannot be written: no outcome
+
+    bool ok = ESNOMBREHOST(s.host);
+    if (!ok) {
+        DayLog::append(QStringLiteral("Verificación FTP: el servidor \"") + s.host
+                       + QStringLiteral("\" de la carpeta compartida no es un nombre de equipo válido."));
+        QFile::remove(entrada);
+        QFile::remove(salida);
+    }
+    for (const QString &carpeta : {QStringLiteral("Input"), QStringLiteral("Output")}) {
+        if (!ok)
+            break;
+        const QString local = P + carpeta + QLatin1Char('/') + sonda;
+        const QString remota = s.carpeta + carpeta + QLatin1Char('/');
+        EJECUTARSFTP(s, QStringLiteral("mkdir"), {s.carpeta, carpeta});
+        EJECUTARSFTP(s, QStringLiteral("copytoserver"), {remota, local});
+        if (QFileInfo::exists(local))
+            QFile::remove(local);
+        EJECUTARSFTP(s, QStringLiteral("copytolocal"), {remota + sonda, P + carpeta + QLatin1Char('/')});
+        // Only this check's own probe: other stations' probes stay on the server.
+        EJECUTARSFTP(s, QStringLiteral("deletefile"), {remota + sonda});
+    }
+
+    bool conexion = false;
+    if (ok && QFileInfo::exists(entrada) && QFileInfo::exists(salida)) {
+        QFile::remove(entrada);
+        QFile::remove(salida);
+        conexion = true;
+        FSTATUSTEXT = QStringLiteral("Verificación conexión FTP: OK.");
+    } else {
+        FSTATUSTEXT = QStringLiteral("Error en Verificación conexión FTP.");
+    }
+    enHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
+    ShowStatus();
+}
+
+void TMyThread::MONTARSMB()
+{
+    FSTATUSTEXT = QStringLiteral("Iniciando Conexión Red");
+    ShowStatus();
+    const AjustesHiloRed &a = m_ajustes;
+    const QString credenciales = ARCHIVOCREDENCIALES(a.programa, a.ID_CONFIG, a.UBUNTUVERSION14SUP, a.COMPARTIDOISLINUX);
+    if (a.CARPETACOMPARTIDA.trimmed().isEmpty()) {
+        enHiloPrincipal([] {
+            INTERCAMBIO.CARPETAREDCONECTADA = false;
+            INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = false;
+        });
+        FSTATUSTEXT.clear();
+        ShowStatus();
+        return;
+    }
+    MONTARCARPETA(a.CARPETACOMPARTIDA, credenciales);
+    const QString montaje = OBTENERRUTACOMPARTIDA(a.CARPETACOMPARTIDA, a.UBUNTUVERSION14SUP);
+    if (carpetaExiste(montaje)) {
+        enHiloPrincipal([montaje] {
+            INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = montaje;
+            INTERCAMBIO.CARPETAREDCONECTADA = true;
+            INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = true;
+        });
+        FSTATUSTEXT = kConectadaHilo;
+    } else {
+        const QString programa = a.programa;
+        enHiloPrincipal([programa] {
+            INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = programa;
+            INTERCAMBIO.CARPETAREDCONECTADA = false;
+            INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = false;
+        });
+        FSTATUSTEXT = QStringLiteral("Directorio o Carpeta Compartida en la Red No Existe!!!\r\n"
+                                     "O no fue posible Montarla.¡¡¡\r\n"
+                                     "Verifique La conexión de red y Reinicie el equipo ó el programa.");
+        MONTARCARPETA(a.CARPETACOMPARTIDA, credenciales, true);
+    }
+    ShowStatus();
+}
+
+TMyThread *INICIARHILOCARPETARED()
+{
+    auto *hilo = new TMyThread(true);
+    hilo->start();
+    return hilo;
+}
+
+} // namespace klov

@@ -1,0 +1,136 @@
+#pragma once
+// The network share and the SFTP server: the mount address and mount folder of the share
+// setting, the mount through "gvfs-mount", the share-connection thread TMyThread (SMB mount or
+// SFTP round trip) and the calls of the helper script "sftp_command".
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+namespace klov {
+
+class Clock;
+
+// ---- Share paths -------------------------------------------------------------------------
+
+// Mount address: the text that follows "smb:" in the mount and unmount commands
+// ("//host/share/rest/"); empty when the setting does not begin with "//".
+QString OBTENERRUTADECONEXION(const QString &CARPETARED);
+// Mount folder: the local folder under which the desktop shows the mounted share, in the layout
+// chosen by UBUNTUVERSION14SUP ("1": "/run/user/1000/gvfs/smb-share:server=...,share=.../",
+// otherwise "/home/muv/.gvfs/<share> en <host>/"); empty when the setting does not begin with "//".
+QString OBTENERRUTACOMPARTIDA(const QString &CARPETARED, const QString &UBUNTUVERSION14SUP);
+// The same with the configured UBUNTUVERSION14SUP.
+QString OBTENERRUTACOMPARTIDA(const QString &CARPETARED);
+// Tests put the desktop's mount folders under a folder of their own ("" = the real root "/").
+void setRaizGvfs(const QString &raiz);
+
+// ---- SFTP --------------------------------------------------------------------------------
+
+// Host and remote folder of the share setting read as an SFTP server: the first two characters
+// dropped, the host up to the first "/" (empty when there is none), the folder from there on
+// (all of it without a "/"), always ending in "/".
+struct DestinoSftp {
+    QString host;
+    QString carpeta;
+};
+DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida);
+
+// A host name or address that may reach the helper scripts: letters, digits, ".", "-", "_" and
+// ":" only, not empty, not starting with "-".
+bool ESNOMBREHOST(const QString &host);
+// A file name taken from outside (a request file, a document number in a file name) that may
+// be put into a folder path or an SFTP command line: not empty, no control characters, no
+// wildcards ("*", "?", "[", "]"), no path separators, no quotes, no ".." and not starting with
+// "-" or ".".
+bool ESNOMBREARCHIVOSEGURO(const QString &nombre);
+// A name built from exam values that stays one local file or folder name: not empty, no path
+// separators, not "..", no control characters.
+bool ESNOMBRELOCALSEGURO(const QString &nombre);
+
+// What one SFTP call needs of the configuration, taken on the GUI thread.
+struct ParametrosSftp {
+    QString puerto;
+    QString usuario;
+    QString password;
+    QString host;
+    QString carpeta; // remote folder, ends in "/"
+};
+ParametrosSftp parametrosSftpConfigurados();
+
+// Runs "./sftp_command" in the program folder without a shell: verb, "-", port, user, host and
+// the paths, the password only in SSHPASS. Waits for it; its exit status is not used. False
+// (nothing run) when the host is not a host name or a value holds a control character.
+bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringList &rutas);
+
+// ---- Share connection --------------------------------------------------------------------
+
+// The main window's widgets that the patient list reads and writes. Found by object name among
+// the application's windows unless a test set them.
+struct VistaPrincipal {
+    QPointer<QListWidget> ListBox_listapacientes;
+    QPointer<QLabel> Label_horaActualizacion;
+    QPointer<QCheckBox> CheckBox_VerPacieAnteriores;
+};
+VistaPrincipal vistaPrincipal();
+void setVistaPrincipal(const VistaPrincipal *vista); // nullptr: look the widgets up again
+// Sets the main window's status line Label_ErrorConecRed (GUI thread, AVISOCARPETARED).
+void MOSTRARESTADORED(const QString &texto);
+
+// Clock of the exchange (probe names, the date filter of request files); nullptr: the real one.
+void setRelojIntercambio(Clock *reloj);
+Clock &relojIntercambio();
+
+// Credential file fed to "gvfs-mount" on standard input (full path), or empty for none.
+QString ARCHIVOCREDENCIALES(const QString &programa, const QString &usuario, const QString &ubuntu14,
+                            const QString &compartidoLinux);
+
+// Mount ("gvfs-mount smb:<address>") or unmount ("gvfs-mount -u smb:<address>") with the chosen
+// credential file on standard input; a credential file that cannot be read: nothing runs.
+void MONTARCARPETA(const QString &carpeta, const QString &credenciales, bool desmontar = false);
+
+// Mounts the configured share on the calling thread; outcome not checked, nothing changed.
+void CONEXIONCARPETAREDSINHILO();
+
+// What the thread works from: the settings, taken when it is created.
+struct AjustesHiloRed {
+    QString programa; // program folder with its final "/"
+    QString CARPETACOMPARTIDA;
+    bool FTPCONEXION = false;
+    QString ID_CONFIG;
+    QString COMPARTIDOISLINUX;
+    QString UBUNTUVERSION14SUP;
+    ParametrosSftp sftp;
+    static AjustesHiloRed configurados();
+};
+
+// The share-connection thread: created suspended with a 4 MiB stack, frees itself when done.
+class TMyThread : public QThread {
+    Q_OBJECT
+public:
+    explicit TMyThread(bool CREATESUSPENDED, const AjustesHiloRed &ajustes = AjustesHiloRed::configurados());
+    // The thread's body (also run directly by tests).
+    void Execute();
+
+protected:
+    void run() override { Execute(); }
+
+private:
+    void ShowStatus();
+    void VERIFICARSFTP();
+    void MONTARSMB();
+    // Runs f on the GUI thread and waits for it (directly when already there).
+    static void enHiloPrincipal(const std::function<void()> &f);
+
+    QString FSTATUSTEXT;
+    AjustesHiloRed m_ajustes;
+};
+
+// Starts a new share-connection thread (start-up step 1, usage-settings save).
+TMyThread *INICIARHILOCARPETARED();
+
+} // namespace klov

@@ -1,0 +1,349 @@
+#include "exchange/listapacientes.h"
+
+#include "exchange/archivossolicitud.h"
+#include "exchange/carpetared.h"
+#include "exchange/servicios.h"
+#include "platform/clock.h"
+#include "platform/daylog.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "core/configuracion.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace klov {
+
+namespace {
+
+LectorColaWeb &lector()
+{
+    static LectorColaWeb l;
+    return l;
+}
+
+struct ErrorLista : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The values of a JSON array, or the member values of a JSON object in the order in which the
+// text writes them (QJsonObject would sort them by key).
+QList<QJsonValue> elementosEnOrden(const QByteArray &texto)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(texto, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ErrorLista("La respuesta de la cola de pacientes del servidor no es JSON válido.");
+    QList<QJsonValue> out;
+    if (doc.isArray()) {
+        for (const QJsonValue &v : doc.array())
+            out << v;
+        return out;
+    }
+    // Walk the top-level members: key, ":", value span (strings and nesting skipped).
+    qsizetype i = texto.indexOf('{') + 1;
+    const qsizetype n = texto.size();
+    auto saltarBlancos = [&] {
+        while (i < n && (texto[i] == ' ' || texto[i] == '\t' || texto[i] == '\n' || texto[i] == '\r'))
+            ++i;
+    };
+    auto saltarCadena = [&] { // texto[i] == '"'
+        ++i;
+        while (i < n && texto[i] != '"')
+            i += texto[i] == '\\' ? 2 : 1;
+        ++i;
+    };
+    while (i < n) {
+        saltarBlancos();
+        if (i >= n || texto[i] == '}')
+            break;
+        if (texto[i] == ',') {
+            ++i;
+            continue;
+        }
+        saltarCadena(); // key
+        saltarBlancos();
+        ++i; // ':'
+        saltarBlancos();
+        const qsizetype inicio = i;
+        int profundidad = 0;
+        while (i < n) {
+            const char c = texto[i];
+            if (c == '"') {
+                saltarCadena();
+                continue;
+            }
+            if (c == '{' || c == '[')
+                ++profundidad;
+            else if (c == '}' || c == ']') {
+                if (profundidad == 0)
+                    break;
+                --profundidad;
+            } else if (c == ',' && profundidad == 0)
+                break;
+            ++i;
+        }
+        const QJsonDocument valor = QJsonDocument::fromJson("[" + texto.mid(inicio, i - inicio) + "]");
+        out << valor.array().at(0);
+    }
+    return out;
+}
+
+struct EntradaWeb {
+    QString texto;
+    QString clave;
+};
+
+// The psychomotor entries of the queue not held by a station, in queue order; the first item
+// that cannot be read ends the reading.
+QList<EntradaWeb> entradasCola(const QByteArray &respuesta)
+{
+    QList<EntradaWeb> out;
+    const QByteArray texto = respuesta.trimmed();
+    if (texto == "[]")
+        return out;
+    for (const QJsonValue &item : elementosEnOrden(texto)) {
+        if (!item.isObject())
+            break;
+        const QJsonObject o = item.toObject();
+        const QJsonValue frm = o.value(QStringLiteral("frm"));
+        QList<QJsonValue> formularios;
+        if (frm.isArray()) {
+            for (const QJsonValue &f : frm.toArray())
+                formularios << f;
+        } else if (frm.isObject()) {
+            for (const QJsonValue &f : frm.toObject())
+                formularios << f;
+        } else {
+            break;
+        }
+        bool legible = true;
+        bool psicomotriz = false;
+        for (const QJsonValue &f : formularios) {
+            if (!f.isString()) {
+                legible = false;
+                break;
+            }
+            psicomotriz = psicomotriz || f.toString() == QLatin1String("exp_psicomotriz");
+        }
+        const QJsonValue hld = o.value(QStringLiteral("hld"));
+        if (!hld.isUndefined() && !hld.isNull() && !hld.isString())
+            legible = false;
+        if (!legible)
+            break;
+        if (!psicomotriz || !hld.isString() || !hld.toString().isEmpty())
+            continue;
+        const QJsonValue nam = o.value(QStringLiteral("nam")), lst = o.value(QStringLiteral("lst")),
+                         doc = o.value(QStringLiteral("doc_iden"));
+        if (!nam.isString() || !lst.isString() || !doc.isString())
+            break;
+        out << EntradaWeb{QStringLiteral("[W] ") + nam.toString() + QLatin1Char(' ') + lst.toString() + QStringLiteral(" (")
+                              + doc.toString() + QLatin1Char(')'),
+                          QStringLiteral("W") + doc.toString()};
+    }
+    return out;
+}
+
+void agregar(QListWidget *lista, const QString &texto, const QString &clave)
+{
+    auto *item = new QListWidgetItem(texto);
+    item->setData(Qt::UserRole, claveJson(clave));
+    lista->addItem(item);
+}
+
+bool carpetaExiste(const QString &ruta)
+{
+    return !ruta.isEmpty() && QFileInfo(ruta).isDir();
+}
+
+// Lines 2, 3, 6 and 7 of "klov.klv", trimmed; a line beyond the end is empty.
+void entradaKlov(QListWidget *lista, const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    auto linea = [&](int i) { return lineas.value(i).trimmed(); };
+    agregar(lista,
+            QStringLiteral("[S] ") + linea(6) + QLatin1Char(' ') + linea(7) + QStringLiteral(" (") + linea(2) + linea(3)
+                + QLatin1Char(')'),
+            QStringLiteral("S") + linea(2) + linea(3));
+}
+
+void entradasSolicitudes(QListWidget *lista, const QString &local, bool verAnteriores)
+{
+    auto &x = INTERCAMBIO;
+    const QString entrada = local + QStringLiteral("Input/");
+    if (!local.isEmpty() && !QFileInfo::exists(local + QStringLiteral("Input")))
+        QDir().mkpath(local + QStringLiteral("Input"));
+    if (!carpetaExiste(local) || !(x.CARPETAREDCONECTADA || x.FTPCONEXIONOK) || !carpetaExiste(entrada))
+        return;
+    const QStringList LISTAARCHIVOSINI =
+        QDir(entrada).entryList({QStringLiteral("*.zuq")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+                                QDir::Unsorted);
+
+    // (time, listing position) of every request whose name can be read; the others are reported
+    // and passed over.
+    struct Par {
+        qint32 tiempo;
+        int posicion;
+    };
+    QList<Par> ARRAY_1NUM;
+    QStringList malos;
+    for (int i = 0; i < LISTAARCHIVOSINI.size(); ++i) {
+        NombreSolicitud n;
+        if (!PARTIRNOMBRESOLICITUD(LISTAARCHIVOSINI.at(i), &n) || n.segundos > std::numeric_limits<qint32>::max()) {
+            malos << LISTAARCHIVOSINI.at(i);
+            continue;
+        }
+        ARRAY_1NUM << Par{static_cast<qint32>(n.segundos), i};
+    }
+    // Newest first, equal times kept in listing order; walked from the oldest.
+    std::stable_sort(ARRAY_1NUM.begin(), ARRAY_1NUM.end(), [](const Par &a, const Par &b) { return a.tiempo > b.tiempo; });
+    const qint64 medianoche = MEDIANOCHEHOYUNIX();
+    QStringList LISTAARCHIVOS;
+    for (auto it = ARRAY_1NUM.crbegin(); it != ARRAY_1NUM.crend(); ++it)
+        if (it->tiempo > medianoche || verAnteriores)
+            LISTAARCHIVOS << LISTAARCHIVOSINI.at(it->posicion);
+
+    for (const QString &archivo : malos)
+        Dialogs::message(QStringLiteral("Archivo de solicitud no válido: ") + archivo
+                         + QStringLiteral("\n\rEl nombre debe ser la identificación, \"_\" y la hora Unix (solo dígitos), "
+                                          "sin caracteres especiales.\n\rEl archivo se omite."));
+
+    int sinLugar = 0;
+    for (const QString &archivo : LISTAARCHIVOS) {
+        const Solicitud s = LEERSOLICITUD(entrada, archivo);
+        if (s.estado == Solicitud::NoExiste || s.estado == Solicitud::VersionAntigua)
+            continue;
+        if (s.estado != Solicitud::Aceptada) {
+            Dialogs::message(s.mensaje);
+            continue;
+        }
+        const int posicion = lista->count();
+        if (posicion >= int(x.ARRAYFECHAHORAUNIXLISTA.size())) {
+            ++sinLugar;
+            continue;
+        }
+        agregar(lista,
+                QStringLiteral("[O] ") + s.NOMBRE() + QLatin1Char(' ') + s.APELLIDO() + QStringLiteral(" (")
+                    + s.IDENTIFICACION() + QLatin1Char(')'),
+                QStringLiteral("O") + s.IDENTIFICACION());
+        x.ARRAYFECHAHORAUNIXLISTA[posicion] = s.nombre.tiempo;
+    }
+    if (sinLugar > 0)
+        DayLog::append(QStringLiteral("Lista de pacientes: ") + QString::number(sinLugar)
+                       + QStringLiteral(" solicitudes no caben en la lista (20 entradas como máximo)."));
+}
+
+} // namespace
+
+void setLectorColaWeb(LectorColaWeb l)
+{
+    lector() = std::move(l);
+}
+
+QString claveJson(const QString &clave)
+{
+    const QByteArray j = QJsonDocument(QJsonArray{clave}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(j.mid(1, j.size() - 2));
+}
+
+void VERLISTADOPACIENTES()
+{
+    auto &x = INTERCAMBIO;
+    const auto &c = CONFIGURACION;
+    const VistaPrincipal v = vistaPrincipal();
+    QListWidget *lista = v.ListBox_listapacientes;
+
+    // 1.
+    for (QString &t : x.ARRAYFECHAHORAUNIXLISTA)
+        t.clear();
+    if (x.FTPCONEXIONOK)
+        x.CARPETACOMPARTIDA_LOCAL = programDir();
+    if (!lista)
+        return;
+    // 2.
+    if (!c.USONOFUERADELINEA) {
+        lista->clear();
+        return;
+    }
+    // 3.
+    const int seleccion = lista->currentItem() && lista->currentItem()->isSelected() ? lista->currentRow() : -1;
+    lista->clear();
+    const bool verAnteriores = v.CheckBox_VerPacieAnteriores && v.CheckBox_VerPacieAnteriores->isChecked();
+
+    try {
+        // 4. Web queue.
+        if (x.CONEXIONSERVIDORWEB && lector()
+            && servicios().VERIFICARUSUARIOQUVOWEB(c.USUARIO_QUVOWEB, c.PASSWORD_QUVOWEB)) {
+            const RespuestaColaWeb r = lector()();
+            if (!r.ok) {
+                Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login (1)."));
+                return;
+            }
+            for (const EntradaWeb &e : entradasCola(r.cuerpo))
+                agregar(lista, e.texto, e.clave);
+        }
+
+        // 5. Share mounted again.
+        if (!x.CARPETAREDCONECTADA && !x.FTPCONEXIONOK) {
+            CONEXIONCARPETAREDSINHILO();
+            if (!c.CARPETACOMPARTIDA.trimmed().isEmpty()) {
+                const QString montaje = OBTENERRUTACOMPARTIDA(c.CARPETACOMPARTIDA);
+                if (carpetaExiste(montaje)) {
+                    x.CARPETACOMPARTIDA_LOCAL = montaje;
+                    x.CARPETAREDCONECTADA = true;
+                    x.CARPETAREDCONECTADAINICIALMENTE = true;
+                    MOSTRARESTADORED(QStringLiteral("Carpeta de Red Conectada."));
+                } else {
+                    x.CARPETACOMPARTIDA_LOCAL = programDir();
+                    x.CARPETAREDCONECTADA = false;
+                    MOSTRARESTADORED(QStringLiteral("La Carpeta de Red Esta Desconectada."));
+                }
+            }
+        }
+
+        // 6.
+        if (x.CARPETAREDCONECTADA || x.FTPCONEXIONOK) {
+            if (x.FTPCONEXIONOK) {
+                x.CARPETACOMPARTIDA_LOCAL = programDir();
+                // 7. The server's requests copied into the program folder's "Input/".
+                const ParametrosSftp p = parametrosSftpConfigurados();
+                QDir().mkpath(programPath(QStringLiteral("Input")));
+                EJECUTARSFTP(p, QStringLiteral("copytolocal"),
+                             {p.carpeta + QStringLiteral("Input/*.zuq"), programPath(QStringLiteral("Input/"))});
+            }
+            // 8.
+            const QString local = x.CARPETACOMPARTIDA_LOCAL;
+            if (!local.isEmpty() && QFileInfo(local + QStringLiteral("klov.klv")).isFile())
+                entradaKlov(lista, local + QStringLiteral("klov.klv"));
+            // 9.
+            entradasSolicitudes(lista, local, verAnteriores);
+        }
+    } catch (const std::exception &e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
+        return;
+    }
+
+    // 10.
+    if (seleccion >= 0 && seleccion < lista->count())
+        lista->setCurrentRow(seleccion);
+    else
+        lista->setCurrentRow(-1);
+    // 11.
+    if (v.Label_horaActualizacion)
+        v.Label_horaActualizacion->setText(relojIntercambio().now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+} // namespace klov
