@@ -49,6 +49,11 @@ Parametros parametros(bool gruesa = false, qint32 ensayo = 3000, qint32 prueba =
     p.TIEMPOENSAYOMS = ensayo;
     p.TIEMPOPRUEBAMS = prueba;
     p.CARGARIMAGENES = &cargarImagenesPrueba;
+    // Pictures that are never in recursos/: the roads are drawn from these tables.
+    p.IMGIZQ1 = QStringLiteral("prueba_izq1.bmp");
+    p.IMGDER1 = QStringLiteral("prueba_der1.bmp");
+    p.IMGIZQ2 = QStringLiteral("prueba_izq2.bmp");
+    p.IMGDER2 = QStringLiteral("prueba_der2.bmp");
     return p;
 }
 
@@ -469,6 +474,22 @@ private slots:
         QCOMPARE(textosRegistro(b.l->REGISTRO_LOCAL), lineas);
     }
 
+    void laImagenDelCaminoSeMuestraFilaPorFila()
+    {
+        Banco b;
+        QImage img(479, 600, QImage::Format_RGB888);
+        img.fill(QColor(10, 20, 30));
+        for (int x = 0; x < 479; ++x)
+            img.setPixelColor(x, 200, QColor(200, 0, 200)); // picture row 200: the first one shown
+        QVERIFY(img.save(b.dir.path() + QStringLiteral("recursos/prueba_izq1.bmp"), "BMP"));
+        b.clock.advance(1000);
+        QCOMPARE(b.l->IMGPANELIZQ.pixelColor(5, 0), QColor(200, 0, 200));
+        QCOMPARE(b.l->IMGPANELIZQ.pixelColor(5, 1), QColor(10, 20, 30));
+        const QString dia = QString::fromUtf8(leer(DayLog::pathForToday()));
+        QVERIFY(!dia.contains(QStringLiteral("prueba_izq1.bmp")));
+        QCOMPARE(dia.count(QStringLiteral("prueba_der1.bmp")), 1); // the right one is still drawn from its table
+    }
+
     // The inputs count at once on the title of the next window of the same test.
     void laSegundaVentanaAceptaElTituloAlCargar()
     {
@@ -504,8 +525,8 @@ private slots:
         QCOMPARE(frame.pixelColor(20, 10), QColor(120, 170, 90));         // beside it
         QCOMPARE(frame.pixelColor(10 * 321 / 254 + 29, 152 + 29), QColor(Qt::red)); // the disc
         const QString dia = QString::fromUtf8(leer(log));
-        QCOMPARE(dia.count(QStringLiteral("img_izq1.bmp")), 1);
-        QCOMPARE(dia.count(QStringLiteral("img_der1.bmp")), 1);
+        QCOMPARE(dia.count(QStringLiteral("prueba_izq1.bmp")), 1);
+        QCOMPARE(dia.count(QStringLiteral("prueba_der1.bmp")), 1);
         PanelEventTarget *t = &w;
         t->ONSOLTAR(0);
         QVERIFY(w.panel_Estimulo_Izq()->isVisibleTo(&w));

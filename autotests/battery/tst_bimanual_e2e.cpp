@@ -36,6 +36,11 @@ Parametros conCaminosRectos(Parametros p)
     p.CAMINOIZQ2 = {tablas[1], 9291};
     p.CAMINODER1 = {tablas[2], 9291};
     p.CAMINODER2 = {tablas[3], 9291};
+    // Pictures that are never in recursos/: the roads are drawn from these tables.
+    p.IMGIZQ1 = QStringLiteral("recta_izq1.bmp");
+    p.IMGDER1 = QStringLiteral("recta_der1.bmp");
+    p.IMGIZQ2 = QStringLiteral("recta_izq2.bmp");
+    p.IMGDER2 = QStringLiteral("recta_der2.bmp");
     return p;
 }
 
