@@ -488,6 +488,16 @@ private slots:
         const QString dia = QString::fromUtf8(leer(DayLog::pathForToday()));
         QVERIFY(!dia.contains(QStringLiteral("prueba_izq1.bmp")));
         QCOMPARE(dia.count(QStringLiteral("prueba_der1.bmp")), 1); // the right one is still drawn from its table
+        // The disc follows the knob; where it was, the picture shows again (in the picture too).
+        const int centro = columnaDisco(kCentro) + 29;
+        QCOMPARE(b.l->IMGPANELIZQ.pixelColor(centro, 181), QColor(Qt::red));
+        b.clock.advance(1000);
+        b.soltar(); // trial instructions: the road timer runs
+        b.izq = 0;
+        b.clock.advance(13);
+        QCOMPARE(b.l->IMGPANELIZQ.pixelColor(centro, 181), QColor(10, 20, 30));
+        QCOMPARE(b.l->IMGPANELIZQ.pixelColor(29, 181), QColor(Qt::red));
+        QCOMPARE(b.l->CAMINOIZQ.pixelColor(centro + 100, 200 + 181), QColor(10, 20, 30));
     }
 
     // The inputs count at once on the title of the next window of the same test.

@@ -136,6 +136,7 @@ void BimanualLogica::FormClose()
     ACTIVARFASEENSAYO = ACTIVARFASEPRUEBA = false;
     if (entorno().fijarPerillas)
         entorno().fijarPerillas(false);
+    soltarCaminos();
     CAMINOIZQ = QImage();
     CAMINODER = QImage();
     PruebaLogica::FormClose();
@@ -427,6 +428,7 @@ QImage BimanualLogica::cargarCamino(const QString &archivo, const TablaCamino &t
 void BimanualLogica::cargarCaminos(const QString &izq, const QString &der, const TablaCamino &tIzq,
                                    const TablaCamino &tDer)
 {
+    soltarCaminos();
     CAMINOIZQ = QImage();
     CAMINODER = QImage();
     CAMINOIZQ = cargarCamino(izq, tIzq);
@@ -455,35 +457,66 @@ qint32 BimanualLogica::columnaDer() const
     return columnaDisco(entorno().pointVDer ? entorno().pointVDer() : 0);
 }
 
-void BimanualLogica::pintarCamino(QImage &panel, const QImage &camino, qint32 x)
+void BimanualLogica::restaurarParche(QImage &camino, Parche &parche)
 {
-    if (panel.isNull())
+    if (!parche.activo)
         return;
-    // The road window over the picture, one row copy per panel row; rows above or below the
-    // picture show the background.
+    parche.activo = false;
+    if (camino.isNull() || parche.img.isNull())
+        return;
+    QPainter p(&camino);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(parche.pos, parche.img);
+}
+
+void BimanualLogica::soltarCaminos()
+{
+    // The panels may show a window over the pictures: they keep a copy of their own from now on.
+    if (m_parcheIzq.vista)
+        IMGPANELIZQ = IMGPANELIZQ.copy();
+    if (m_parcheDer.vista)
+        IMGPANELDER = IMGPANELDER.copy();
+    m_parcheIzq = Parche();
+    m_parcheDer = Parche();
+}
+
+void BimanualLogica::pintarCamino(QImage &panel, QImage &camino, qint32 x, Parche &parche)
+{
+    // What lay under the disc of the last tick comes back, so the picture stays clean but for the
+    // disc on show.
+    restaurarParche(camino, parche);
     const QRect ventana(OFFSETCAMINO, POS, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO);
-    const QRect dentro = ventana.intersected(camino.rect());
-    const int ancho = std::min(panel.width(), ANCHOCUADROCAMINO);
-    const bool rapido = camino.format() == QImage::Format_RGB32 && panel.format() == QImage::Format_RGB32
-        && dentro.width() == ventana.width();
-    const QRgb fondo = qRgb(220, 220, 220);
-    if (rapido) {
-        for (int y = 0; y < panel.height(); ++y) {
-            auto *destino = reinterpret_cast<QRgb *>(panel.scanLine(y));
-            const int fila = POS + y;
-            if (fila < 0 || fila >= camino.height())
-                std::fill(destino, destino + panel.width(), fondo);
-            else
-                std::copy_n(reinterpret_cast<const QRgb *>(camino.constScanLine(fila)) + OFFSETCAMINO, ancho, destino);
+    const QRect disco(x + OFFSETCAMINO, POS + P.ADJCENTRADOVERTVEHICULO, DDIAMETROVEHICULO, DDIAMETROVEHICULO);
+    if (camino.format() == QImage::Format_RGB32 && camino.rect().contains(ventana)) {
+        // The disc is drawn into the picture (the pixels under it saved) and the panel shows the
+        // road window in place: no copy of the window is made.
+        const QRect guardado = disco.intersected(camino.rect());
+        parche.img = camino.copy(guardado);
+        parche.pos = guardado.topLeft();
+        parche.activo = true;
+        {
+            QPainter p(&camino);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::red);
+            p.drawEllipse(disco.adjusted(0, 0, -1, -1));
         }
+        panel = QImage(camino.scanLine(POS) + OFFSETCAMINO * 4, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO,
+                       camino.bytesPerLine(), QImage::Format_RGB32);
+        parche.vista = true;
+        return;
     }
+    // The road window leaves the picture (or the picture is of another kind): a frame of its own,
+    // the rows outside the picture in the background colour.
+    if (parche.vista || panel.size() != QSize(ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO)
+        || panel.format() != QImage::Format_RGB32)
+        panel = QImage(ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO, QImage::Format_RGB32);
+    parche.vista = false;
+    const QRect dentro = ventana.intersected(camino.rect());
     QPainter p(&panel);
-    if (!rapido) {
-        if (dentro != ventana)
-            p.fillRect(panel.rect(), QColor(fondo));
-        if (!dentro.isEmpty())
-            p.drawImage(dentro.topLeft() - ventana.topLeft(), camino, dentro);
-    }
+    if (dentro != ventana)
+        p.fillRect(panel.rect(), QColor(220, 220, 220));
+    if (!dentro.isEmpty())
+        p.drawImage(dentro.topLeft() - ventana.topLeft(), camino, dentro);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::red);
     p.drawEllipse(QRect(x, P.ADJCENTRADOVERTVEHICULO, DDIAMETROVEHICULO - 1, DDIAMETROVEHICULO - 1));
@@ -519,8 +552,8 @@ void BimanualLogica::DIBUJADOCAMINOSPRUEBA()
     }
     if (cerrada())
         return;
-    pintarCamino(IMGPANELIZQ, CAMINOIZQ, xi);
-    pintarCamino(IMGPANELDER, CAMINODER, xd);
+    pintarCamino(IMGPANELIZQ, CAMINOIZQ, xi, m_parcheIzq);
+    pintarCamino(IMGPANELDER, CAMINODER, xd, m_parcheDer);
     avisarCaminos();
     SENSADOCAMINO();
 }

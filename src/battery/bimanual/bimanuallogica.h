@@ -220,7 +220,8 @@ public:
     bool CARGACAMINOSENSAYO = false, CARGACAMINOSEVAL = false;
     bool ENTRAR__ = false;
     bool ENTROENFUNCION = false;
-    // The road pictures of the current phase and the two road frames on show.
+    // The road pictures of the current phase (the disc on show drawn in) and the two road frames
+    // on show (a window over the picture while the road window lies inside it).
     QImage CAMINOIZQ, CAMINODER, IMGPANELIZQ, IMGPANELDER;
     QString RECUR_DIR_BIMA;
     quint64 ticksTimer1 = 0; // Timer1 ticks handled (bench)
@@ -233,7 +234,16 @@ private:
     void cargarCaminos(const QString &izq, const QString &der, const bimanual::TablaCamino &tIzq,
                        const bimanual::TablaCamino &tDer);
     QImage cargarCamino(const QString &archivo, const bimanual::TablaCamino &tabla);
-    void pintarCamino(QImage &panel, const QImage &camino, qint32 x);
+    // The pixels of a road picture under the disc on show.
+    struct Parche {
+        QImage img;
+        QPoint pos;
+        bool activo = false; // the disc is drawn into the picture
+        bool vista = false;  // the panel's frame is a window over the picture
+    };
+    void pintarCamino(QImage &panel, QImage &camino, qint32 x, Parche &parche);
+    void restaurarParche(QImage &camino, Parche &parche);
+    void soltarCaminos();
     void tono(int tono, bool fuera);
     void silenciar();
     const bimanual::TablaCamino &tablaIzq() const;
@@ -245,6 +255,7 @@ private:
     bool m_tonoSonando[3] = {false, false, false};
     bool m_desbordePeriodos = false;
     bool m_cargarImagenesPropio = false;
+    Parche m_parcheIzq, m_parcheDer;
 };
 
 } // namespace klov
