@@ -1,6 +1,6 @@
 // Road ticks of the fine two-hand test on the real window and the real precise timers, during a
 // whole 50 s evaluation run: ticks achieved over ticks due, the lateness of each tick against its
-// due time (the run's grid of 13 ms steps), and the time one tick takes (scroll, draw both
+// due time (the time the repeating timer planned for it), and the time one tick takes (scroll, draw both
 // road panels and repaint them, sense). Knob frames go through the panel link's receive handler
 // every 40 ms (the knob sweeps, so the discs leave their roads now and then). The trial run is cut
 // to 2 s to keep the bench short; the evaluation run is the test's own 50 s. Run by hand:
@@ -41,6 +41,7 @@ public:
         std::vector<double> latenciaUs, duracionUs; // of the expiries during the evaluation run
         qint64 carreraDesdeNs = -1, carreraHastaNs = -1; // first and last tick of the run
         double finUs = 0;
+        int saltados = 0;
     };
     std::function<bool()> enCarrera;
     int intervaloCamino = 13;
@@ -65,6 +66,7 @@ private:
                 m_reloj->m.inicioNs = reloj.nsecsElapsed();
                 m_reloj->m.intervalo = ms;
                 m_reloj->m.disparosNs.clear();
+                m_debidoNs = m_reloj->m.inicioNs + qint64(ms) * 1000000;
             }
             m_timer.start(ms);
         }
@@ -82,20 +84,23 @@ private:
             }
             Medidas &m = m_reloj->m;
             const qint64 t0 = reloj.nsecsElapsed();
-            const qint64 n = qint64(m.disparosNs.size()) + 1;
             m.disparosNs.push_back(t0);
-            Q_UNUSED(n);
+            // This tick's due time is the one the repeating timer planned: the last due time plus
+            // the interval, or, after a tick later than a whole interval, that tick plus the interval.
+            const qint64 paso = qint64(m.intervalo) * 1000000;
+            const qint64 debido = m_debidoNs;
+            m_debidoNs = debido + paso < t0 ? t0 + paso : debido + paso;
             const bool carrera = m_reloj->enCarrera && m_reloj->enCarrera();
             fire();
             const qint64 t1 = reloj.nsecsElapsed();
             if (!carrera)
                 return;
-            // Due times of the run: its first tick plus k intervals.
             if (m.carreraDesdeNs < 0)
                 m.carreraDesdeNs = t0;
-            const qint64 k = qint64(m.latenciaUs.size());
             m.carreraHastaNs = t0;
-            m.latenciaUs.push_back((t0 - (m.carreraDesdeNs + k * qint64(m.intervalo) * 1000000)) / 1000.0);
+            m.latenciaUs.push_back((t0 - debido) / 1000.0);
+            if (debido + paso < t0)
+                ++m.saltados; // the timer planned the next tick from this late one
             if (m_reloj->enCarrera())
                 m.duracionUs.push_back((t1 - t0) / 1000.0);
             else
@@ -103,6 +108,7 @@ private:
         }
         RelojMedido *m_reloj;
         QTimer m_timer;
+        qint64 m_debidoNs = 0;
         bool m_camino = false;
     };
 };
@@ -239,12 +245,15 @@ int main(int argc, char **argv)
     const double carreraMs = (m.carreraHastaNs - m.carreraDesdeNs) / 1e6;
     const qint64 debidos = qint64(std::floor(carreraMs / m.intervalo)) + 1;
     const qint64 hechos = qint64(m.latenciaUs.size());
-    // The timer's grid is the run's first tick plus k intervals, shifted to its earliest-phased tick
-    // (a tick cannot come before its due time).
     std::vector<double> latencia = m.latenciaUs;
-    const double adelanto = latencia.empty() ? 0 : *std::min_element(latencia.begin(), latencia.end());
-    for (double &v : latencia)
-        v -= adelanto;
+    // The event loop waits in whole milliseconds, so every tick of a 13 ms timer comes the same
+    // fraction of a millisecond after its due time: the lateness beyond the smallest one is the
+    // ticks' jitter.
+    std::vector<double> desfase = latencia;
+    const double minimo = desfase.empty() ? 0 : *std::min_element(desfase.begin(), desfase.end());
+    for (double &v : desfase)
+        v -= minimo;
+    const Resumen jit = resumir(desfase);
     const Resumen lat = resumir(latencia);
     const auto lentos = std::count_if(m.duracionUs.begin(), m.duracionUs.end(), [](double v) { return v > 1000; });
     const Resumen dur = resumir(m.duracionUs);
@@ -257,10 +266,13 @@ int main(int argc, char **argv)
                 double(hechos) / double(debidos));
     std::printf("tick lateness               median %7.1f us  p99 %7.1f us  worst %7.1f us   (target p99 <= 1000 us)\n",
                 lat.mediana, lat.p99, lat.peor);
+    std::printf("  beyond the smallest (%.1f us)  median %7.1f us  p99 %7.1f us  worst %7.1f us\n", minimo, jit.mediana,
+                jit.p99, jit.peor);
     std::printf("tick time (scroll,draw,sense) median %7.1f us  p99 %7.1f us  worst %7.1f us   (target worst <= 1000 us)\n",
                 dur.mediana, dur.p99, dur.peor);
-    std::printf("ticks over 1 ms: %lld of %zu; run-ending tick (also writes the results) %.1f us\n",
-                qint64(lentos), m.duracionUs.size(), m.finUs);
+    std::printf("ticks over 1 ms: %lld of %zu; ticks later than a whole interval: %d; run-ending tick (also "
+                "writes the results) %.1f us\n",
+                qint64(lentos), m.duracionUs.size(), m.saltados, m.finUs);
     clearPanelReceiver(PanelReceiver::Bimanual);
     MDIPRINCIPAL.BIMANUAL_ = nullptr;
     return 0;
