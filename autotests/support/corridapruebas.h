@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // A whole test run through the real pieces, for the multiple reactions, braking, two-hand and
 // speed perception tests: the sequencer shows the real window (offscreen), the real panel link talks
 // over a pseudo-terminal to the panel emulator, and the window's result writer stores into a
@@ -195,16 +196,21 @@ public:
 struct Reloj {
     FakeClock &clock;
     int factor = 10;
+    qint64 pasoMaximo = 20; // fake ms
     QElapsedTimer real;
     qint64 hecho = 0;
     void seguir()
     {
         if (!real.isValid())
             real.start();
+        // At most a short step per call: after a stall of the machine the fake clock catches up
+        // over several calls, so the caller still sees every state that lasts longer than a step
+        // (one jump would fire several timers and pass states the run checks).
         const qint64 objetivo = real.elapsed() * factor;
         if (objetivo > hecho) {
-            clock.advance(objetivo - hecho);
-            hecho = objetivo;
+            const qint64 paso = std::min<qint64>(objetivo - hecho, pasoMaximo);
+            clock.advance(paso);
+            hecho += paso;
         }
     }
 };

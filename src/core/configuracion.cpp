@@ -87,6 +87,9 @@ const Ajuste kAjustes[] = {
     {"MARCACUENTAQUVOWEB", &AjustesEstacionUnit::MARCACUENTAQUVOWEB},
     {"USUARIO_BUZON", &AjustesEstacionUnit::USUARIO_BUZON},
     {"PASSWORD_BUZON", &AjustesEstacionUnit::PASSWORD_BUZON},
+    {"URLTIENDA", &AjustesEstacionUnit::URLTIENDA},
+    {"USUARIOTIENDA", &AjustesEstacionUnit::USUARIOTIENDA},
+    {"PASSWORDTIENDA", &AjustesEstacionUnit::PASSWORDTIENDA},
     {"CLAVEENCRIPELVARO", &AjustesEstacionUnit::CLAVEENCRIPELVARO},
     {"CLAVEENCRITUSKO", &AjustesEstacionUnit::CLAVEENCRITUSKO},
 };

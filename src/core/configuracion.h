@@ -90,6 +90,9 @@ struct AjustesEstacionUnit {
     QString MARCACUENTAQUVOWEB = QStringLiteral("CTAOK");            // text of an accepting web account check
     QString USUARIO_BUZON = QStringLiteral("buzon_muv");             // mailbox account (station account incomplete)
     QString PASSWORD_BUZON;                                          // its password, provisioned with the station
+    QString URLTIENDA = QStringLiteral("https://127.0.0.1:8443");   // maker's store: scheme and host only (installation value)
+    QString USUARIOTIENDA = QStringLiteral("muvwservice");          // store account
+    QString PASSWORDTIENDA;                                          // its password, provisioned with the station
     QString CLAVEENCRIPELVARO = QStringLiteral("KEWOMB");            // integrator "2" scramble key
     QString CLAVEENCRITUSKO = QStringLiteral("ZARVIQ");              // integrator "3" scramble key
 

@@ -41,6 +41,9 @@ public:
 
 
     // ==== Updates: check, download, hand-over to the updater ====
+    // (actualizacion.cpp, actualizacionservicios.cpp)
+    QString CONEXIONACTUALIZACION() override;
+    void Button_ReiniciarInstalarClick() override;
 
     // ==== end of the updates' section ====
 };

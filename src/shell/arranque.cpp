@@ -325,24 +325,13 @@ void Arranque::FORMINIWEB()
     servicios().VERLISTADOPACIENTES();
 }
 
-QStringList lineasAutostart(const QStringList &actuales, const QStringList &entradas)
-{
-    QStringList out;
-    for (const QString &l : actuales) {
-        if (l.trimmed().isEmpty() || l == QLatin1String(AUTOSTARTKLOV) || l.contains(QLatin1String("ActKLOV")))
-            continue;
-        out << l;
-    }
-    out << entradas;
-    return out;
-}
-
 void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
 {
     bool ok = false;
     const QStringList actuales = leerLineas(archivo, &ok);
     if (!ok)
         throw std::runtime_error(("No se puede leer el archivo de inicio automático: " + archivo).toStdString());
+    // The rule every writer shares with the updater.
     const QStringList nuevas = lineasAutostart(actuales, entradas);
 
     QTemporaryFile temporal;

@@ -5,6 +5,7 @@
 //
 // What the start-up calls in the other units is a table of functions (PasosArranque); the
 // defaults (pasosEstacion()) call the station's modules, tests replace single entries.
+#include "core/actualizacion/traspaso.h"
 #include "platform/clock.h"
 
 #include <QByteArray>
@@ -121,7 +122,5 @@ private:
 // back with root rights (a temporary copy copied over it, so its owner and permissions stay).
 // Throws std::runtime_error with a Spanish message when the file cannot be read or written.
 void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo = QString::fromLatin1(ARCHIVOAUTOSTART));
-// The new contents alone.
-QStringList lineasAutostart(const QStringList &actuales, const QStringList &entradas);
 
 } // namespace klov

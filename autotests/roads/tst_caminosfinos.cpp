@@ -1,0 +1,385 @@
+// The four road tables of the fine (knob) test, as the station's fill routines leave them: every
+// hard fact of each road (telling rows, closed rows, bounds, step limits and their exceptions,
+// course points, the outer-pair rule, shared stretches) exactly, and the counts of the original
+// data within the tolerance stated beside each.
+#include "comprobarcaminos.h"
+#include "roads/reglacamino.h"
+
+#include <QtTest>
+#include <cstring>
+
+using namespace klov;
+using klov::testing::Comprobar;
+namespace F = klov::ARREGLOSCAMINOS;
+
+namespace {
+
+void llenar()
+{
+    F::LLENARARREGLOSCAMINOS1();
+    F::LLENARARREGLOSCAMINOS2();
+    F::LLENARARREGLOSCAMINOS3();
+    F::LLENARARREGLOSCAMINOS4();
+}
+
+// Every fault on its own line (a failure message alone would be cut short).
+QString lista(const QStringList &l)
+{
+    for (const QString &s : l)
+        qWarning("%s", qPrintable(s));
+    return QStringLiteral("%1 faltas").arg(l.size());
+}
+
+} // namespace
+
+class TstCaminosFinos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { llenar(); }
+
+    // What every fine table shares: rows 4224 to 4241 and column 4 stay 0, a second fill leaves
+    // all four tables as they are, and open rows keep the outer pair outside the inner one.
+    void comunALasCuatro()
+    {
+        const FILACAMINO *tablas[4] = {F::CAMINOIZQ1, F::CAMINOIZQ2, F::CAMINODER1, F::CAMINODER2};
+        QByteArray antes;
+        for (const FILACAMINO *t : tablas)
+            antes.append(reinterpret_cast<const char *>(t), sizeof(FILACAMINO) * F::FILAS);
+        llenar();
+        QByteArray despues;
+        for (const FILACAMINO *t : tablas)
+            despues.append(reinterpret_cast<const char *>(t), sizeof(FILACAMINO) * F::FILAS);
+        QVERIFY(antes == despues);
+        for (int i = 0; i < 4; ++i) {
+            Comprobar k{tablas[i], QStringLiteral("tabla %1").arg(i + 1)};
+            k.son(F::FILASLLENAS, F::FILAS - 1, 0, 0, 0, 0);
+            k.cada(0, F::FILAS - 1, QStringLiteral("columna 4"), [](const FILACAMINO &f, int) { return f.c[4] == 0; });
+            k.cada(0, F::FILASLLENAS - 1, QStringLiteral("abierta con el par exterior dentro"), [](const FILACAMINO &f, int) {
+                return Comprobar::ancho(f) < 59 || (f.c[0] <= f.c[2] && f.c[1] >= f.c[3]);
+            });
+            // Nothing beyond the filled rows holds the disc.
+            for (int x = 0; x <= 321; ++x)
+                QVERIFY(!reglacamino::discoEnCamino(tablas[i][4224], x));
+            QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        }
+    }
+
+    void izquierdaEnsayo()
+    {
+        Comprobar k{F::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
+        // Telling rows.
+        k.es(0, 182, 224, 188, 218);
+        k.es(26, 178, 232, 178, 231);
+        k.es(67, 223, 183, 190, 243);
+        k.es(87, 190, 216, 215, 191);
+        k.es(94, 185, 279, 207, 257);
+        k.es(95, 184, 280, 203, 261);
+        k.es(96, 184, 280, 200, 264);
+        k.es(1674, 188, 298, 188, 298);
+        k.es(2014, 234, 344, 235, 343);
+        k.es(2510, 166, 276, 166, 276);
+        k.es(3733, 265, 376, 266, 376);
+        k.es(3981, 214, 324, 215, 323);
+        k.son(4217, 4223, 221, 331, 221, 331);
+        // Bounds, and where the extremes lie.
+        k.enRango(0, 4223, 0, 166, 266);
+        k.enRango(0, 4223, 1, 183, 376);
+        k.enRango(0, 4223, 2, 166, 266);
+        k.enRango(0, 4223, 3, 191, 376);
+        k.soloEn(0, 4223, {2510, 2511, 2512, 2513, 2514}, QStringLiteral("el borde izquierdo mínimo"),
+                 [](const FILACAMINO &f) { return f.c[2] == 166; });
+        k.soloEn(0, 4223, {3733, 3734, 3735, 3736, 3737}, QStringLiteral("el borde derecho máximo"),
+                 [](const FILACAMINO &f) { return f.c[3] == 376; });
+        // The closed end.
+        k.cerradas(0, 95, true);
+        k.cerradas(96, 4223, false);
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[0]), 30);
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[25]), 52);
+        k.cada(1, 25, QStringLiteral("el ancho no crece"), [](const FILACAMINO &f, int r) {
+            return Comprobar::ancho(f) >= Comprobar::ancho(F::CAMINOIZQ1[r - 1]);
+        });
+        k.anchoEn(26, 86, 52, 53);
+        k.cada(67, 74, QStringLiteral("par exterior no cruzado"), [](const FILACAMINO &f, int) { return f.c[0] > f.c[1]; });
+        k.cada(75, 75, QStringLiteral("par exterior no en 203"), [](const FILACAMINO &f, int) { return f.c[0] == 203 && f.c[1] == 203; });
+        k.cada(88, 93, QStringLiteral("el ancho no sube de 4 a 8"), [](const FILACAMINO &f, int r) {
+            const int d = Comprobar::ancho(f) - Comprobar::ancho(F::CAMINOIZQ1[r - 1]);
+            return d >= 4 && d <= 8;
+        });
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[87]), -24);
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[93]), 10);
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[94]), 50);
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ1[116]), 107);
+        k.cada(97, 116, QStringLiteral("el ancho no crece"), [](const FILACAMINO &f, int r) {
+            return Comprobar::ancho(f) > Comprobar::ancho(F::CAMINOIZQ1[r - 1]) || (r > 101 && Comprobar::ancho(f) == Comprobar::ancho(F::CAMINOIZQ1[r - 1]));
+        });
+        // The road from row 117: width 108 to 112, 108 only in the listed rows.
+        k.anchoEn(117, 4223, 108, 112);
+        k.soloEn(117, 4223, {117, 118, 119, 2014, 2018, 2019, 2020, 3223, 3227, 3228, 3229, 3977, 3981, 3982, 3983},
+                 QStringLiteral("de ancho 108"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
+        k.cada(96, 4223, QStringLiteral("centro fuera de 221..321"), [](const FILACAMINO &f, int) {
+            return Comprobar::centro(f) >= 221 && Comprobar::centro(f) <= 321;
+        });
+        // Movement: the centre jumps only at rows 87 and 94; the inner edges move by more than
+        // one pixel only in rows 87 to 101.
+        k.pasos(0, 4223, {2, 3}, {87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101});
+        k.cada(1, 4223, QStringLiteral("el centro salta"), [](const FILACAMINO &f, int r) {
+            const double d = Comprobar::centro(f) - Comprobar::centro(F::CAMINOIZQ1[r - 1]);
+            if (r == 87)
+                return d == -18.5;
+            if (r == 94)
+                return d == 29.0;
+            return std::fabs(d) <= 1.0;
+        });
+        k.margenes(109, 4223, 0, 2, 0, 2);
+        // Steepest stretch: 29.5 pixels over the 100 rows from row 229 (no stretch moves more).
+        k.cerca(QStringLiteral("movimiento del centro desde la fila 229"),
+                Comprobar::centro(F::CAMINOIZQ1[329]) - Comprobar::centro(F::CAMINOIZQ1[229]), 29.5, 0);
+        k.movimiento(96, 4223, 101, 29.5);
+        // Turning points of the centre averaged over 41 rows: within 12 rows and 1.5 pixels.
+        const struct { int fila; double centro; bool maximo; } giros[] = {
+            {568, 309, true},  {1051, 241, false}, {1321, 298, true}, {1781, 240, false},
+            {2041, 291, true}, {2517, 222, false}, {2771, 269, true}, {3001, 231, false},
+            {3259, 281, true}, {3471, 276, false}, {3736, 320, true}, {4010, 268, false}};
+        for (const auto &g : giros)
+            k.giro(g.fila, g.centro, g.maximo, 40, 12, 1.5);
+        // Counts of the original data: each within 10 % (at least 10 rows).
+        const int cuenta[][2] = {{110, 2051}, {111, 1256}, {109, 547}, {112, 238}, {108, 15}};
+        for (const auto &c : cuenta)
+            k.cerca(QStringLiteral("filas de ancho %1 desde la 117").arg(c[0]), k.contarAncho(117, 4223, c[0]), c[1],
+                    std::max(10.0, 0.1 * c[1]));
+        int iguales = 0;
+        for (int r = 0; r <= 4223; ++r)
+            iguales += F::CAMINOIZQ1[r].c[0] == F::CAMINOIZQ1[r].c[2] && F::CAMINOIZQ1[r].c[1] == F::CAMINOIZQ1[r].c[3];
+        k.cerca(QStringLiteral("filas con el par exterior sobre el interior"), iguales, 1185, 0.1 * 1185);
+        k.cerca(QStringLiteral("mediana del ancho"), k.medianaAncho(0, 4223), 110, 0);
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+
+        // The start row holds the left disc for x 116 to 165 (knob values 92 to 131).
+        QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ1[3981]), (std::pair<int, int>{116, 165}));
+        QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ1[96]), (std::pair<int, int>{101, 106}));
+        for (int v = 0; v <= 254; ++v)
+            QCOMPARE(reglacamino::discoEnCamino(F::CAMINOIZQ1[3981], reglacamino::columnaDisco(v)), v >= 92 && v <= 131);
+        for (int x = 0; x <= 321; ++x) {
+            QVERIFY(!reglacamino::discoEnCamino(F::CAMINOIZQ1[95], x));
+            QVERIFY(!reglacamino::discoEnCamino(F::CAMINOIZQ1[87], x));
+        }
+    }
+
+    void izquierdaEvaluacion()
+    {
+        Comprobar k{F::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
+        k.es(0, 182, 224, 188, 218);
+        k.es(4223, 218, 328, 218, 327);
+        k.es(134, 216, 310, 238, 288);
+        k.es(135, 215, 311, 234, 292);
+        k.es(136, 215, 311, 231, 295);
+        k.es(3981, 193, 306, 194, 305);
+        k.interior(87, 215, 191);
+        k.interior(127, 246, 222);
+        k.enRango(0, 4223, 0, 168, 386);
+        k.enRango(0, 4223, 1, 168, 386);
+        k.enRango(0, 4223, 2, 168, 386);
+        k.enRango(0, 4223, 3, 168, 386);
+        k.cerradas(0, 135, true);
+        k.anchoEn(136, 4223, 64, 1000);
+        k.soloEn(0, 135, {87, 88, 89, 90, 127, 128, 129, 130}, QStringLiteral("de par interior cruzado"),
+                 [](const FILACAMINO &f) { return f.c[3] < f.c[2]; });
+        // Shared stretch with the trial road and the repeated rows of the closed end.
+        for (int r = 0; r <= 93; ++r)
+            k.es(r, F::CAMINOIZQ1[r].c[0], F::CAMINOIZQ1[r].c[1], F::CAMINOIZQ1[r].c[2], F::CAMINOIZQ1[r].c[3]);
+        QVERIFY(std::memcmp(F::CAMINOIZQ2[94].c, F::CAMINOIZQ1[94].c, sizeof(qint32) * 4) != 0);
+        for (int r = 100; r <= 126; ++r)
+            k.es(r, F::CAMINOIZQ2[r - 100].c[0], F::CAMINOIZQ2[r - 100].c[1], F::CAMINOIZQ2[r - 100].c[2], F::CAMINOIZQ2[r - 100].c[3]);
+        for (int r = 127; r <= 133; ++r)
+            k.es(r, F::CAMINOIZQ2[r - 40].c[0] + 31, F::CAMINOIZQ2[r - 40].c[1] + 31, F::CAMINOIZQ2[r - 40].c[2] + 31,
+                 F::CAMINOIZQ2[r - 40].c[3] + 31);
+        k.cada(0, 26, QStringLiteral("c2 + c3 fuera de 406..409"), [](const FILACAMINO &f, int) {
+            return f.c[2] + f.c[3] >= 406 && f.c[2] + f.c[3] <= 409;
+        });
+        k.margenes(0, 66, 0, 6, 0, 6);
+        k.cada(67, 99, QStringLiteral("par exterior no simétrico en 406"), [](const FILACAMINO &f, int) { return f.c[0] + f.c[1] == 406; });
+        k.cada(87, 99, QStringLiteral("par interior no simétrico en 406"), [](const FILACAMINO &f, int) { return f.c[2] + f.c[3] == 406; });
+        k.es(66, F::CAMINOIZQ2[66].c[0], F::CAMINOIZQ2[66].c[1], 189, 242);
+        k.interior(86, 195, 248);
+        // Opening and road.
+        QCOMPARE(Comprobar::ancho(F::CAMINOIZQ2[159]), 108);
+        k.pasos(136, 141, {2, 3}, {137, 138, 139, 140, 141});
+        k.cada(137, 141, QStringLiteral("los bordes se separan más de 4"), [](const FILACAMINO &f, int r) {
+            return std::abs(f.c[2] - F::CAMINOIZQ2[r - 1].c[2]) <= 4 && std::abs(f.c[3] - F::CAMINOIZQ2[r - 1].c[3]) <= 4;
+        });
+        k.pasos(141, 4223, {0, 1, 2, 3});
+        k.cada(137, 159, QStringLiteral("la apertura no crece"), [](const FILACAMINO &f, int r) {
+            return Comprobar::ancho(f) >= Comprobar::ancho(F::CAMINOIZQ2[r - 1]);
+        });
+        k.anchoEn(160, 4223, 109, 116);
+        k.margenes(145, 4223, 0, 4, 0, 4);
+        QCOMPARE(F::CAMINOIZQ2[136].c[2] - F::CAMINOIZQ2[136].c[0], 16);
+        QCOMPARE(F::CAMINOIZQ2[145].c[2] - F::CAMINOIZQ2[145].c[0], 4);
+        k.cada(160, 4223, QStringLiteral("centro fuera de 223..331"), [](const FILACAMINO &f, int) {
+            return Comprobar::centro(f) >= 223 && Comprobar::centro(f) <= 331;
+        });
+        k.movimiento(160, 4223, 51, 24.5);
+        k.movimiento(160, 4223, 14, 7);
+        k.corridasIguales(136, 4223, 8);
+        k.son(1247, 1307, 173, 283, 173, 283);
+        QCOMPARE(k.corridaMasLarga(136, 4223), (std::pair<int, int>{61, 1247}));
+        k.puntosDeCurso({{136, 231, 295}, {144, 216, 310}, {166, 207, 317}, {398, 168, 278}, {444, 175, 288},
+                         {629, 257, 369}, {683, 266, 376}, {876, 275, 385}, {927, 257, 371}, {1080, 185, 298},
+                         {1130, 176, 285}, {1373, 174, 284}, {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325},
+                         {2050, 269, 379}, {2102, 272, 381}, {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353},
+                         {3025, 177, 287}, {3076, 178, 288}, {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369},
+                         {3813, 249, 361}, {3993, 192, 302}, {4052, 192, 302}, {4223, 218, 327}},
+                        3);
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+
+        QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ2[136]), (std::pair<int, int>{132, 137}));
+        QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ2[3981]), (std::pair<int, int>{95, 147}));
+    }
+
+    void derechaEnsayo()
+    {
+        Comprobar k{F::CAMINODER1, QStringLiteral("CAMINODER1")};
+        k.es(0, 268, 390, 268, 388);
+        k.es(15, 260, 384, 260, 380);
+        k.es(31, 252, 376, 252, 372);
+        k.es(32, 252, 375, 256, 372);
+        k.es(1673, 199, 313, 200, 311);
+        k.es(3981, 217, 328, 218, 327);
+        k.son(216, 229, 179, 289, 179, 289);
+        k.son(1616, 1633, 193, 303, 193, 303);
+        k.son(4204, 4223, 221, 331, 221, 331);
+        k.enRango(0, 4223, 0, 179, 390);
+        k.enRango(0, 4223, 1, 179, 390);
+        k.enRango(0, 4223, 2, 179, 390);
+        k.enRango(0, 4223, 3, 179, 390);
+        k.cada(0, 4223, QStringLiteral("no abierta (c0 <= c2 < c3 <= c1, 50 posiciones)"), [](const FILACAMINO &f, int) {
+            return f.c[0] <= f.c[2] && f.c[2] < f.c[3] && f.c[3] <= f.c[1] && Comprobar::ancho(f) >= 108;
+        });
+        k.cada(0, 31, QStringLiteral("no sigue 268 - ceil(r/2), ancho 120"), [](const FILACAMINO &f, int r) {
+            return f.c[2] == 268 - (r + 1) / 2 && f.c[0] == f.c[2] && f.c[3] == f.c[2] + 120 && f.c[1] - f.c[3] >= 2 && f.c[1] - f.c[3] <= 4;
+        });
+        k.pasos(0, 4223, {0, 1, 2, 3}, {32});
+        QCOMPARE(F::CAMINODER1[32].c[2] - F::CAMINODER1[31].c[2], 4);
+        k.cada(1, 216, QStringLiteral("el borde izquierdo va a la derecha"), [](const FILACAMINO &f, int r) {
+            return r == 32 || f.c[2] <= F::CAMINODER1[r - 1].c[2];
+        });
+        k.anchoEn(33, 140, 115, 116);
+        k.anchoEn(141, 167, 113, 116);
+        k.anchoEn(168, 4223, 108, 113);
+        k.soloEn(168, 4223, {1384, 1385, 1386, 3728, 3729}, QStringLiteral("de ancho 108"),
+                 [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
+        k.margenes(33, 136, 4, 5, 0, 1000);
+        k.margenes(168, 4223, 0, 3, 0, 4);
+        k.soloEn(0, 4223, {216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229},
+                 QStringLiteral("del centro mínimo 234"), [](const FILACAMINO &f) { return Comprobar::centro(f) == 234; });
+        k.cada(0, 4223, QStringLiteral("centro fuera de 234..328"), [](const FILACAMINO &f, int) {
+            return Comprobar::centro(f) >= 234 && Comprobar::centro(f) <= 328;
+        });
+        QCOMPARE(Comprobar::centro(F::CAMINODER1[0]), 328.0);
+        k.movimiento(0, 4223, 51, 26);
+        k.movimiento(0, 4223, 14, 7);
+        k.corridasIguales(168, 4223, 8);
+        for (int r = 168, fin = 168; r <= 3981; r = fin + 1) {
+            fin = r;
+            while (fin < 3981 && std::memcmp(F::CAMINODER1[fin + 1].c, F::CAMINODER1[r].c, sizeof(qint32) * 4) == 0)
+                ++fin;
+            if (fin - r + 1 > 18 && r != 1616)
+                k.falla(QStringLiteral("%1 filas iguales desde la fila %2").arg(fin - r + 1).arg(r));
+        }
+        QCOMPARE(k.corridaMasLarga(168, 3981), (std::pair<int, int>{18, 1616}));
+        // Below the start row: plateaus of 20 to 28 identical rows from row 4006.
+        {
+            int inicio = 4006;
+            for (int r = 4007; r <= 4224; ++r) {
+                if (r <= 4223 && std::memcmp(F::CAMINODER1[r].c, F::CAMINODER1[r - 1].c, sizeof(qint32) * 4) == 0)
+                    continue;
+                const int largo = r - inicio;
+                if (largo >= 8 && (largo < 20 || largo > 28))
+                    k.falla(QStringLiteral("meseta de %1 filas desde la fila %2").arg(largo).arg(inicio));
+                inicio = r;
+            }
+        }
+        k.puntosDeCurso({{0, 268, 388}, {31, 252, 372}}, 3);
+        k.puntosDeCurso({{34, 255, 371}, {171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334},
+                         {699, 214, 324}, {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292},
+                         {1404, 212, 322}, {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363},
+                         {2113, 212, 321}, {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297},
+                         {2606, 183, 292}, {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306},
+                         {3282, 232, 342}, {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325},
+                         {4223, 221, 331}},
+                        3);
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+
+        QCOMPARE(reglacamino::posiciones(F::CAMINODER1[3981]), (std::pair<int, int>{119, 169}));
+        QCOMPARE(reglacamino::posiciones(F::CAMINODER1[1673]), (std::pair<int, int>{101, 153}));
+        for (int r = 1384; r <= 1386; ++r)
+            QCOMPARE(Comprobar::ancho(F::CAMINODER1[r]) - 58, 50);
+    }
+
+    void derechaEvaluacion()
+    {
+        Comprobar k{F::CAMINODER2, QStringLiteral("CAMINODER2")};
+        k.es(0, 219, 330, 219, 330);
+        k.es(134, 229, 340, 230, 340);
+        k.son(445, 456, 163, 273, 163, 273);
+        k.es(2000, 232, 353, 235, 349);
+        k.son(2271, 2293, 279, 389, 279, 389);
+        k.es(3981, 189, 299, 189, 299);
+        k.es(4223, 218, 328, 219, 328);
+        k.enRango(0, 4223, 0, 163, 279);
+        k.enRango(0, 4223, 2, 163, 279);
+        k.enRango(0, 4223, 1, 273, 389);
+        k.enRango(0, 4223, 3, 273, 389);
+        k.anchoEn(0, 4223, 108, 116);
+        k.soloEn(0, 4223, {658, 659, 660, 661, 1375, 1376}, QStringLiteral("de ancho 108"),
+                 [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
+        k.cerca(QStringLiteral("mediana del ancho"), k.medianaAncho(0, 4223), 110, 0);
+        k.margenes(0, 4223, 0, 4, 0, 4);
+        k.pasos(0, 4223, {0, 1, 2, 3});
+        // Flat turns: both edges still, width 110.
+        const int vueltas[][4] = {{182, 193, 233, 343},   {445, 456, 163, 273},   {673, 681, 193, 303},
+                                  {889, 911, 176, 286},   {1154, 1168, 233, 343}, {1389, 1400, 203, 313},
+                                  {1635, 1649, 266, 376}, {1862, 1870, 189, 299}, {2271, 2293, 279, 389},
+                                  {2549, 2561, 184, 294}, {2786, 2800, 259, 369}, {3027, 3038, 198, 308},
+                                  {3261, 3274, 218, 328}, {3502, 3514, 179, 289}, {3751, 3765, 216, 326},
+                                  {3993, 3998, 188, 298}};
+        for (const auto &v : vueltas)
+            for (int r = v[0]; r <= v[1]; ++r)
+                k.interior(r, v[2], v[3]);
+        k.interior(2111, 275, 385);
+        // Outer pair: the extreme inner edge of rows r - 4 to r + 5, pushed out by 0 to 2; rows 6
+        // to 10 and 19 to 23 alone have column 1 on column 3 inside that extent.
+        const std::vector<int> dentro = {6, 7, 8, 9, 10, 19, 20, 21, 22, 23};
+        for (int r = 0; r <= 4223; ++r) {
+            int mn = 100000, mx = -100000;
+            for (int q = std::max(0, r - 4); q <= std::min(4223, r + 5); ++q) {
+                mn = std::min(mn, F::CAMINODER2[q].c[2]);
+                mx = std::max(mx, F::CAMINODER2[q].c[3]);
+            }
+            const FILACAMINO &f = F::CAMINODER2[r];
+            const bool excepcion = std::find(dentro.begin(), dentro.end(), r) != dentro.end();
+            if (mn - f.c[0] < 0 || mn - f.c[0] > 2)
+                k.falla(QStringLiteral("fila %1 %2: columna 0 no sigue la regla de diez filas (mínimo %3)").arg(r).arg(Comprobar::fila(f)).arg(mn));
+            if (excepcion ? (f.c[1] != f.c[3] || mx == f.c[3]) : (f.c[1] - mx < 0 || f.c[1] - mx > 2))
+                k.falla(QStringLiteral("fila %1 %2: columna 1 no sigue la regla de diez filas (máximo %3)").arg(r).arg(Comprobar::fila(f)).arg(mx));
+        }
+        // Rate of each stretch's straight middle part, rows per pixel within 25 %.
+        const struct { int desde, hasta; double filasPorPixel; } tramos[] = {
+            {193, 445, 3.1},   {456, 673, 6.8},   {911, 1154, 3.8},  {1168, 1389, 7.0},  {1400, 1635, 3.2},
+            {1649, 1862, 2.15}, {1870, 2111, 2.2}, {2293, 2549, 2.13}, {2561, 2786, 2.46}, {2800, 3027, 3.2},
+            {3274, 3502, 5.4}, {3514, 3751, 6.1}, {3765, 3993, 7.8}};
+        for (const auto &tr : tramos) {
+            const int a = tr.desde + (tr.hasta - tr.desde) / 4, b = tr.hasta - (tr.hasta - tr.desde) / 4;
+            const double mov = std::fabs(Comprobar::centro(F::CAMINODER2[b]) - Comprobar::centro(F::CAMINODER2[a]));
+            k.cerca(QStringLiteral("filas por pixel entre %1 y %2").arg(tr.desde).arg(tr.hasta), (b - a) / mov,
+                    tr.filasPorPixel, 0.25 * tr.filasPorPixel);
+        }
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+
+        // Row 3981: the right disc is on the road for x 90 to 141, off at 89 and 142.
+        QCOMPARE(reglacamino::posiciones(F::CAMINODER2[3981]), (std::pair<int, int>{90, 141}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCaminosFinos)
+#include "tst_caminosfinos.moc"
