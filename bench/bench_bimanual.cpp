@@ -4,7 +4,8 @@
 // road panels and repaint them, sense). Knob frames go through the panel link's receive handler
 // every 40 ms (the knob sweeps, so the discs leave their roads now and then). The trial run is cut
 // to 2 s to keep the bench short; the evaluation run is the test's own 50 s. Run by hand:
-//     build/bench_bimanual            (offscreen unless QT_QPA_PLATFORM says otherwise)
+//     build/bench_bimanual            (offscreen unless QT_QPA_PLATFORM says otherwise;
+//                                      KLOV_CAPTURAS=<folder>: a picture of the run)
 #include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "pruebafixture.h"
@@ -15,6 +16,7 @@
 #include "battery/bimanual/bimanual.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
@@ -199,8 +201,12 @@ int main(int argc, char **argv)
     BimanualLogica &l = *w.bimanual();
     medido.enCarrera = [&l] { return l.ACTIVARFASEPRUEBA; };
     w.show();
-    w.setWindowState(Qt::WindowNoState);
-    w.setGeometry(0, 0, 1024, 768);
+    // The screen size of the station (the offscreen screen may maximise a first window).
+    for (int i = 0; i < 3 && w.size() != QSize(1024, 768); ++i) {
+        w.setWindowState(Qt::WindowNoState);
+        w.setGeometry(0, 0, 1024, 768);
+        QCoreApplication::processEvents();
+    }
     MDIPRINCIPAL.BIMANUAL_ = &w;
     setPanelReceiver(PanelReceiver::Bimanual, &w);
 
@@ -234,6 +240,16 @@ int main(int argc, char **argv)
         perillas(std::clamp(int(centro + 70 * s), 0, 254), std::clamp(int(centro - 70 * s), 0, 254));
     });
     barrido.start(40);
+    // With KLOV_CAPTURAS=<folder>: a picture of the window 20 s into the run.
+    QTimer captura;
+    captura.setSingleShot(true);
+    QObject::connect(&captura, &QTimer::timeout, [&] {
+        const QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
+        QDir().mkpath(carpeta);
+        w.grab().save(QDir(carpeta).filePath(QStringLiteral("bimanual_evaluacion_caminos_generados.png")));
+    });
+    if (qEnvironmentVariableIsSet("KLOV_CAPTURAS"))
+        captura.start(20000);
     const bool fin = esperar([&] { return l.ESTADO == prueba::PANTALLAFINALPRUEBA || l.cerrada(); }, 70000);
     barrido.stop();
     if (!fin) {
