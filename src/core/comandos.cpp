@@ -44,7 +44,7 @@ bool COMPROBARAPPABIERTA()
     return true;
 }
 
-QString RUNAPPROOT(const Command &command)
+CommandResult RUNAPPROOTRESULTADO(const Command &command)
 {
     Command sudo = command;
     sudo.program = QStringLiteral("sudo");
@@ -52,7 +52,12 @@ QString RUNAPPROOT(const Command &command)
     const QString password = sudoPassword();
     sudo.input = password.isEmpty() ? QByteArray() : (password + QLatin1Char('\n')).toUtf8();
     sudo.detached = false;
-    return QString::fromLocal8Bit(runCommand(sudo).standardError);
+    return runCommand(sudo);
+}
+
+QString RUNAPPROOT(const Command &command)
+{
+    return QString::fromLocal8Bit(RUNAPPROOTRESULTADO(command).standardError);
 }
 
 QString RUNAPPROOT(const QString &program, const QStringList &arguments, int timeoutMs)

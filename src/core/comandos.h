@@ -28,6 +28,13 @@ QString RUNAPPROOT(const QString &program, const QStringList &arguments = {}, in
 // own standard input is not used, sudo reads the password from there).
 QString RUNAPPROOT(const Command &command);
 
+// The same, for callers that must know whether the command was done: the whole result of the
+// "sudo -S" run (not started, or an exit status other than 0, when sudo refused or the program
+// failed or is missing).
+CommandResult RUNAPPROOTRESULTADO(const Command &command);
+// True when a RUNAPPROOTRESULTADO result says the command was done.
+inline bool comandoHecho(const CommandResult &r) { return r.started && r.exitCode == 0; }
+
 // Starts program (looked up on the search path, no shell) with the single argument parameter,
 // waits for it and returns its standard output.
 QString RUNAPP(const QString &program, const QString &parameter);

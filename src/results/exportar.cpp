@@ -53,6 +53,13 @@ bool nombreSftpSeguro(const QString &nombre)
     return true;
 }
 
+void escribirLinea(const QString &ruta, const QString &registro)
+{
+    escribirTexto(ruta, registro + u'\n');
+}
+
+} // namespace
+
 bool subirYConfirmar(const QString &local, const QString &nombre)
 {
     if (!nombreSftpSeguro(nombre)) {
@@ -67,13 +74,6 @@ bool subirYConfirmar(const QString &local, const QString &nombre)
                  programPath(QStringLiteral("Temp/")));
     return confirmadoEnTemp(nombre);
 }
-
-void escribirLinea(const QString &ruta, const QString &registro)
-{
-    escribirTexto(ruta, registro + u'\n');
-}
-
-} // namespace
 
 DestinoRemoto separarCarpetaCompartida(const QString &carpetaCompartida)
 {

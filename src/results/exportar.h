@@ -24,6 +24,11 @@ void EXPORTARPDF();
 // also uploaded and checked by fetching it back. True only when the SFTP fetch-back found it.
 bool ENVIARARCHPLANODOCUMENTO();
 
+// Uploads a local file to the SFTP server's "Output/" folder and fetches it back into "Temp/" to
+// confirm it; true when the fetched copy arrived (then removed). A name with a wildcard, quote,
+// separator or control character is not sent (false).
+bool subirYConfirmar(const QString &local, const QString &nombre);
+
 // One SFTP transfer through "./sftp_command" (verb, "-", port, account, host, two paths;
 // the password in SSHPASS), run from the program folder; waits for it to end.
 void ejecutarSftp(const QString &verbo, const QString &ruta1, const QString &ruta2);

@@ -341,8 +341,16 @@ void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
     if (temporal.write(contenido) != contenido.size() || !temporal.flush())
         throw std::runtime_error("No se puede escribir el archivo temporal de inicio automático.");
     temporal.close();
-    // cp over the existing file keeps its owner and permissions.
-    RUNAPPROOT(QStringLiteral("cp"), {temporal.fileName(), archivo}, 60000);
+    // cp over the existing file keeps its owner and permissions. A copy that was not done (sudo
+    // refused, cp failing) must not be taken for a rewritten file: the caller would reboot into
+    // the old autostart entries.
+    Command cp;
+    cp.program = QStringLiteral("cp");
+    cp.arguments = {temporal.fileName(), archivo};
+    cp.timeoutMs = 60000;
+    if (!comandoHecho(RUNAPPROOTRESULTADO(cp)))
+        throw std::runtime_error(("No se pudo escribir el archivo de inicio automático con permisos de administrador: "
+                                  + archivo).toStdString());
 }
 
 } // namespace klov

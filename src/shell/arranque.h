@@ -120,7 +120,8 @@ private:
 // Desktop autostart rewrite: keeps every line that is not blank, is not exactly
 // "@/home/.KLOV/KLOVLinux" and does not contain "ActKLOV", appends the entries, and writes the file
 // back with root rights (a temporary copy copied over it, so its owner and permissions stay).
-// Throws std::runtime_error with a Spanish message when the file cannot be read or written.
+// Throws std::runtime_error with a Spanish message when the file cannot be read or written (the
+// root copy not done included).
 void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo = QString::fromLatin1(ARCHIVOAUTOSTART));
 
 } // namespace klov

@@ -1,9 +1,10 @@
 // The station's own start-up steps: the calls into the panel link, configuration, result
 // database, provisioning, norm files and tone player.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
+#include "results/importardbase.h"
 #include "results/numeroexamen.h"
 #include "shell/arranque.h"
 #include "core/configuracion.h"
@@ -18,11 +19,6 @@
 namespace klov {
 
 namespace {
-void noDisponible(const QString &funcion)
-{
-    DayLog::append(ServiciosNoDisponibles::lineaNoDisponible(funcion));
-}
-
 PanelLink *&enlacePanel()
 {
     static PanelLink *link = nullptr;
@@ -71,8 +67,7 @@ PasosArranque pasosEstacion()
         CARGARCONFIG();
     };
     p.VERIFICARCREAR_DB = [] { VERIFICARCREAR_DB(); };
-    // The import of legacy dBase summaries comes with a later version.
-    p.VERIFICARCOPIARDB = [] { noDisponible(QStringLiteral("Importación de resúmenes dBase")); };
+    p.VERIFICARCOPIARDB = [] { VERIFICARCOPIARDB(); };
     p.VERIFICARCREAR_ARCHIVOSCARPETAS = [] {
         return VERIFICARCREAR_ARCHIVOSCARPETAS() != ResultadoProvision::VersionMayor;
     };

@@ -1,10 +1,18 @@
 #include "shell/formprincipal.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
+#include "platform/commandrunner.h"
+#include "platform/dialogs.h"
+#include "platform/ventanas.h"
+#include "results/formreporte.h"
+#include "results/frreporteconsultaresul.h"
 #include "shell/arranque.h"
+#include "shell/formacerca.h"
+#include "shell/formconfiguracion.h"
 #include "shell/iniciarexamen.h"
 #include "core/mdiprincipal.h"
+#include "shell/iniciarpruebas.h"
 
 #include <QCloseEvent>
 #include <QJsonArray>
@@ -211,16 +219,22 @@ void TFormPrincipal::conectarComandos()
     connect(Button_QuvoWeb, &QPushButton::clicked, this, [this] { klov::servicios().Button_QuvoWebClick(this); });
     connect(Button_ReiniciarInstalar, &QPushButton::clicked, this,
             [] { klov::servicios().Button_ReiniciarInstalarClick(); });
+    klov::conectarProtegido(Button_ConsultaReportes, &QPushButton::clicked, this, &TFormPrincipal::Button_ConsultaReportesClick);
+    klov::conectarProtegido(Button_Configuracion, &QPushButton::clicked, this, &TFormPrincipal::Button_ConfiguracionClick);
+    klov::conectarProtegido(Button_Acerca, &QPushButton::clicked, this, &TFormPrincipal::Button_AcercaClick);
+    klov::conectarProtegido(Button_Apagar, &QPushButton::clicked, this, &TFormPrincipal::Button_ApagarClick);
+    klov::conectarProtegido(Button_Imprimir, &QPushButton::clicked, this, &TFormPrincipal::Button_ImprimirClick);
+    // The M key on the window or one of its menu buttons closes the station.
+    for (QPushButton *b : {Button_Iniciar, Button_ConsultaReportes, Button_Configuracion, Button_QuvoWeb, Button_Acerca,
+                           Button_Apagar})
+        b->installEventFilter(this);
     // A double click or Enter on a selected entry starts that entry's exam.
     connect(ListBox_listapacientes, &QListWidget::itemDoubleClicked, this, [this] { iniciarPruebaSeleccionada(); });
     ListBox_listapacientes->installEventFilter(this);
 }
 
-void TFormPrincipal::iniciarPruebaSeleccionada()
+QString TFormPrincipal::claveEntrada(const QListWidgetItem *item)
 {
-    QListWidgetItem *item = ListBox_listapacientes->currentItem();
-    if (!item || !item->isSelected())
-        return;
     // The entry's value is a JSON string; held in its JSON form ("\"WCC12345\"") its text is the
     // key, as "Iniciar Prueba" takes it.
     QString clave = item->data(Qt::UserRole).toString();
@@ -229,7 +243,15 @@ void TFormPrincipal::iniciarPruebaSeleccionada()
         if (doc.isArray() && doc.array().at(0).isString())
             clave = doc.array().at(0).toString();
     }
-    klov::INICIOPRUEBA(this, clave);
+    return clave;
+}
+
+void TFormPrincipal::iniciarPruebaSeleccionada()
+{
+    QListWidgetItem *item = ListBox_listapacientes->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    klov::INICIOPRUEBA(this, claveEntrada(item));
 }
 
 bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
@@ -240,8 +262,101 @@ bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
             iniciarPruebaSeleccionada();
             return true;
         }
+        if (key == Qt::Key_Delete) {
+            klov::protegido(this, [this] { eliminarSolicitudSeleccionada(); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_M
+        && (watched == Button_Iniciar || watched == Button_ConsultaReportes || watched == Button_Configuracion
+            || watched == Button_QuvoWeb || watched == Button_Acerca || watched == Button_Apagar)) {
+        close();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormPrincipal::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_M && (!focusWidget() || focusWidget() == this)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TFormPrincipal::eliminarSolicitudSeleccionada()
+{
+    QListWidgetItem *item = ListBox_listapacientes->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QString clave = claveEntrada(item);
+    if (!clave.startsWith(QLatin1Char('O')))
+        return;
+    const QString identificacion = clave.mid(1);
+    // The n-th "O" entry of the list owns the n-th kept request time.
+    int orden = 0;
+    for (int i = 0; i < ListBox_listapacientes->row(item); ++i)
+        if (claveEntrada(ListBox_listapacientes->item(i)).startsWith(QLatin1Char('O')))
+            ++orden;
+    if (!klov::Dialogs::question(QStringLiteral("¿Desea Eliminar de la lista el Paciente de Identificación: ") + identificacion
+                                     + QStringLiteral("?"),
+                                 this))
+        return;
+    const QString fecha = orden < int(klov::INTERCAMBIO.ARRAYFECHAHORAUNIXLISTA.size())
+        ? klov::INTERCAMBIO.ARRAYFECHAHORAUNIXLISTA[size_t(orden)]
+        : QString();
+    klov::ELIMINARARCHLISTPACIENTE(identificacion, fecha, QStringLiteral("O"));
+    klov::servicios().VERLISTADOPACIENTES();
+}
+
+namespace {
+// Shows a window with the configured mode in force before and after it (an exam may have
+// changed the current mode).
+template <typename Ventana>
+void conModoConfigurado(QWidget *owner)
+{
+    auto &m = klov::MDIPRINCIPAL;
+    m.MODEUSO = m.MODEUSOPRINCIPAL;
+    try {
+        Ventana w(owner);
+        klov::mostrarVentanaModal(w);
+    } catch (...) {
+        m.MODEUSO = m.MODEUSOPRINCIPAL;
+        throw;
+    }
+    m.MODEUSO = m.MODEUSOPRINCIPAL;
+}
+} // namespace
+
+void TFormPrincipal::Button_ConsultaReportesClick()
+{
+    conModoConfigurado<TFrreporteconsultaresul>(this);
+}
+
+void TFormPrincipal::Button_ConfiguracionClick()
+{
+    conModoConfigurado<TFormConfiguracion>(this);
+}
+
+void TFormPrincipal::Button_AcercaClick()
+{
+    TFormAcerca w(this);
+    klov::mostrarVentanaModal(w);
+}
+
+void TFormPrincipal::Button_ApagarClick()
+{
+    klov::Command c;
+    c.program = QStringLiteral("/home/.pow/power");
+    c.arguments = {QStringLiteral("apagar")};
+    klov::runCommand(c);
+}
+
+void TFormPrincipal::Button_ImprimirClick()
+{
+    TFormReporte w(this);
+    klov::mostrarVentanaModal(w);
 }
 
 void TFormPrincipal::iniciarPrueba()

@@ -87,6 +87,17 @@ public:
     // Double click or Enter on the patient list: the exam of the selected entry (none selected: nothing).
     void iniciarPruebaSeleccionada();
 
+    // Main-window commands: results query, settings menu, about box, power off, current-exam report, and the
+    // Delete key on the patient list (removes a request-file entry after a question).
+    void Button_ConsultaReportesClick();
+    void Button_ConfiguracionClick();
+    void Button_AcercaClick();
+    void Button_ApagarClick();
+    void Button_ImprimirClick();
+    void eliminarSolicitudSeleccionada();
+    // The key of a patient-list entry (source letter + identification).
+    static QString claveEntrada(const QListWidgetItem *item);
+
     // True when the window creation asked the program to end (norm version error); main() then
     // does not show the window.
     bool terminacionSolicitada() const;
@@ -96,6 +107,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void construirControles();

@@ -279,8 +279,11 @@ bool IMPORTARLLAVESSSH(const QString &host)
 {
     if (!HOSTVALIDO(host))
         return false;
-    RUNAPPROOT(programDir() + QStringLiteral("imp-ssh-keys"), {host});
-    return true;
+    Command c;
+    c.program = programDir() + QStringLiteral("imp-ssh-keys");
+    c.arguments = {host};
+    c.timeoutMs = -1;
+    return comandoHecho(RUNAPPROOTRESULTADO(c));
 }
 
 Command COMANDOSFTP(const QString &verbo, const QString &puerto, const QString &usuario, const QString &servidor,

@@ -64,8 +64,8 @@ QByteArray SCRIPT_SFTPCOMMAND();
 // A host name or address that may be handed to "imp-ssh-keys" or "sftp_command": letters, digits,
 // ".", "-", "_" and ":" only, not starting with "-".
 bool HOSTVALIDO(const QString &host);
-// Runs "imp-ssh-keys" with root rights for one SFTP server; false (nothing run) when the host
-// name is not valid.
+// Runs "imp-ssh-keys" with root rights for one SFTP server; false when the host name is not valid
+// (nothing run) or when the root command was not done (sudo refused, script missing or failing).
 bool IMPORTARLLAVESSSH(const QString &host);
 // The command that runs "./sftp_command" in the program folder: verb, "-", port, user, host and
 // the verb's paths, the password in SSHPASS only. `valido` is set false (and the command should

@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers shared by the station's fixed-layout windows (settings, queries, checks): the
+// white borderless frame, captioned controls at their design positions, and the one place where
+// a window is shown modally, so tests can drive modal windows without an event loop of their own.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace klov {
+
+// Borderless, white, fixed client size, centred on the screen when shown.
+void prepararVentana(QDialog *ventana, const char *nombre, int ancho, int alto);
+// Title label: bold Arial of the given pixel size, centred horizontally at the given top.
+QLabel *tituloVentana(QWidget *ventana, const QString &texto, int top, int px = 16);
+// A button at its design place; px 0 keeps the window font.
+QPushButton *botonEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int w, int h, int px = 0);
+// A label at its design place, sized to its text.
+QLabel *etiquetaEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int px = 0);
+
+// Shows a window modally (QDialog::exec by default) and returns its result. The window is the
+// caller's; it is freed by the caller after this returns, also on an exception.
+int mostrarVentanaModal(QDialog &ventana);
+// Tests replace the modal showing (an empty function restores exec()).
+void setMostrarVentanaModal(std::function<int(QDialog &)> mostrar);
+
+// Runs one handler of a window: an error it raises is shown to the operator in a message box and
+// ends only that handler; the window stays open and working.
+void protegido(QWidget *parent, const std::function<void()> &handler);
+
+// Connects a signal to a window's handler run through protegido().
+template <typename Emisor, typename Senal, typename Ventana, typename Metodo>
+void conectarProtegido(Emisor *emisor, Senal senal, Ventana *ventana, Metodo metodo)
+{
+    QObject::connect(emisor, senal, ventana, [ventana, metodo] { protegido(ventana, [ventana, metodo] { (ventana->*metodo)(); }); });
+}
+
+} // namespace klov

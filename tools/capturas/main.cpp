@@ -1,0 +1,129 @@
+// Writes a picture of each settings, check and query window into <folder>/<window>/.
+#include "fakeservicios.h"
+#include "platform/ventanas.h"
+#include "core/configuracion.h"
+#include "shell/formacerca.h"
+#include "shell/formconfiguracion.h"
+#include "shell/frconfigactualizacion.h"
+#include "shell/frconfigotras.h"
+#include "shell/frconfigred.h"
+#include "shell/frconfiguso.h"
+#include "core/mdiprincipal.h"
+#include "core/panellink.h"
+#include "results/basedatos.h"
+#include "results/frreporteconsultaresul.h"
+#include "testsupport.h"
+#include "battery/componentes/ajustebarras.h"
+#include "battery/componentes/testeocomponentes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <cstdio>
+
+using namespace klov;
+
+namespace {
+QString g_destino;
+
+void guardar(QWidget &w, const QString &carpeta, const QString &nombre)
+{
+    w.show();
+    QApplication::processEvents();
+    QDir().mkpath(g_destino + QLatin1Char('/') + carpeta);
+    const QString ruta = g_destino + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
+    if (!w.grab().save(ruta))
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+    else
+        std::printf("%s\n", qPrintable(ruta));
+    w.hide();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: capturas <carpeta>\n");
+        return 2;
+    }
+    g_destino = QString::fromLocal8Bit(argv[1]);
+    testing::TempProgramDir dir;
+    testing::RecordingRunner runner;
+    testing::DialogRecorder dialogs;
+    testing::FakeServicios servicios;
+    CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//servidor/compartida/klov");
+    CONFIGURACION.ID_CONFIG = QStringLiteral("operador");
+    CONFIGURACION.PASSWORD_CONFIG = QStringLiteral("clave");
+    CONFIGURACION.SELENVIARBUZON = QStringLiteral("1");
+    CONFIGURACION.UBUNTUVERSION14SUP = QStringLiteral("1");
+
+    { TFormConfiguracion w; guardar(w, QStringLiteral("configuracion"), QStringLiteral("configuracion")); }
+    { TFrConfigOtras w; guardar(w, QStringLiteral("configuracion_otras"), QStringLiteral("otras_configuraciones")); }
+    {
+        TFrConfigUso w;
+        guardar(w, QStringLiteral("configuracion_uso"), QStringLiteral("uso_modo_local"));
+        MDIPRINCIPAL.MODEUSO = QStringLiteral("Gestión Quvo Web");
+        TFrConfigUso web;
+        guardar(web, QStringLiteral("configuracion_uso"), QStringLiteral("uso_quvo_web"));
+    }
+    {
+        CONFIGURACION.DHCPAUTO = false;
+        CONFIGURACION.IP_RED = QStringLiteral("192.168.1.20");
+        CONFIGURACION.MASK_RED = QStringLiteral("255.255.255.0");
+        CONFIGURACION.PUERTA_RED = QStringLiteral("192.168.1.1");
+        CONFIGURACION.DNS_P = QStringLiteral("8.8.8.8");
+        CONFIGURACION.DNS_A = QStringLiteral("1.1.1.1");
+        TFrConfigRed w;
+        guardar(w, QStringLiteral("configuracion_red"), QStringLiteral("red_estatica"));
+    }
+    {
+        dir.write(QStringLiteral("desinstalar.act"), "2.0.0.6\n2.0.0.5\n");
+        TFrConfigActualizacion w;
+        w.FormActivate();
+        guardar(w, QStringLiteral("configuracion_actualizacion"), QStringLiteral("actualizaciones"));
+    }
+    {
+        ESTACION.SETSERIALPANEL = QStringLiteral("00417");
+        MDIPRINCIPAL.NUMEROINTERNOEXAMEN = 58;
+        TFormAcerca w;
+        guardar(w, QStringLiteral("acerca"), QStringLiteral("acerca_de"));
+    }
+    {
+        // The panel picture drawn by the build beside this tool.
+        QDir().mkpath(dir.file(QStringLiteral("recursos")));
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/recursos/CP&FS_MUV-Dorv.bmp"),
+                    dir.file(QStringLiteral("recursos/CP&FS_MUV-Dorv.bmp")));
+        TFrTesteoComponentes w;
+        PANELLINK.POINTBOTON = 1 | 8;
+        PANELLINK.POINTVIZQ = 127;
+        PANELLINK.POINTVDER = 254;
+        w.ONPRESIONAR(0);
+        w.CHANGEPERILLAS();
+        guardar(w, QStringLiteral("testeo_componentes"), QStringLiteral("mano_izquierda_y_pie_derecho"));
+    }
+    {
+        TForm_AjusteBarrasTest w;
+        guardar(w, QStringLiteral("ajuste_barras"), QStringLiteral("ajuste_barras"));
+    }
+    {
+        VERIFICARCREAR_DB();
+        DbConnection db;
+        for (int n : {150, 152})
+            db.exec(QStringLiteral("insert into pr_general_resumen (NEXAMEN, TIPODOC, NDOCUMENTO, FECHA_FINAL, MODOOPERAC) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {n, QStringLiteral("CC"), QStringLiteral("1020304050"),
+                     n == 150 ? QStringLiteral("2026-01-10 08:00:00") : QStringLiteral("2026-02-03 11:42:10"),
+                     n == 150 ? QStringLiteral("O") : QStringLiteral("W")});
+    }
+    {
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1020304050");
+        TFrreporteconsultaresul w;
+        w.ComboBox_SelExamen->setCurrentIndex(1);
+        guardar(w, QStringLiteral("consulta_resultados"), QStringLiteral("consultas"));
+    }
+    return 0;
+}
