@@ -4,6 +4,7 @@
 // a PNG of every screen of the test.
 #include "corridaatencion.h"
 #include "evaluadocorrida.h"
+#include "pantallas.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -89,6 +90,9 @@ private slots:
         if (!capturas.isEmpty())
             QDir().mkpath(capturas);
         int triangulosEnPantalla = 0;
+        klov::testing::Pantallas vistas;
+        vistas.prueba = QStringLiteral("atencion");
+        c.pantallaAsentada = [&](TFormAtencion *w, const QString &k) { vistas.mirar(w, k); };
         c.pantalla = [&](TFormAtencion *w, const QString &k) {
             // A stimulus frame is on the screen as soon as its "P" has been handled.
             if (k == QLatin1String("03_estimulo_triangulo")
@@ -105,6 +109,10 @@ private slots:
         };
 
         QVERIFY2(c.correr(), qPrintable(c.error));
+        // Every screen as the examinee sees it: the screen against a full render, and against the
+        // reference table.
+        const QString pantallas = vistas.resultado();
+        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QVERIFY(receptorVisto);
         QVERIFY(triangulosEnPantalla >= 3);
         QVERIFY(!MDIPRINCIPAL.ATENCION_);

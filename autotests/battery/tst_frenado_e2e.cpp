@@ -54,6 +54,7 @@ private slots:
 
         klov::testing::Capturas capturas;
         capturas.prefijo = QStringLiteral("frenado_");
+        capturas.pantallas.prueba = QStringLiteral("frenado");
         auto clave = [](const FrenadoLogica &l) -> QString {
             switch (l.ESTADO) {
             case prueba::INICIADO: return QStringLiteral("01_titulo");
@@ -158,6 +159,10 @@ private slots:
                 return c.fallar(QStringLiteral("the test did not end"));
             });
         QVERIFY2(ok, qPrintable(c.error));
+        // Every screen as the examinee sees it: the screen against a full render, and against the
+        // reference table.
+        const QString pantallas = capturas.pantallas.resultado();
+        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QCOMPARE(textosEnsayo, (QStringList{"Aciertos: 3", "Errores: 0"})); // the miss is not a wrong input
         QCOMPARE(c.comandos.first(), QStringLiteral("F"));
         QCOMPARE(c.comandos.at(1), QStringLiteral("A"));

@@ -32,7 +32,18 @@ private slots:
         c.plan = {0, 100, 290, 200, 290, 200, /* evaluation */ 0, 290, 200, 290, 200, 150, 290, 200};
         c.fps = 120;
         c.capturas.prefijo = QStringLiteral("percepcion_");
+        c.capturas.pantallas.prueba = QStringLiteral("percepcion");
+        // The moving disc's place on a look depends on the real frame stream.
+        c.capturas.pantallas.sinReferencia = {QStringLiteral("03_vehiculo_en_movimiento"),
+                                              QStringLiteral("09_evaluacion_en_movimiento")};
+        // The trial-results and end screens are looked at once before the window has repainted
+        // them (the screen lags its widgets there).
+        c.capturas.pantallas.rezagadas = {QStringLiteral("07_resultados_ensayo"), QStringLiteral("10_fin_prueba")};
         QVERIFY2(c.correr(), qPrintable(c.error));
+        // Every screen as the examinee sees it: the screen against a full render, and against the
+        // reference table.
+        const QString pantallas = c.capturas.pantallas.resultado();
+        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
 
         // Every "P" the emulator wrote was dispatched by the link, those of the window's time
         // reached the test, and each one moved the disc one step.

@@ -95,6 +95,7 @@ private slots:
 
         klov::testing::Capturas capturas;
         capturas.prefijo = QStringLiteral("reacciones_");
+        capturas.pantallas.prueba = QStringLiteral("reacciones");
         auto clave = [](const ReaccionesLogica &l) -> QString {
             static const char *nombres[] = {"", "rectangulo_azul", "elipse_amarilla", "tono_agudo", "tono_grave",
                                             "rombo_rojo", "cruz_verde"};
@@ -184,6 +185,10 @@ private slots:
                 return c.fallar(QStringLiteral("the test did not end"));
             });
         QVERIFY2(ok, qPrintable(c.error));
+        // Every screen as the examinee sees it: the screen against a full render, and against the
+        // reference table.
+        const QString pantallas = capturas.pantallas.resultado();
+        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QVERIFY(receptor);
         QVERIFY(!MDIPRINCIPAL.REACCIONES_);
         QCOMPARE(vistosPrueba, orden);

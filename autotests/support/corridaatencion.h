@@ -43,6 +43,8 @@ public:
     bool incidentesEnsayo = false;   // trial: a wrong answer, an anticipation, a held button
     // Called after every receive event and clock step, with a key naming the screen on show.
     std::function<void(TFormAtencion *, const QString &clave)> pantalla;
+    // The same, only when the link is quiet and the events are processed (the screen settled).
+    std::function<void(TFormAtencion *, const QString &clave)> pantallaAsentada;
     // Called when the window is shown (before the run).
     std::function<void(TFormAtencion *)> alMostrar;
     // Called with every command the test window writes to the panel, when it writes it.
@@ -183,13 +185,17 @@ private:
         return esperarEnlace();
     }
 
-    void mirarPantalla()
+    void mirarPantalla(bool asentada = false)
     {
-        if (!pantalla || !ventana || ventana->logica()->cerrada())
+        if (!ventana || ventana->logica()->cerrada())
             return;
         const QString k = clave(*ventana->logica());
-        if (!k.isEmpty())
+        if (k.isEmpty())
+            return;
+        if (pantalla)
             pantalla(ventana, k);
+        if (asentada && pantallaAsentada)
+            pantallaAsentada(ventana, k);
     }
 
     QString clave(const PruebaLogica &l) const
@@ -237,7 +243,7 @@ private:
         for (int vuelta = 0; vuelta < 400000; ++vuelta) {
             if (!esperarEnlace())
                 return false;
-            mirarPantalla();
+            mirarPantalla(true);
             if (l.cerrada())
                 return true;
             switch (l.ESTADO) {

@@ -19,6 +19,7 @@
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 #include "core/settpru.h"
+#include "pantallas.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -233,13 +234,16 @@ inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool pre
 }
 
 
-// With KLOV_CAPTURAS=<folder> set, saves a PNG of each screen once (offscreen grab).
+// With KLOV_CAPTURAS=<folder> set, saves a PNG of each screen once (offscreen grab). With
+// pantallas.prueba set, every screen is checked (autotests/support/pantallas.h).
 struct Capturas {
     QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
     QString prefijo;
     QSet<QString> hechas;
+    Pantallas pantallas;
     void tomar(QWidget *w, const QString &clave)
     {
+        pantallas.mirar(w, clave);
         if (carpeta.isEmpty() || clave.isEmpty() || hechas.contains(clave))
             return;
         hechas.insert(clave);

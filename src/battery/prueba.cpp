@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <exception>
 
@@ -105,7 +106,7 @@ void PruebaLogica::FormCreate()
         + clock().now().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral(".txt");
 
     // 2. Off-screen images and pictures; a missing picture ends the creation here.
-    IMGESCENA = QImage(tamanoTablero(), QImage::Format_RGB888);
+    IMGESCENA = QImage(tamanoTablero(), FORMATOPANTALLA);
     IMGESCENA.fill(Qt::white);
     BMP_ESTIMULO = tamanoEstimulo();
     if (!cargarImagenes())
@@ -878,8 +879,12 @@ bool PruebaLogica::cargarImagenes()
 {
     auto cargar = [this](QImage &img, const QString &file) {
         const QString path = RECUR_DIR_ATEN + file;
-        if (img.load(path, "BMP") || img.load(path))
+        if (img.load(path, "BMP") || img.load(path)) {
+            // Converted once here (the 24-bit pictures), not at every draw.
+            if (!img.hasAlphaChannel() && img.format() != FORMATOPANTALLA)
+                img.convertTo(FORMATOPANTALLA);
             return true;
+        }
         Dialogs::message(QStringLiteral("No se pudo cargar la imagen \"") + path + QStringLiteral("\"."),
                          m_vista->widgetPadre(), QStringLiteral("Error"));
         return false;
@@ -900,7 +905,7 @@ bool PruebaLogica::cargarImagenes()
 
 void PruebaLogica::CARGARFRAME()
 {
-    IMGESCENA = QImage(tamanoTablero(), QImage::Format_RGB888);
+    IMGESCENA = QImage(tamanoTablero(), FORMATOPANTALLA);
     IMGESCENA.fill(Qt::white);
     if (!IMGTABLERO.isNull()) {
         QPainter p(&IMGESCENA);
@@ -957,8 +962,16 @@ QString PruebaLogica::textoDebeResponder(qint32 estimulo, QPoint &pos) const
 }
 
 namespace {
-void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
-             int ancho = 554)
+// A line of the stimulus panel's messages, drawn once into a sprite of the panel's format with
+// the background around it, then copied at every frame that shows it: the text is laid out and
+// rasterised once, not on the panel's sync byte.
+struct Letrero {
+    QImage imagen;
+    QPoint desde; // top-left of the sprite relative to the line's position
+};
+
+Letrero hacerLetrero(const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
+                     int ancho)
 {
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(size);
@@ -966,14 +979,65 @@ void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, cons
     // A wider replacement font is made smaller until the line fits the panel.
     for (int s = size; s > size * 6 / 10 && pos.x() + QFontMetrics(f).horizontalAdvance(text) > ancho - 4; --s)
         f.setPointSize(s - 1);
+    const QFontMetrics fm(f);
+    // What the line touches: its glyphs and its opaque background box, with a margin.
+    constexpr int margen = 4;
+    const QRect caja = fm.boundingRect(text).united(QRect(0, -fm.ascent(), fm.horizontalAdvance(text), fm.height()))
+                           .adjusted(-margen, -margen, margen, margen);
+    Letrero l;
+    l.desde = QPoint(caja.left(), caja.top() + fm.ascent());
+    l.imagen = QImage(caja.size(), prueba::FORMATOPANTALLA);
+    l.imagen.fill(fondo);
+    QPainter p(&l.imagen);
     p.setFont(f);
     p.setPen(color);
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(fondo);
-    const QFontMetrics fm(f);
-    p.drawText(pos.x(), pos.y() + fm.ascent(), text);
+    p.drawText(-caja.left(), -caja.top(), text);
+    return l;
+}
+
+// Draws a message line at pos (its top-left) onto the panel filled with fondo.
+void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
+             int ancho = 554)
+{
+    static QHash<QString, Letrero> letreros;
+    const QString clave = text + QLatin1Char('\x1f') + QString::number(size) + QLatin1Char('/') + QString::number(pos.x())
+        + QLatin1Char('/') + QString::number(ancho) + QLatin1Char('/') + QString::number(color.rgba(), 16)
+        + QLatin1Char('/') + QString::number(fondo.rgba(), 16);
+    auto it = letreros.constFind(clave);
+    if (it == letreros.constEnd())
+        it = letreros.insert(clave, hacerLetrero(pos, text, size, color, fondo, ancho));
+    p.drawImage(pos + it->desde, it->imagen);
 }
 } // namespace
+
+void PruebaLogica::prepararMensajes()
+{
+    QImage borrador(tamanoEstimulo(), FORMATOPANTALLA);
+    borrador.fill(colorFondoEstimulo());
+    QPainter p(&borrador);
+    const bool undido = UNDIDOMAXIMO, anticipo = ANTICIPO_, acierto = ACIERTO_;
+    const qint32 estimulo = NUM_ESTIMULO;
+    auto dibujar = [&](bool u, bool an, bool ac, qint32 n) {
+        UNDIDOMAXIMO = u;
+        ANTICIPO_ = an;
+        ACIERTO_ = ac;
+        NUM_ESTIMULO = n;
+        p.save();
+        dibujarRetroalimentacion(p);
+        p.restore();
+    };
+    dibujar(true, false, false, 0);
+    dibujar(false, true, false, 0);
+    dibujar(false, false, true, 0);
+    for (qint32 n = 0; n < qint32(IMGESTIMULO_I.size()); ++n)
+        dibujar(false, false, false, n);
+    UNDIDOMAXIMO = undido;
+    ANTICIPO_ = anticipo;
+    ACIERTO_ = acierto;
+    NUM_ESTIMULO = estimulo;
+}
 
 void PruebaLogica::dibujarRetroalimentacion(QPainter &p)
 {

@@ -116,6 +116,9 @@ constexpr int INTERVALOBACKUPS = 200;
 constexpr int MAXITEMS = 301;
 // Input masks of POINTBOTON.
 constexpr qint32 MANOIZQ = 1, MANODER = 2, PIEIZQ = 4, PIEDER = 8;
+// Format of the off-screen frames and of the pictures drawn into them: the 32-bit format of the
+// screen's window contents, so a frame is copied onto the window without a conversion.
+constexpr QImage::Format FORMATOPANTALLA = QImage::Format_RGB32;
 // Key code of F2.
 constexpr int TECLA_F2 = 113;
 // Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",
@@ -336,6 +339,11 @@ public:
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
     virtual void dibujarRetroalimentacion(QPainter &p);
     QColor colorFondoEstimulo() const;
+    // Draws every feedback screen of the test once, off screen, so that the fonts and the message
+    // lines are ready before the first sync byte that shows one (the window does it at creation).
+    void prepararMensajes();
+    // False for a test that draws its feedback lines itself (not through dibujarRetroalimentacion).
+    virtual bool mensajesComunes() const { return true; }
 
     // ---- Results ------------------------------------------------------------------------------
     // Writes the evaluation's results (the test's writer, built on klov::guardarResultados());

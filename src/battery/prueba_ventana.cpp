@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,11 +219,15 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
         }
         static_cast<LienzoPrueba *>(m_panelEstimulo)->setFondo(Qt::white);
     }
-    m_imgEstimulo = QImage(m_panelEstimulo->size(), QImage::Format_RGB888);
+    // The off-screen frames are in the screen's own 32-bit format: drawn onto the window they are
+    // copied, not converted.
+    m_imgEstimulo = QImage(m_panelEstimulo->size(), klov::prueba::FORMATOPANTALLA);
     m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
-    m_imgTablero = QImage(m_panelTablero->size(), QImage::Format_RGB888);
+    m_imgTablero = QImage(m_panelTablero->size(), klov::prueba::FORMATOPANTALLA);
     m_imgTablero.fill(Qt::white);
     protegido(this, [this] { m_logica->FormCreate(); });
+    if (m_logica->mensajesComunes())
+        protegido(this, [this] { m_logica->prepararMensajes(); });
     aplicarControles();
     for (QLabel *l : findChildren<QLabel *>())
         ajustarFuente(l);
@@ -231,6 +237,7 @@ void TFormPrueba::aplicarControles()
 {
     if (!m_logica)
         return;
+    bool cambio = false;
     for (auto it = m_logica->CONTROLES.cbegin(); it != m_logica->CONTROLES.cend(); ++it) {
         QWidget *w = findChild<QWidget *>(it.key());
         if (!w)
@@ -239,16 +246,26 @@ void TFormPrueba::aplicarControles()
             if (label->text() != it->texto) {
                 label->setText(it->texto);
                 ajustarFuente(label);
+                cambio = true;
             }
         }
-        if (it->top >= 0 && w->y() != it->top)
+        if (it->top >= 0 && w->y() != it->top) {
             w->move(w->x(), it->top);
+            cambio = true;
+        }
         if (w->isVisibleTo(this) != it->visible) {
+            cambio = true;
             // The stimulus panel comes back empty: it shows a frame only after the panel's sync.
             if (it->visible && w == m_panelEstimulo)
                 m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
             w->setVisible(it->visible);
         }
+    }
+    // A changed screen is painted now, with the change: left for later, it would be painted by the
+    // next frame's synchronous repaint, on the panel's sync byte.
+    if (cambio && isVisible()) {
+        QEvent pintar(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &pintar);
     }
 }
 
