@@ -1,7 +1,7 @@
 #pragma once
 #include <algorithm>
-// A whole test run through the real pieces, for the multiple reactions, braking and speed
-// perception tests: the sequencer shows the real window (offscreen), the real panel link talks
+// A whole test run through the real pieces, for the multiple reactions, braking, two-hand and
+// speed perception tests: the sequencer shows the real window (offscreen), the real panel link talks
 // over a pseudo-terminal to the panel emulator, and the window's result writer stores into a
 // fresh program folder. Header-only.
 //
@@ -70,7 +70,7 @@ public:
             // What the panel answers: "P" after "X"/"V", "O" after "F", a knob frame after "A".
             if (c == "X" || c == "V" || c == "F")
                 m_esperados += 1;
-            else if (c == "A")
+            else if (c == "A" || c == "B")
                 m_esperados += 6;
         });
         resetPanelProtocol();
@@ -128,6 +128,18 @@ public:
     bool tocar(int mascara, int tiempo)
     {
         return presionar(mascara, tiempo) && soltar(tiempo + 90);
+    }
+    // New knob values (knob mode) or lever values (lever mode), in one frame. The frame carries a
+    // fixed small time, so that its first byte is never taken for "O" or "P".
+    bool perillas(int izquierda, int derecha)
+    {
+        if (emu.mode() == PanelEmulator::LeverMode)
+            emu.setLevers(izquierda, derecha, false);
+        else
+            emu.setKnobs(izquierda, derecha, false);
+        emu.send(PanelEmulator::frame(emu.buttons(), 100, izquierda, derecha));
+        m_propios += 6;
+        return esperarEnlace();
     }
 
     // Waits until the link has taken every answer the station's commands and our inputs ask for.

@@ -168,7 +168,7 @@ void PruebaLogica::FormClose()
     m_tonos = nullptr;
     enviar("F");
     if (m_entorno.guardarLogEvent) {
-        agregarRegistro(NOMBRELOG() + QStringLiteral(": Cierre Prueba -> "));
+        agregarRegistro(NOMBRELOGCIERRE() + QStringLiteral(": Cierre Prueba -> "));
         if (m_entorno.registroPrincipal)
             m_entorno.registroPrincipal(REGISTRO_LOCAL);
         else

@@ -207,6 +207,11 @@ struct PruebaEntorno {
     std::function<bool()> pointBotonPush;
     // PERILLASBIMANUAL of the panel link := false at creation.
     std::function<void()> apagarPerillas;
+    // PERILLASBIMANUAL set or cleared by the two-hand tests' road runs.
+    std::function<void(bool)> fijarPerillas;
+    // POINTVIZQ and POINTVDER of the panel link (knob or lever values, 0 to 254), read live.
+    std::function<qint32()> pointVIzq;
+    std::function<qint32()> pointVDer;
     bool vsync = true;                 // VSYNC
     bool modoTestVelRespuesta = false; // MODOTESTVELRESPUESTA
     bool guardarLogEvent = false;      // GUADARLOGEVENT
@@ -263,6 +268,7 @@ public:
     // ---- Identity of the test (override) ---------------------------------------------------
     virtual QString NOMBRELOG() const = 0;         // "Atencion": prefix of the logged lines
     virtual QString NOMBRELOGACENTO() const { return NOMBRELOG(); } // "Atención": always-lines
+    virtual QString NOMBRELOGCIERRE() const { return NOMBRELOG(); } // prefix of the close line
     virtual QString NOMBREPRUEBA() const = 0;      // "Atención Concentrada" (F2 message)
     virtual QString TITULO1() const { return NOMBREPRUEBA(); } // text of Label_titulo1
     virtual QString ARCH_TABLERO() const { return QStringLiteral("CP&FS_MUV-Dorv"); }

@@ -60,6 +60,9 @@ PruebaEntorno PruebaEntorno::estacion()
     e.pointBoton = [] { return PANELLINK.POINTBOTON; };
     e.pointBotonPush = [] { return PANELLINK.POINTBOTONPUSH; };
     e.apagarPerillas = [] { PANELLINK.PERILLASBIMANUAL = false; };
+    e.fijarPerillas = [](bool on) { PANELLINK.PERILLASBIMANUAL = on; };
+    e.pointVIzq = [] { return PANELLINK.POINTVIZQ; };
+    e.pointVDer = [] { return PANELLINK.POINTVDER; };
     e.vsync = PANELLINK.VSYNC;
     e.modoTestVelRespuesta = PRINCIPAL.MODOTESTVELRESPUESTA;
     e.guardarLogEvent = CONFIGURACION.GUADARLOGEVENT;

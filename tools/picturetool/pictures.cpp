@@ -229,6 +229,53 @@ QImage flecha()
     return img;
 }
 
+// The panel of the two-hand tests seen from the examinee: the two knobs (fine test, 350 x 126) or
+// the two levers (coarse test, 350 x 143) on the console, left hand and right hand.
+QImage panelDosManos(bool palancas)
+{
+    const int alto = palancas ? 143 : 126;
+    QImage img = lienzo(350, alto);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF consola(10, 6, 330, alto - 12);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(kGrisPanel);
+    p.drawRoundedRect(consola, 12, 12);
+    for (int lado = 0; lado < 2; ++lado) {
+        const qreal cx = lado == 0 ? consola.left() + 80 : consola.right() - 80;
+        const qreal cy = consola.top() + (alto - 12) / 2.0 - 8;
+        if (palancas) {
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(kGrisClaro);
+            p.drawRoundedRect(QRectF(cx - 40, cy + 22, 80, 14), 6, 6); // the slot
+            p.setPen(QPen(Qt::black, 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(cx, cy + 28), QPointF(cx + 18, cy - 22));
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(kRojo);
+            p.drawEllipse(QPointF(cx + 18, cy - 26), 12, 12);
+        } else {
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(kGrisClaro);
+            p.drawEllipse(QPointF(cx, cy), 32, 32);
+            p.setBrush(kGrisPanel);
+            p.drawEllipse(QPointF(cx, cy), 20, 20);
+            p.setPen(QPen(kMarca, 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(cx, cy), QPointF(cx, cy - 18));
+        }
+        // Arrows: the disc moves left and right with it.
+        p.setPen(QPen(kMarca, 3));
+        p.drawLine(QPointF(cx - 56, cy), QPointF(cx - 44, cy - 8));
+        p.drawLine(QPointF(cx - 56, cy), QPointF(cx - 44, cy + 8));
+        p.drawLine(QPointF(cx + 56, cy), QPointF(cx + 44, cy - 8));
+        p.drawLine(QPointF(cx + 56, cy), QPointF(cx + 44, cy + 8));
+        p.setPen(QColor(230, 230, 230));
+        p.setFont(fuente(11));
+        p.drawText(QRectF(cx - 60, consola.bottom() - 20, 120, 16), Qt::AlignCenter,
+                   lado == 0 ? QStringLiteral("Izquierda") : QStringLiteral("Derecha"));
+    }
+    return img;
+}
+
 } // namespace
 
 QList<Picture> allPictures()
@@ -237,6 +284,8 @@ QList<Picture> allPictures()
     out << Picture{QStringLiteral("CP&FS_MUV-Dorv.bmp"), panelManosPies()};
     out << Picture{QStringLiteral("FS-BReact.bmp"), panelPedales()};
     out << Picture{QStringLiteral("flecha1.bmp"), flecha()};
+    out << Picture{QStringLiteral("CPBiman_MUV-Dorv.bmp"), panelDosManos(false)};
+    out << Picture{QStringLiteral("CPBimanGruesa_MUV-Dorv.bmp"), panelDosManos(true)};
     for (const char *n : {"TAgudo", "TGrave", "Greentriang", "Bluebox", "Yellowball", "Reddiamond", "greencross"}) {
         const QString name = QString::fromLatin1(n);
         out << Picture{name + QStringLiteral("-i.bmp"), indicador(name, false)};

@@ -1,0 +1,102 @@
+// The window of the two-hand tests: two road panels that show the road frames the logic draws,
+// the panel picture, the "Cargando...." label; everything else is the test skeleton's window.
+#include "battery/bimanual/bimanuallogica.h"
+
+#include "platform/dialogs.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+class LienzoCamino : public QWidget {
+public:
+    LienzoCamino(QWidget *parent, std::function<const QImage *()> imagen) : QWidget(parent), m_imagen(std::move(imagen))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPainter p(this);
+        const QImage *img = m_imagen();
+        if (img && !img->isNull())
+            p.drawImage(e->rect().topLeft(), *img, e->rect());
+        else
+            p.fillRect(e->rect(), QColor(220, 220, 220));
+    }
+
+private:
+    std::function<const QImage *()> m_imagen;
+};
+
+} // namespace
+
+TFormBimanualComun::TFormBimanualComun(QWidget *owner, const klov::PruebaEntorno &entorno,
+                                       klov::bimanual::Parametros parametros, const Geometria &geometria,
+                                       const QString &titulo)
+    : TFormPrueba(owner), m_geometria(geometria), m_altoCamino(parametros.ALTOCUADROCAMINO)
+{
+    setWindowTitle(titulo);
+    resize(geometria.cliente);
+    iniciar(std::make_unique<klov::BimanualLogica>(entorno, std::move(parametros)));
+}
+
+void TFormBimanualComun::crearControlesPropios()
+{
+    auto geo = [this](const QString &name, const QRect &r) {
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setGeometry(r);
+    };
+    const Geometria &g = m_geometria;
+    geo(QStringLiteral("Label_Fondo"), {64, g.fondoTop, 896, 120});
+    geo(QStringLiteral("Label_Instruccion1"), {165, g.instruccion1Top, 694, 49});
+    geo(QStringLiteral("Label_Instruccion2"), {165, g.instruccion2Top, 694, 49});
+    geo(QStringLiteral("Label_Subtitulo"), {23, 621, 147, 25});
+    geo(QStringLiteral("panel_Frame_Indicativos"), g.tablero);
+
+    auto *izq = new LienzoCamino(Panel1(), [this]() -> const QImage * {
+        return bimanual() ? &bimanual()->IMGPANELIZQ : nullptr;
+    });
+    izq->setObjectName(QStringLiteral("panel_Estimulo_Izq"));
+    izq->setGeometry(99, g.caminosTop, klov::bimanual::ANCHOCUADROCAMINO, m_altoCamino);
+    izq->hide();
+    m_izq = izq;
+    auto *der = new LienzoCamino(Panel1(), [this]() -> const QImage * {
+        return bimanual() ? &bimanual()->IMGPANELDER : nullptr;
+    });
+    der->setObjectName(QStringLiteral("panel_Estimulo_Der"));
+    der->setGeometry(546, g.caminosTop, klov::bimanual::ANCHOCUADROCAMINO, m_altoCamino);
+    der->hide();
+    m_der = der;
+
+    auto *cargando = new QLabel(QStringLiteral("Cargando...."), Panel1());
+    cargando->setObjectName(bimanual() ? bimanual()->parametros().LABELCARGANDO : QStringLiteral("Label_Cargando"));
+    cargando->setGeometry(472, 424, 81, 17);
+}
+
+void TFormBimanualComun::CHANGEPERILLAS()
+{
+    if (!bimanual())
+        return;
+    try {
+        bimanual()->CHANGEPERILLAS();
+    } catch (const std::exception &e) {
+        klov::Dialogs::message(QString::fromUtf8(e.what()), this, QStringLiteral("Error"));
+    }
+}
+
+void TFormBimanualComun::actualizarCaminos()
+{
+    // Painted at once, both panels in one pass: the frame belongs to this tick.
+    if (!m_izq || !m_der || !m_izq->isVisible() || !m_der->isVisible()) {
+        if (m_izq && m_izq->isVisible())
+            m_izq->repaint();
+        if (m_der && m_der->isVisible())
+            m_der->repaint();
+        return;
+    }
+    Panel1()->repaint(m_izq->geometry().united(m_der->geometry()));
+}
