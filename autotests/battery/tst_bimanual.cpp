@@ -624,12 +624,13 @@ private slots:
             "TDER, TCONJUNT, TTOTAL, PIZQ, PDER, PCONJUNT, VER_BAREMO, RANGO_APRO, TTE_RANGO, ERR_RANGO, VALORT_TTE, "
             "VALORT_ERR");
         // TTOTAL 2468 + 400 = 2868: T = trunc(10 * 868 / 500 + 50) = 67; STOTAL 4: T = trunc(10 * -1 / 2 + 50) = 45.
+        // The percentages keep the form "4.936" under the Spanish locale set above, as every number the station stores.
         QCOMPARE(filasTexto(QStringLiteral("select ") + columnas + QStringLiteral(" from bd_bimanual_resumen")),
-                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|3|1|1|4|2468|400|2058|2868|4,936|0,8|"
-                             "4,116|2|(Salidas <= 9),(T.T.E <= 3068)|<= 3068|<= 9|67|45"});
+                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|3|1|1|4|2468|400|2058|2868|4.936|0.8|"
+                             "4.116|2|(Salidas <= 9),(T.T.E <= 3068)|<= 3068|<= 9|67|45"});
         QCOMPARE(filasTexto(QStringLiteral("select ") + columnas + QStringLiteral(" from bd_bimanual_zuq_resumen")),
-                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|4|1|1|5|2477|400|2058|2877|4,954|0,8|"
-                             "4,116|2| ||||"});
+                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|4|1|1|5|2477|400|2058|2877|4.954|0.8|"
+                             "4.116|2| ||||"});
         DbConnection db;
         QSqlQuery q = db.select(QStringLiteral("select VALORT_TTE, TTE_RANGO from bd_bimanual_zuq_resumen"));
         QVERIFY(q.next());
