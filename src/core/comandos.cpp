@@ -43,6 +43,20 @@ void setSudoPasswordSource(std::function<QString()> source)
     passwordSource() = std::move(source);
 }
 
+bool HOSTVALIDO(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253 || host.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : host) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-')
+            || c == QLatin1Char('_') || c == QLatin1Char(':');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 bool COMPROBARAPPABIERTA()
 {
     Command ps;

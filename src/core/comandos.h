@@ -30,6 +30,10 @@ CommandResult ejecutarIniciado(const Command &command);
 // "!!!La Aplicación KLOV Ya esta Abierta..¡¡¡". Runs "ps -A" and looks for "KLOVLinux" twice.
 bool COMPROBARAPPABIERTA();
 
+// A host name or address that may be handed to "imp-ssh-keys" or "sftp_command": letters, digits,
+// ".", "-", "_" and ":" only, not empty, not starting with "-".
+bool HOSTVALIDO(const QString &host);
+
 // Runs program + arguments with root rights, as "sudo -S <program> <arguments...>", and waits
 // for it. The sudo password (setting PASSWORD_SUDO) goes only to sudo's standard input, followed
 // by a line break; it is on no command line and in no log. Returns what the command wrote to its

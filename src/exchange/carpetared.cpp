@@ -1,5 +1,7 @@
 #include "exchange/carpetared.h"
 
+#include "core/comandos.h"
+
 #include "core/principal.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
@@ -170,16 +172,7 @@ DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida)
 
 bool ESNOMBREHOST(const QString &host)
 {
-    if (host.isEmpty() || host.size() > 253 || host.startsWith(QLatin1Char('-')))
-        return false;
-    for (const QChar c : host) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-')
-            || c == QLatin1Char('_') || c == QLatin1Char(':');
-        if (!ok)
-            return false;
-    }
-    return true;
+    return HOSTVALIDO(host);
 }
 
 bool ESNOMBREARCHIVOSEGURO(const QString &nombre)

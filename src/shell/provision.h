@@ -61,9 +61,6 @@ QByteArray SCRIPT_INST1204();
 QByteArray SCRIPT_IMPSSHKEYS();
 QByteArray SCRIPT_SFTPCOMMAND();
 
-// A host name or address that may be handed to "imp-ssh-keys" or "sftp_command": letters, digits,
-// ".", "-", "_" and ":" only, not starting with "-".
-bool HOSTVALIDO(const QString &host);
 // Runs "imp-ssh-keys" with root rights for one SFTP server; false when the host name is not valid
 // (nothing run) or when the root command was not done (sudo refused, script missing or failing).
 bool IMPORTARLLAVESSSH(const QString &host);
