@@ -74,6 +74,8 @@ struct Estacion {
             orden << QStringLiteral("provision");
             if (falla == QLatin1String("provision"))
                 throw std::runtime_error("Error en provision");
+            if (falla == QLatin1String("provision informada"))
+                throw PasoYaInformado();
             return provisionOk;
         };
         p.chequeoTonos = [this] { ++tonos; };
@@ -178,6 +180,9 @@ private slots:
             << QStringList{"Error en db"} << QByteArray("x\n") << false;
         QTest::newRow("provisioning fails") << "provision" << true << QByteArray() << todos
                                             << QStringList{"Error en provision"} << QByteArray() << false;
+        // A helper script that could not be written was shown by provisioning itself.
+        QTest::newRow("provisioning incomplete, already shown") << "provision informada" << true << QByteArray()
+                                                                << todos << QStringList() << QByteArray() << false;
         QTest::newRow("newer norm version: marker kept")
             << QString() << false << QByteArray("2.0.0.5\n") << todos << QStringList() << QByteArray("2.0.0.5\n") << true;
         QTest::newRow("newer norm version, no marker")

@@ -262,6 +262,7 @@ private slots:
         QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("No se pudo escribir el archivo sftp_command")));
         QVERIFY(!QFileInfo(dir.file("sftp_command")).isSymLink() && !QFileInfo::exists(dir.file("sftp_command")));
         QVERIFY(runner.lines().isEmpty()); // no chmod of a missing script
+        QVERIFY(PROVISIONINCOMPLETA());
         QVERIFY(ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND())); // the next start
         QCOMPARE(dir.read("sftp_command"), SCRIPT_SFTPCOMMAND());
     }

@@ -86,6 +86,8 @@ void Arranque::FormCreate()
         try {
             f();
             return true;
+        } catch (const PasoYaInformado &) {
+            return false;
         } catch (...) {
             mostrarError(textoExcepcion(std::current_exception()));
             return false;

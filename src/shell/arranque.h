@@ -38,6 +38,10 @@ struct ConfigArranque {
     QString CLAVE_INICIALAPP;
 };
 
+// Thrown by a creation step whose failure it has already shown to the operator: the step counts
+// as failed (no version marker), and no second message is shown.
+struct PasoYaInformado {};
+
 struct PasosArranque {
     // Window creation, in this order. Each may throw; its message is shown and the steps that do
     // not depend on it still run.

@@ -71,7 +71,13 @@ PasosArranque pasosEstacion()
     p.VERIFICARCREAR_DB = [] { VERIFICARCREAR_DB(); };
     p.VERIFICARCOPIARDB = [] { VERIFICARCOPIARDB(); };
     p.VERIFICARCREAR_ARCHIVOSCARPETAS = [] {
-        return VERIFICARCREAR_ARCHIVOSCARPETAS() != ResultadoProvision::VersionMayor;
+        if (VERIFICARCREAR_ARCHIVOSCARPETAS() == ResultadoProvision::VersionMayor)
+            return false;
+        // A helper script that could not be written was shown already; the start goes on, but
+        // this version has not started well.
+        if (PROVISIONINCOMPLETA())
+            throw PasoYaInformado();
+        return true;
     };
     p.chequeoTonos = [] { CHEQUEOTONOSINICIO(); };
     p.mostrarAcceso = [](QWidget *owner, const QString &clave) {

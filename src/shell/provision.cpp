@@ -160,6 +160,15 @@ void INSTALARACTUALIZADOR(const QDateTime &ahora)
     RUNAPPROOT(QStringLiteral("chmod"), {QStringLiteral("+x"), programDir() + QStringLiteral("ActKLOV")});
 }
 
+namespace {
+bool g_scriptFallido = false;
+} // namespace
+
+bool PROVISIONINCOMPLETA()
+{
+    return g_scriptFallido;
+}
+
 bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido)
 {
     const QString ruta = programPath(nombre);
@@ -173,6 +182,7 @@ bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido)
         const QString texto = QStringLiteral("No se pudo escribir el archivo ") + nombre + QStringLiteral(" (") + ruta
             + QStringLiteral("): ") + f.errorString();
         QFile::remove(ruta);
+        g_scriptFallido = true;
         DayLog::append(texto);
         Dialogs::message(texto);
         return false;
@@ -250,6 +260,7 @@ void VERIFICARPLANTILLAREPORTE()
 
 ResultadoProvision VERIFICARCREAR_ARCHIVOSCARPETAS(Clock &clock, const QString &origenRecursos)
 {
+    g_scriptFallido = false;
     CREARCARPETAS();
     ROTARLOGEVENTOS(clock.now());
     INSTALARPLANTILLAS(clock.now());

@@ -38,6 +38,9 @@ void INSTALARACTUALIZADOR(const QDateTime &ahora);// step 4
 void INSTALARPAQUETES();                          // step 6
 // Writes the script when it is missing and makes it executable; true when it was written.
 bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido);
+// True when a helper script of the last VERIFICARCREAR_ARCHIVOSCARPETAS could not be written
+// (it was reported then): that start did not provision the program folder completely.
+bool PROVISIONINCOMPLETA();
 // Copies every file under <origen>/recursos/ into the program folder's "recursos/" when missing.
 // Returns the number of files copied.
 int INSTALARRECURSOS(const QString &origen);
