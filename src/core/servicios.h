@@ -67,8 +67,8 @@ public:
     // Cancels the current exam (TIPODOC + NUMERODOCUMENTO) on the web system.
     virtual bool CANCELARPRUEBAQUVOWEB() = 0;
     // Posts an exam record to the web system's result address; returns the answer state
-    // (1 accepted, 2..10 refined errors, 0 no answer / not sent). datosBimanuGruesa goes into the
-    // field "datosbimanugruesa" (the end of a live exam sends it empty).
+    // (1 accepted, 2..10 refined errors, 0 no answer / not sent). The field "datosbimanugruesa" is
+    // always sent as one blank; datosBimanuGruesa is not read by the station's implementation.
     virtual int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
                                   const QString &datosBimanuGruesa = QString()) = 0;
     // Resends the last history exam of the document and end date to the web system.
