@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <algorithm>
 #include <exception>
 
 namespace klov {
@@ -936,18 +937,72 @@ QColor PruebaLogica::colorFondoEstimulo() const
 void PruebaLogica::panel_EstimuloPaint(QPainter &p)
 {
     const QSize s = BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo();
-    p.fillRect(QRect(QPoint(0, 0), s), colorFondoEstimulo());
+    pintarCambioEstimulo(p, QRect(QPoint(0, 0), s));
+}
+
+QRect PruebaLogica::pintarCambioEstimulo(QPainter &p, const QRect &zonaAnterior)
+{
+    const QRect panel(QPoint(0, 0), BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo());
+    const QRect limpiar = zonaAnterior & panel;
+    if (!limpiar.isEmpty())
+        p.fillRect(limpiar, colorFondoEstimulo());
+    QRect zona;
     if (ESTADOESTIMULO != ENMENSAJEESTIMULO) {
         if (NUM_ESTIMULO > 0) {
-            p.save();
-            dibujarEstimulo(p, NUM_ESTIMULO);
-            p.restore();
+            zona = zonaEstimulo(NUM_ESTIMULO);
+            if (!zona.isEmpty()) {
+                p.save();
+                dibujarEstimulo(p, NUM_ESTIMULO);
+                p.restore();
+            }
         }
     } else if (!INICIOFASEPRUEBA || UNDIDOMAXIMO) {
+        m_zonaMensajes = QRect();
         p.save();
         dibujarRetroalimentacion(p);
         p.restore();
+        zona = m_zonaMensajes;
     }
+    return zona & panel;
+}
+
+QRect PruebaLogica::zonaEstimulo(qint32 estimulo)
+{
+    const auto hecha = m_zonasEstimulo.constFind(estimulo);
+    if (hecha != m_zonasEstimulo.constEnd())
+        return *hecha;
+    QImage borrador(BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo(), FORMATOPANTALLA);
+    const QColor fondo = colorFondoEstimulo();
+    borrador.fill(fondo);
+    {
+        QPainter p(&borrador);
+        p.save();
+        dibujarEstimulo(p, estimulo);
+        p.restore();
+    }
+    // The rows and columns where a pixel is not the background (compared as stored, 32 bits).
+    QImage muestra(1, 1, FORMATOPANTALLA);
+    muestra.fill(fondo);
+    const quint32 liso = *reinterpret_cast<const quint32 *>(muestra.constScanLine(0));
+    int izq = borrador.width(), der = -1, arriba = borrador.height(), abajo = -1;
+    for (int y = 0; y < borrador.height(); ++y) {
+        const auto *fila = reinterpret_cast<const quint32 *>(borrador.constScanLine(y));
+        int x0 = 0;
+        while (x0 < borrador.width() && fila[x0] == liso)
+            ++x0;
+        if (x0 == borrador.width())
+            continue;
+        int x1 = borrador.width() - 1;
+        while (fila[x1] == liso)
+            --x1;
+        izq = std::min(izq, x0);
+        der = std::max(der, x1);
+        arriba = std::min(arriba, y);
+        abajo = y;
+    }
+    const QRect zona = der < 0 ? QRect() : QRect(QPoint(izq, arriba), QPoint(der, abajo));
+    m_zonasEstimulo.insert(estimulo, zona);
+    return zona;
 }
 
 QString PruebaLogica::textoDebeResponder(qint32 estimulo, QPoint &pos) const
@@ -997,9 +1052,9 @@ Letrero hacerLetrero(const QPoint &pos, const QString &text, int size, const QCo
     return l;
 }
 
-// Draws a message line at pos (its top-left) onto the panel filled with fondo.
-void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
-             int ancho = 554)
+// Draws a message line at pos (its top-left) onto the panel filled with fondo; returns where.
+QRect textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
+              int ancho = 554)
 {
     static QHash<QString, Letrero> letreros;
     const QString clave = text + QLatin1Char('\x1f') + QString::number(size) + QLatin1Char('/') + QString::number(pos.x())
@@ -1009,8 +1064,14 @@ void textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, cons
     if (it == letreros.constEnd())
         it = letreros.insert(clave, hacerLetrero(pos, text, size, color, fondo, ancho));
     p.drawImage(pos + it->desde, it->imagen);
+    return QRect(pos + it->desde, it->imagen.size());
 }
 } // namespace
+
+void PruebaLogica::mensaje(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color)
+{
+    m_zonaMensajes |= textoEn(p, pos, text, size, color, colorFondoEstimulo());
+}
 
 void PruebaLogica::prepararMensajes()
 {
@@ -1031,8 +1092,11 @@ void PruebaLogica::prepararMensajes()
     dibujar(true, false, false, 0);
     dibujar(false, true, false, 0);
     dibujar(false, false, true, 0);
-    for (qint32 n = 0; n < qint32(IMGESTIMULO_I.size()); ++n)
+    for (qint32 n = 0; n < qint32(IMGESTIMULO_I.size()); ++n) {
         dibujar(false, false, false, n);
+        if (n > 0)
+            zonaEstimulo(n);
+    }
     UNDIDOMAXIMO = undido;
     ANTICIPO_ = anticipo;
     ACIERTO_ = acierto;
@@ -1041,22 +1105,21 @@ void PruebaLogica::prepararMensajes()
 
 void PruebaLogica::dibujarRetroalimentacion(QPainter &p)
 {
-    const QColor fondo = colorFondoEstimulo();
     const QColor rojo(255, 0, 0);
     if (UNDIDOMAXIMO) {
-        textoEn(p, {202, 37}, QStringLiteral("Error"), 47, rojo, fondo);
-        textoEn(p, {155, 125}, QStringLiteral("Suelte los Botones"), 22, rojo, fondo);
+        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
+        mensaje(p, {155, 125}, QStringLiteral("Suelte los Botones"), 22, rojo);
     } else if (ANTICIPO_) {
-        textoEn(p, {202, 37}, QStringLiteral("Error"), 47, rojo, fondo);
-        textoEn(p, {130, 125}, QStringLiteral("No Anticipe la respuesta"), 22, rojo, fondo);
+        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
+        mensaje(p, {130, 125}, QStringLiteral("No Anticipe la respuesta"), 22, rojo);
     } else if (ACIERTO_) {
-        textoEn(p, {200, 70}, QStringLiteral("Bien!"), 50, QColor(0, 0, 255), fondo);
+        mensaje(p, {200, 70}, QStringLiteral("Bien!"), 50, QColor(0, 0, 255));
     } else {
-        textoEn(p, {202, 37}, QStringLiteral("Error"), 47, rojo, fondo);
+        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
         QPoint pos;
         const QString second = textoDebeResponder(NUM_ESTIMULO, pos);
         if (!second.isEmpty())
-            textoEn(p, pos, second, 22, rojo, fondo);
+            mensaje(p, pos, second, 22, rojo);
     }
 }
 

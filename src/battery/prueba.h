@@ -50,8 +50,9 @@
 //                                                              // src/battery/registropruebas.h
 //
 // Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
-// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint and, where needed, ONPRESIONAR /
-// ONSOLTAR / WAITSYNC; they keep the phases, screens, F2 question, event log, watchdog and close.
+// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint with pintarCambioEstimulo and,
+// where needed, ONPRESIONAR / ONSOLTAR / WAITSYNC; they keep the phases, screens, F2 question,
+// event log, watchdog and close.
 // usaTimer3() false leaves out the held-button watch and the blinking (braking).
 // Every hook below is virtual and has the attention behaviour as its default.
 #include "platform/clock.h"
@@ -62,6 +63,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <array>
@@ -335,12 +337,26 @@ public:
     void DIBUJADOESCENA();           // asks the window to paint the board
     void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
     virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area
+    // The frame of the sync byte, painted as a change: p paints on the panel's image, which holds
+    // the frame this call painted last, of which only zonaAnterior differs from the background
+    // colour (an empty zone: the background alone). That zone goes back to the background and the
+    // new frame is drawn; the rest of the image is left alone. Returns where the new frame differs
+    // from the background: what changed on the panel is that zone and zonaAnterior. The common
+    // frame (stimulus through dibujarEstimulo, messages through dibujarRetroalimentacion) is
+    // painted so; a test that overrides panel_EstimuloPaint overrides this too (a whole paint that
+    // returns the whole panel).
+    virtual QRect pintarCambioEstimulo(QPainter &p, const QRect &zonaAnterior);
     virtual void panel_Frame_IndicativosPaint(QPainter &p); // the whole board
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
+    // The feedback lines, each drawn through mensaje().
     virtual void dibujarRetroalimentacion(QPainter &p);
     QColor colorFondoEstimulo() const;
-    // Draws every feedback screen of the test once, off screen, so that the fonts and the message
-    // lines are ready before the first sync byte that shows one (the window does it at creation).
+    // Where dibujarEstimulo(estimulo) differs from the background: found once for each stimulus
+    // by drawing it off screen (dibujarEstimulo draws the same for the same stimulus).
+    QRect zonaEstimulo(qint32 estimulo);
+    // Draws every feedback screen and every stimulus of the test once, off screen, so that the
+    // fonts, the message lines and the stimuli's zones are ready before the first sync byte that
+    // shows one (the window does it at creation).
     void prepararMensajes();
     // False for a test that draws its feedback lines itself (not through dibujarRetroalimentacion).
     virtual bool mensajesComunes() const { return true; }
@@ -423,6 +439,9 @@ protected:
     void pantallaFinal();
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
     void avanzarBackups(qint32 PASOFIN);
+    // A message line of the stimulus panel at pos (its top-left), in Arial of `size` points, on the
+    // panel's background colour; where it draws is added to the frame's message zone.
+    void mensaje(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color);
     PruebaEntorno m_entorno;
 
 private:
@@ -433,6 +452,8 @@ private:
     ToneSink *m_tonos = nullptr;
     bool m_cerrada = false;
     bool m_desbordeRegistrado = false;
+    QHash<qint32, QRect> m_zonasEstimulo;
+    QRect m_zonaMensajes; // where the message lines of the frame being drawn go
 };
 
 } // namespace klov
@@ -493,5 +514,6 @@ private:
     QWidget *m_panelTablero = nullptr;
     QLineEdit *m_edit = nullptr;
     QImage m_imgEstimulo, m_imgTablero;
+    QRect m_zonaEstimulo; // where m_imgEstimulo differs from the background
     bool m_cerrando = false;
 };

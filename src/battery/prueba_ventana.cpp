@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <exception>
 
 namespace {
@@ -26,11 +28,16 @@ public:
     void setFondo(QColor c) { m_fondo = c; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    // Only the part asked for is copied: a frame's repaint asks for what changed.
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
         if (m_image && !m_image->isNull()) {
-            p.drawImage(0, 0, *m_image);
+            for (const QRect &r : event->region()) {
+                const QRect desde = r & m_image->rect();
+                if (!desde.isEmpty())
+                    p.drawImage(desde.topLeft(), *m_image, desde);
+            }
             if (m_image->width() < width())
                 p.fillRect(m_image->width(), 0, width() - m_image->width(), height(), m_fondo);
             if (m_image->height() < height())
@@ -257,8 +264,10 @@ void TFormPrueba::aplicarControles()
         if (w->isVisibleTo(this) != it->visible) {
             cambio = true;
             // The stimulus panel comes back empty: it shows a frame only after the panel's sync.
-            if (it->visible && w == m_panelEstimulo)
+            if (it->visible && w == m_panelEstimulo) {
                 m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
+                m_zonaEstimulo = QRect();
+            }
             w->setVisible(it->visible);
         }
     }
@@ -274,13 +283,17 @@ void TFormPrueba::pintarEstimulo()
 {
     if (!m_logica)
         return;
+    // Only what differs from the last frame is painted into the image and copied onto the screen.
+    QRect zona;
     {
         QPainter p(&m_imgEstimulo);
-        m_logica->panel_EstimuloPaint(p);
+        zona = m_logica->pintarCambioEstimulo(p, m_zonaEstimulo);
     }
+    const QRegion cambio = QRegion(m_zonaEstimulo) | zona;
+    m_zonaEstimulo = zona;
     // Painted at once, not deferred: the frame must be on screen within this sync byte.
-    if (m_panelEstimulo->isVisible())
-        m_panelEstimulo->repaint();
+    if (m_panelEstimulo->isVisible() && !cambio.isEmpty())
+        m_panelEstimulo->repaint(cambio);
 }
 
 void TFormPrueba::pintarTablero()
