@@ -934,51 +934,66 @@ QColor PruebaLogica::colorFondoEstimulo() const
     return m_entorno.modoTestVelRespuesta ? QColor(Qt::white) : QColor(220, 220, 220);
 }
 
+QRect FrameEstimulo::zona() const
+{
+    QRect z;
+    for (const Pieza &pieza : piezas)
+        z |= pieza.rect();
+    return z;
+}
+
+void FrameEstimulo::pintar(QPainter &p, const QRegion &parte) const
+{
+    QRegion fondoVisto = parte;
+    for (const Pieza &pieza : piezas)
+        fondoVisto -= pieza.rect();
+    for (const QRect &r : fondoVisto)
+        p.fillRect(r, fondo);
+    for (const Pieza &pieza : piezas) {
+        const QRect pr = pieza.rect();
+        for (const QRect &r : parte) {
+            const QRect d = r & pr;
+            if (!d.isEmpty())
+                p.drawImage(d.topLeft(), pieza.imagen, d.translated(-pieza.pos));
+        }
+    }
+}
+
 void PruebaLogica::panel_EstimuloPaint(QPainter &p)
 {
     const QSize s = BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo();
-    pintarCambioEstimulo(p, QRect(QPoint(0, 0), s));
+    FrameEstimulo f;
+    PruebaLogica::componerEstimulo(f);
+    f.pintar(p, QRect(QPoint(0, 0), s));
 }
 
-QRect PruebaLogica::pintarCambioEstimulo(QPainter &p, const QRect &zonaAnterior)
+bool PruebaLogica::componerEstimulo(FrameEstimulo &f)
 {
-    const QRect panel(QPoint(0, 0), BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo());
-    const QRect limpiar = zonaAnterior & panel;
-    if (!limpiar.isEmpty())
-        p.fillRect(limpiar, colorFondoEstimulo());
-    QRect zona;
+    f.fondo = colorFondoEstimulo();
+    f.piezas.clear();
     if (ESTADOESTIMULO != ENMENSAJEESTIMULO) {
         if (NUM_ESTIMULO > 0) {
-            zona = zonaEstimulo(NUM_ESTIMULO);
-            if (!zona.isEmpty()) {
-                p.save();
-                dibujarEstimulo(p, NUM_ESTIMULO);
-                p.restore();
-            }
+            const FrameEstimulo::Pieza &pieza = piezaEstimulo(NUM_ESTIMULO);
+            if (!pieza.imagen.isNull())
+                f.piezas.push_back(pieza);
         }
     } else if (!INICIOFASEPRUEBA || UNDIDOMAXIMO) {
-        m_zonaMensajes = QRect();
-        p.save();
-        dibujarRetroalimentacion(p);
-        p.restore();
-        zona = m_zonaMensajes;
+        mensajesRetroalimentacion(f);
     }
-    return zona & panel;
+    return true;
 }
 
-QRect PruebaLogica::zonaEstimulo(qint32 estimulo)
+const FrameEstimulo::Pieza &PruebaLogica::piezaEstimulo(qint32 estimulo)
 {
-    const auto hecha = m_zonasEstimulo.constFind(estimulo);
-    if (hecha != m_zonasEstimulo.constEnd())
+    const auto hecha = m_piezasEstimulo.constFind(estimulo);
+    if (hecha != m_piezasEstimulo.constEnd())
         return *hecha;
     QImage borrador(BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo(), FORMATOPANTALLA);
     const QColor fondo = colorFondoEstimulo();
     borrador.fill(fondo);
     {
         QPainter p(&borrador);
-        p.save();
         dibujarEstimulo(p, estimulo);
-        p.restore();
     }
     // The rows and columns where a pixel is not the background (compared as stored, 32 bits).
     QImage muestra(1, 1, FORMATOPANTALLA);
@@ -1000,9 +1015,13 @@ QRect PruebaLogica::zonaEstimulo(qint32 estimulo)
         arriba = std::min(arriba, y);
         abajo = y;
     }
-    const QRect zona = der < 0 ? QRect() : QRect(QPoint(izq, arriba), QPoint(der, abajo));
-    m_zonasEstimulo.insert(estimulo, zona);
-    return zona;
+    FrameEstimulo::Pieza pieza;
+    if (der >= 0) {
+        const QRect zona(QPoint(izq, arriba), QPoint(der, abajo));
+        pieza.pos = zona.topLeft();
+        pieza.imagen = borrador.copy(zona);
+    }
+    return *m_piezasEstimulo.insert(estimulo, pieza);
 }
 
 QString PruebaLogica::textoDebeResponder(qint32 estimulo, QPoint &pos) const
@@ -1052,9 +1071,9 @@ Letrero hacerLetrero(const QPoint &pos, const QString &text, int size, const QCo
     return l;
 }
 
-// Draws a message line at pos (its top-left) onto the panel filled with fondo; returns where.
-QRect textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color, const QColor &fondo,
-              int ancho = 554)
+// The picture of a message line at pos (its top-left) on the panel filled with fondo.
+FrameEstimulo::Pieza letreroEn(const QPoint &pos, const QString &text, int size, const QColor &color,
+                               const QColor &fondo, int ancho = 554)
 {
     static QHash<QString, Letrero> letreros;
     const QString clave = text + QLatin1Char('\x1f') + QString::number(size) + QLatin1Char('/') + QString::number(pos.x())
@@ -1063,39 +1082,35 @@ QRect textoEn(QPainter &p, const QPoint &pos, const QString &text, int size, con
     auto it = letreros.constFind(clave);
     if (it == letreros.constEnd())
         it = letreros.insert(clave, hacerLetrero(pos, text, size, color, fondo, ancho));
-    p.drawImage(pos + it->desde, it->imagen);
-    return QRect(pos + it->desde, it->imagen.size());
+    return FrameEstimulo::Pieza{pos + it->desde, it->imagen};
 }
 } // namespace
 
-void PruebaLogica::mensaje(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color)
+void PruebaLogica::mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color)
 {
-    m_zonaMensajes |= textoEn(p, pos, text, size, color, colorFondoEstimulo());
+    f.piezas.push_back(letreroEn(pos, text, size, color, colorFondoEstimulo()));
 }
 
 void PruebaLogica::prepararMensajes()
 {
-    QImage borrador(tamanoEstimulo(), FORMATOPANTALLA);
-    borrador.fill(colorFondoEstimulo());
-    QPainter p(&borrador);
+    FrameEstimulo f;
     const bool undido = UNDIDOMAXIMO, anticipo = ANTICIPO_, acierto = ACIERTO_;
     const qint32 estimulo = NUM_ESTIMULO;
-    auto dibujar = [&](bool u, bool an, bool ac, qint32 n) {
+    auto componer = [&](bool u, bool an, bool ac, qint32 n) {
         UNDIDOMAXIMO = u;
         ANTICIPO_ = an;
         ACIERTO_ = ac;
         NUM_ESTIMULO = n;
-        p.save();
-        dibujarRetroalimentacion(p);
-        p.restore();
+        f.piezas.clear();
+        mensajesRetroalimentacion(f);
     };
-    dibujar(true, false, false, 0);
-    dibujar(false, true, false, 0);
-    dibujar(false, false, true, 0);
+    componer(true, false, false, 0);
+    componer(false, true, false, 0);
+    componer(false, false, true, 0);
     for (qint32 n = 0; n < qint32(IMGESTIMULO_I.size()); ++n) {
-        dibujar(false, false, false, n);
+        componer(false, false, false, n);
         if (n > 0)
-            zonaEstimulo(n);
+            piezaEstimulo(n);
     }
     UNDIDOMAXIMO = undido;
     ANTICIPO_ = anticipo;
@@ -1103,23 +1118,23 @@ void PruebaLogica::prepararMensajes()
     NUM_ESTIMULO = estimulo;
 }
 
-void PruebaLogica::dibujarRetroalimentacion(QPainter &p)
+void PruebaLogica::mensajesRetroalimentacion(FrameEstimulo &f)
 {
     const QColor rojo(255, 0, 0);
     if (UNDIDOMAXIMO) {
-        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
-        mensaje(p, {155, 125}, QStringLiteral("Suelte los Botones"), 22, rojo);
+        mensaje(f, {202, 37}, QStringLiteral("Error"), 47, rojo);
+        mensaje(f, {155, 125}, QStringLiteral("Suelte los Botones"), 22, rojo);
     } else if (ANTICIPO_) {
-        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
-        mensaje(p, {130, 125}, QStringLiteral("No Anticipe la respuesta"), 22, rojo);
+        mensaje(f, {202, 37}, QStringLiteral("Error"), 47, rojo);
+        mensaje(f, {130, 125}, QStringLiteral("No Anticipe la respuesta"), 22, rojo);
     } else if (ACIERTO_) {
-        mensaje(p, {200, 70}, QStringLiteral("Bien!"), 50, QColor(0, 0, 255));
+        mensaje(f, {200, 70}, QStringLiteral("Bien!"), 50, QColor(0, 0, 255));
     } else {
-        mensaje(p, {202, 37}, QStringLiteral("Error"), 47, rojo);
+        mensaje(f, {202, 37}, QStringLiteral("Error"), 47, rojo);
         QPoint pos;
         const QString second = textoDebeResponder(NUM_ESTIMULO, pos);
         if (!second.isEmpty())
-            mensaje(p, pos, second, 22, rojo);
+            mensaje(f, pos, second, 22, rojo);
     }
 }
 

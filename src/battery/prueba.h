@@ -50,9 +50,9 @@
 //                                                              // src/battery/registropruebas.h
 //
 // Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
-// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint with pintarCambioEstimulo and,
-// where needed, ONPRESIONAR / ONSOLTAR / WAITSYNC; they keep the phases, screens, F2 question,
-// event log, watchdog and close.
+// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint (with componerEstimulo returning
+// false) and, where needed, ONPRESIONAR / ONSOLTAR / WAITSYNC; they keep the phases, screens, F2
+// question, event log, watchdog and close.
 // usaTimer3() false leaves out the held-button watch and the blinking (braking).
 // Every hook below is virtual and has the attention behaviour as its default.
 #include "platform/clock.h"
@@ -64,11 +64,13 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QLabel;
@@ -228,6 +230,22 @@ struct PruebaEntorno {
     static PruebaEntorno estacion();
 };
 
+// A frame of the stimulus panel: pictures on the background colour, drawn in order (the pictures
+// are opaque). Where the frame differs from the background lies within zona().
+struct FrameEstimulo {
+    struct Pieza {
+        QPoint pos;
+        QImage imagen;
+        QRect rect() const { return QRect(pos, imagen.size()); }
+    };
+    QColor fondo;
+    std::vector<Pieza> piezas;
+
+    QRect zona() const;
+    // Paints the part `parte` of the frame (panel coordinates).
+    void pintar(QPainter &p, const QRegion &parte) const;
+};
+
 // State of one control of the window, as the logic wants it shown (keyed by objectName).
 struct EstadoControl {
     bool visible = true;
@@ -337,28 +355,26 @@ public:
     void DIBUJADOESCENA();           // asks the window to paint the board
     void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
     virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area
-    // The frame of the sync byte, painted as a change: p paints on the panel's image, which holds
-    // the frame this call painted last, of which only zonaAnterior differs from the background
-    // colour (an empty zone: the background alone). That zone goes back to the background and the
-    // new frame is drawn; the rest of the image is left alone. Returns where the new frame differs
-    // from the background: what changed on the panel is that zone and zonaAnterior. The common
-    // frame (stimulus through dibujarEstimulo, messages through dibujarRetroalimentacion) is
-    // painted so; a test that overrides panel_EstimuloPaint overrides this too (a whole paint that
-    // returns the whole panel).
-    virtual QRect pintarCambioEstimulo(QPainter &p, const QRect &zonaAnterior);
+    // The frame of the current state as pictures on the background colour: the stimulus
+    // (dibujarEstimulo drawn once into a picture) or the feedback lines (mensajesRetroalimentacion).
+    // The window shows the frame of a sync byte so, repainting only what differs from the last
+    // one. False for a test that paints its panel itself (panel_EstimuloPaint overridden): the
+    // window then paints it whole through panel_EstimuloPaint.
+    virtual bool componerEstimulo(FrameEstimulo &f);
     virtual void panel_Frame_IndicativosPaint(QPainter &p); // the whole board
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
-    // The feedback lines, each drawn through mensaje().
-    virtual void dibujarRetroalimentacion(QPainter &p);
+    // The feedback lines of the frame, each through mensaje().
+    virtual void mensajesRetroalimentacion(FrameEstimulo &f);
     QColor colorFondoEstimulo() const;
-    // Where dibujarEstimulo(estimulo) differs from the background: found once for each stimulus
-    // by drawing it off screen (dibujarEstimulo draws the same for the same stimulus).
-    QRect zonaEstimulo(qint32 estimulo);
+    // dibujarEstimulo(estimulo) as a picture of the part where it differs from the background,
+    // drawn once for each stimulus (dibujarEstimulo draws the same for the same stimulus); a null
+    // picture for a stimulus that draws nothing.
+    const FrameEstimulo::Pieza &piezaEstimulo(qint32 estimulo);
     // Draws every feedback screen and every stimulus of the test once, off screen, so that the
-    // fonts, the message lines and the stimuli's zones are ready before the first sync byte that
-    // shows one (the window does it at creation).
+    // fonts, the message lines and the stimuli's pictures are ready before the first sync byte
+    // that shows one (the window does it at creation).
     void prepararMensajes();
-    // False for a test that draws its feedback lines itself (not through dibujarRetroalimentacion).
+    // False for a test that draws its feedback lines itself (not through mensajesRetroalimentacion).
     virtual bool mensajesComunes() const { return true; }
 
     // ---- Results ------------------------------------------------------------------------------
@@ -440,8 +456,8 @@ protected:
     // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
     void avanzarBackups(qint32 PASOFIN);
     // A message line of the stimulus panel at pos (its top-left), in Arial of `size` points, on the
-    // panel's background colour; where it draws is added to the frame's message zone.
-    void mensaje(QPainter &p, const QPoint &pos, const QString &text, int size, const QColor &color);
+    // panel's background colour (the line is laid out and drawn into its picture once).
+    void mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color);
     PruebaEntorno m_entorno;
 
 private:
@@ -452,8 +468,7 @@ private:
     ToneSink *m_tonos = nullptr;
     bool m_cerrada = false;
     bool m_desbordeRegistrado = false;
-    QHash<qint32, QRect> m_zonasEstimulo;
-    QRect m_zonaMensajes; // where the message lines of the frame being drawn go
+    QHash<qint32, FrameEstimulo::Pieza> m_piezasEstimulo;
 };
 
 } // namespace klov
@@ -475,7 +490,7 @@ public:
     void WAITSYNC() override;
 
     // The off-screen frames (what was last painted).
-    const QImage &imagenEstimulo() const { return m_imgEstimulo; }
+    const QImage &imagenEstimulo() const;
     const QImage &imagenTablero() const { return m_imgTablero; }
     QWidget *panel_Estimulo() const { return m_panelEstimulo; }
     QWidget *panel_Frame_Indicativos() const { return m_panelTablero; }
@@ -513,7 +528,12 @@ private:
     QWidget *m_panelEstimulo = nullptr;
     QWidget *m_panelTablero = nullptr;
     QLineEdit *m_edit = nullptr;
-    QImage m_imgEstimulo, m_imgTablero;
-    QRect m_zonaEstimulo; // where m_imgEstimulo differs from the background
+    // The stimulus panel shows m_frameEstimulo, or m_imgEstimulo after a whole paint (a test that
+    // paints its panel itself).
+    klov::FrameEstimulo m_frameEstimulo, m_frameNuevo;
+    bool m_estimuloEnImagen = false;
+    QRect m_zonaEstimulo; // where the panel differs from the background
+    mutable QImage m_imgEstimulo;
+    QImage m_imgTablero;
     bool m_cerrando = false;
 };

@@ -15,24 +15,30 @@
 #include <QPainter>
 #include <QRegion>
 #include <exception>
+#include <utility>
 
 namespace {
 
-// A panel that shows an off-screen image; it has no painting of its own.
+// A panel that shows an off-screen image, or a frame of pictures (the stimulus panel, while
+// *enImagen is false); it has no painting of its own. Only the part asked for is painted: a
+// frame's repaint asks for what changed.
 class LienzoPrueba : public QWidget {
 public:
-    LienzoPrueba(QWidget *parent, const QImage *image, QColor fondo) : QWidget(parent), m_image(image), m_fondo(fondo)
+    LienzoPrueba(QWidget *parent, const QImage *image, QColor fondo, const klov::FrameEstimulo *frame = nullptr,
+                 const bool *enImagen = nullptr)
+        : QWidget(parent), m_image(image), m_fondo(fondo), m_frame(frame), m_enImagen(enImagen)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void setFondo(QColor c) { m_fondo = c; }
 
 protected:
-    // Only the part asked for is copied: a frame's repaint asks for what changed.
     void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        if (m_image && !m_image->isNull()) {
+        if (m_frame && !*m_enImagen) {
+            m_frame->pintar(p, event->region());
+        } else if (m_image && !m_image->isNull()) {
             for (const QRect &r : event->region()) {
                 const QRect desde = r & m_image->rect();
                 if (!desde.isEmpty())
@@ -50,6 +56,8 @@ protected:
 private:
     const QImage *m_image;
     QColor m_fondo;
+    const klov::FrameEstimulo *m_frame;
+    const bool *m_enImagen;
 };
 
 const QColor kSlate(112, 128, 144);
@@ -199,7 +207,7 @@ void TFormPrueba::crearControlesComunes()
     tablero->setGeometry(235, 518, 555, 240);
     m_panelTablero = tablero;
 
-    auto *estimulo = new LienzoPrueba(m_panel1, &m_imgEstimulo, kGrey);
+    auto *estimulo = new LienzoPrueba(m_panel1, &m_imgEstimulo, kGrey, &m_frameEstimulo, &m_estimuloEnImagen);
     estimulo->setObjectName(QStringLiteral("panel_Estimulo"));
     estimulo->setGeometry(235, 162, 554, 220);
     estimulo->hide();
@@ -231,6 +239,7 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     // copied, not converted.
     m_imgEstimulo = QImage(m_panelEstimulo->size(), klov::prueba::FORMATOPANTALLA);
     m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
+    m_frameEstimulo.fondo = m_logica->colorFondoEstimulo();
     m_imgTablero = QImage(m_panelTablero->size(), klov::prueba::FORMATOPANTALLA);
     m_imgTablero.fill(Qt::white);
     protegido(this, [this] { m_logica->FormCreate(); });
@@ -265,7 +274,9 @@ void TFormPrueba::aplicarControles()
             cambio = true;
             // The stimulus panel comes back empty: it shows a frame only after the panel's sync.
             if (it->visible && w == m_panelEstimulo) {
-                m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
+                m_frameEstimulo.fondo = m_logica->colorFondoEstimulo();
+                m_frameEstimulo.piezas.clear();
+                m_estimuloEnImagen = false;
                 m_zonaEstimulo = QRect();
             }
             w->setVisible(it->visible);
@@ -283,17 +294,40 @@ void TFormPrueba::pintarEstimulo()
 {
     if (!m_logica)
         return;
-    // Only what differs from the last frame is painted into the image and copied onto the screen.
-    QRect zona;
+    // Painted at once, not deferred: the frame must be on screen within this sync byte. Only what
+    // differs from the last frame is painted.
+    const bool mostrado = m_panelEstimulo->isVisible();
+    const QRect panel = m_panelEstimulo->rect();
+    if (m_logica->componerEstimulo(m_frameNuevo)) {
+        const QRect zona = m_frameNuevo.zona() & panel;
+        const QRegion cambio = m_estimuloEnImagen ? QRegion(panel) : QRegion(m_zonaEstimulo) | zona;
+        std::swap(m_frameEstimulo, m_frameNuevo);
+        m_estimuloEnImagen = false;
+        m_zonaEstimulo = zona;
+        if (mostrado && !cambio.isEmpty())
+            m_panelEstimulo->repaint(cambio);
+        return;
+    }
+    if (!m_estimuloEnImagen) {
+        m_imgEstimulo.fill(m_frameEstimulo.fondo);
+        m_estimuloEnImagen = true;
+    }
     {
         QPainter p(&m_imgEstimulo);
-        zona = m_logica->pintarCambioEstimulo(p, m_zonaEstimulo);
+        m_logica->panel_EstimuloPaint(p);
     }
-    const QRegion cambio = QRegion(m_zonaEstimulo) | zona;
-    m_zonaEstimulo = zona;
-    // Painted at once, not deferred: the frame must be on screen within this sync byte.
-    if (m_panelEstimulo->isVisible() && !cambio.isEmpty())
-        m_panelEstimulo->repaint(cambio);
+    m_zonaEstimulo = panel;
+    if (mostrado)
+        m_panelEstimulo->repaint();
+}
+
+const QImage &TFormPrueba::imagenEstimulo() const
+{
+    if (!m_estimuloEnImagen) {
+        QPainter p(&m_imgEstimulo);
+        m_frameEstimulo.pintar(p, m_imgEstimulo.rect());
+    }
+    return m_imgEstimulo;
 }
 
 void TFormPrueba::pintarTablero()

@@ -429,12 +429,6 @@ void FrenadoLogica::panel_EstimuloPaint(QPainter &p)
     }
 }
 
-QRect FrenadoLogica::pintarCambioEstimulo(QPainter &p, const QRect &)
-{
-    panel_EstimuloPaint(p);
-    return QRect(QPoint(0, 0), BMP_ESTIMULO.isValid() ? BMP_ESTIMULO : tamanoEstimulo());
-}
-
 QStringList FrenadoLogica::retroalimentacion() const
 {
     if (ESTADOESTIMULO != ENMENSAJEESTIMULO || INICIOFASEPRUEBA)

@@ -64,7 +64,7 @@ public:
     void VISUALRESULTADOSFASE(bool VISIBLE_) override;
     void RESUMENRESULTADOS() override;
     void panel_EstimuloPaint(QPainter &p) override;
-    QRect pintarCambioEstimulo(QPainter &p, const QRect &zonaAnterior) override; // a whole paint
+    bool componerEstimulo(FrameEstimulo &) override { return false; } // painted whole
     bool mensajesComunes() const override { return false; } // its own feedback lines
     void dibujarEstimulo(QPainter &p, qint32 estimulo) override;
     bool GUARDARRESULTADOS() override;
