@@ -280,6 +280,10 @@ void TFormPrueba::aplicarControles()
                 m_zonaEstimulo = QRect();
             }
             w->setVisible(it->visible);
+            // A shown widget is marked for painting only when the event loop runs again: marked
+            // now, it is painted with the rest of the change below.
+            if (it->visible)
+                w->update();
         }
     }
     // A changed screen is painted now, with the change: left for later, it would be painted by the
