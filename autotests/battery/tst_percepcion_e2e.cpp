@@ -36,9 +36,6 @@ private slots:
         // The moving disc's place on a look depends on the real frame stream.
         c.capturas.pantallas.sinReferencia = {QStringLiteral("03_vehiculo_en_movimiento"),
                                               QStringLiteral("09_evaluacion_en_movimiento")};
-        // The trial-results and end screens are looked at once before the window has repainted
-        // them (the screen lags its widgets there).
-        c.capturas.pantallas.rezagadas = {QStringLiteral("07_resultados_ensayo"), QStringLiteral("10_fin_prueba")};
         QVERIFY2(c.correr(), qPrintable(c.error));
         // Every screen as the examinee sees it: the screen against a full render, and against the
         // reference table.
