@@ -37,6 +37,7 @@
 #include "core/registro.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSqlRecord>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -300,7 +301,7 @@ public:
             m_cerrarConF2 = std::make_unique<QTimer>();
             QObject::connect(m_cerrarConF2.get(), &QTimer::timeout, [this] {
                 auto *w = dynamic_cast<TFormPrueba *>(QApplication::activeModalWidget());
-                if (!w || !w->isVisible() || m_cerradasConF2.contains(w))
+                if (!w || !w->isVisible() || m_cerradasConF2.contains(QPointer<QWidget>(w)))
                     return;
                 m_cerradasConF2 << w;
                 ventanasPrueba << QString::fromLatin1(w->metaObject()->className());
@@ -424,7 +425,9 @@ private:
     };
 
     std::unique_ptr<QTimer> m_cerrarConF2;
-    QList<QWidget *> m_cerradasConF2;
+    // Windows already closed; a window made after one was deleted may get its address, so the
+    // deleted ones drop out (null).
+    QList<QPointer<QWidget>> m_cerradasConF2;
     SinkE2E m_sink;
     Contador m_contador;
     PanelLink *m_enlace = nullptr;
