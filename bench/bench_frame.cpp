@@ -1,7 +1,8 @@
 // Frame path of a whole attention run and a whole multiple reactions run: from the panel's sync
 // byte "P" reaching the test window (dispatched by the panel link) to the frame painted on screen
-// (off-screen image drawn and the panel repainted synchronously): median, p99 and worst over every
-// frame of the run (first frames and phase screens included), and over the first ten frames apart;
+// (the frame made and the part of the panel it changes repainted synchronously into the window's
+// contents, as the offscreen platform holds them): median, p99 and worst over every frame of the
+// run (first frames and phase screens included), and over the first ten frames apart;
 // and, for context, from the station's "X"/"V" to the painted frame (includes the round trip
 // through the pseudo-terminal to the panel emulator). The runs are the real windows (offscreen),
 // the real link and the emulator; the tests' timers run on a fake clock, so a run takes seconds.

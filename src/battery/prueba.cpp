@@ -973,9 +973,9 @@ bool PruebaLogica::componerEstimulo(FrameEstimulo &f)
     f.piezas.clear();
     if (ESTADOESTIMULO != ENMENSAJEESTIMULO) {
         if (NUM_ESTIMULO > 0) {
-            const FrameEstimulo::Pieza &pieza = piezaEstimulo(NUM_ESTIMULO);
+            FrameEstimulo::Pieza pieza = piezaEstimulo(NUM_ESTIMULO);
             if (!pieza.imagen.isNull())
-                f.piezas.push_back(pieza);
+                f.piezas.push_back(std::move(pieza));
         }
     } else if (!INICIOFASEPRUEBA || UNDIDOMAXIMO) {
         mensajesRetroalimentacion(f);
@@ -983,7 +983,7 @@ bool PruebaLogica::componerEstimulo(FrameEstimulo &f)
     return true;
 }
 
-const FrameEstimulo::Pieza &PruebaLogica::piezaEstimulo(qint32 estimulo)
+FrameEstimulo::Pieza PruebaLogica::piezaEstimulo(qint32 estimulo)
 {
     const auto hecha = m_piezasEstimulo.constFind(estimulo);
     if (hecha != m_piezasEstimulo.constEnd())
@@ -1021,7 +1021,8 @@ const FrameEstimulo::Pieza &PruebaLogica::piezaEstimulo(qint32 estimulo)
         pieza.pos = zona.topLeft();
         pieza.imagen = borrador.copy(zona);
     }
-    return *m_piezasEstimulo.insert(estimulo, pieza);
+    m_piezasEstimulo.insert(estimulo, pieza);
+    return pieza;
 }
 
 QString PruebaLogica::textoDebeResponder(qint32 estimulo, QPoint &pos) const

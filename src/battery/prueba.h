@@ -369,7 +369,7 @@ public:
     // dibujarEstimulo(estimulo) as a picture of the part where it differs from the background,
     // drawn once for each stimulus (dibujarEstimulo draws the same for the same stimulus); a null
     // picture for a stimulus that draws nothing.
-    const FrameEstimulo::Pieza &piezaEstimulo(qint32 estimulo);
+    FrameEstimulo::Pieza piezaEstimulo(qint32 estimulo);
     // Draws every feedback screen and every stimulus of the test once, off screen, so that the
     // fonts, the message lines and the stimuli's pictures are ready before the first sync byte
     // that shows one (the window does it at creation).
