@@ -90,7 +90,7 @@ void BimanualLogica::FormCreate()
     TIEMPOENSAYOMS = P.TIEMPOENSAYOMS;
     TIEMPOPRUEBAMS = P.TIEMPOPRUEBAMS;
 
-    m_timer1 = clock().createTimer();
+    m_timer1 = clock().createTickTimer();
     m_timer1->setSingleShot(false);
     m_timer1->setCallback([this] { protegido([this] { Timer1Timer(); }); });
     m_timer2 = clock().createTimer();
