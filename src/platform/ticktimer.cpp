@@ -14,6 +14,12 @@ namespace {
 
 const QEvent::Type kTick = QEvent::Type(QEvent::registerEventType());
 
+// The thread posts each tick this long before its due time, so that its own wake-up and the event
+// loop's take place before the due time; the event loop then waits the rest of it out (a short
+// spin, bounded by this margin). Both wake-ups take some tens of microseconds on a development
+// machine.
+constexpr qint64 kAdelantoNs = 300000;
+
 class TickEvent : public QEvent {
 public:
     TickEvent(quint64 generation, qint64 dueNs) : QEvent(kTick), generation(generation), dueNs(dueNs) {}
@@ -79,7 +85,8 @@ void TickTimer::run(quint64 generation, qint64 startNs, qint64 intervalNs, bool 
     std::unique_lock<std::mutex> lock(m_mutex);
     for (qint64 n = 1;; ++n) {
         const qint64 due = startNs + n * intervalNs;
-        const auto when = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due));
+        const auto when =
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due - std::min(kAdelantoNs, intervalNs / 2)));
         if (m_wake.wait_until(lock, when, [this] { return m_stopping; }))
             return;
         if (!m_pending.exchange(true))
@@ -99,6 +106,9 @@ bool TickTimer::event(QEvent *e)
     if (t->generation != m_generation || !m_active)
         return true; // posted before a stop or a new start
     m_dueNs = t->dueNs;
+    while (steadyNs() < m_dueNs) {
+        // The rest of the early margin: never before the due time.
+    }
     if (m_singleShot)
         m_active = false;
     // Ticks that fall due while this one is handled (a slow handler, a message box it shows) are

@@ -1,9 +1,9 @@
 #pragma once
-// The real clock's fixed-rate tick: a small timing thread sleeps to each due time on the
-// monotonic clock (start + n * interval, the thread's timer slack at its lowest) and posts the tick
-// to the thread that owns the timer, whose event loop takes it at once. The event loop's own
-// timers wake on whole milliseconds; these ticks come within tens of microseconds of their due
-// times and never drift.
+// The real clock's fixed-rate tick: a small timing thread sleeps on the monotonic clock to a
+// moment a little before each due time (start + n * interval; the thread's timer slack at its
+// lowest) and posts the tick to the thread that owns the timer, whose event loop takes it at once
+// and waits the few microseconds left to the due time. The event loop's own timers wake on whole
+// milliseconds; these ticks come within microseconds of their due times and never drift.
 #include "platform/clock.h"
 
 #include <QObject>
