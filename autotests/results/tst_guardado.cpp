@@ -249,6 +249,7 @@ private slots:
         INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = red ? share : QString();
         INTERCAMBIO.CARPETAREDCONECTADA = red;
         const QString destino = red ? share : m_dir->path(); // no share: the program folder
+        QCOMPARE(HAYRESUMENPENDIENTE(), hasta < (modo == u"Modo Local" ? 3 : 1));
         QCOMPARE(RECUPERARRESUMENPENDIENTE(), llamaEscritor || !resumenRed.isEmpty() || copiaSalida);
         QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);
         QFile resumen(destino + QStringLiteral("resumen.dat"));
@@ -266,6 +267,7 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(0));
         QCOMPARE(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL, red ? share : QString());
         QVERIFY(!QFileInfo::exists(archivoResumenPendiente()));
+        QVERIFY(!HAYRESUMENPENDIENTE());
         QFile::remove(salida);
         QVERIFY(!RECUPERARRESUMENPENDIENTE());
         QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);

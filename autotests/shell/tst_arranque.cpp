@@ -449,6 +449,25 @@ private slots:
         QCOMPARE(e.recuperaciones, 1);
     }
 
+    // Nothing left by an earlier save: the recovery waits for no share check and never runs.
+    void nothingPendingNoRecovery()
+    {
+        Estacion e;
+        e.cfg.CARPETACOMPARTIDA = QStringLiteral("//srv/klov");
+        int preguntas = 0;
+        e.crear();
+        e.form->arranque().pasos().HAYRESUMENPENDIENTE = [&] {
+            ++preguntas;
+            return false;
+        };
+        e.activar();
+        e.clock.advance(1000);
+        QCOMPARE(preguntas, 1);
+        QCOMPARE(e.servicios.count(QStringLiteral("INICIARHILOCARPETARED")), 1);
+        CONEXIONREDTERMINADA();
+        QCOMPARE(e.recuperaciones, 0);
+    }
+
     void stepOneFailureStillArmsTheChain()
     {
         Estacion e;

@@ -303,7 +303,23 @@ void TERMINARRESUMENPENDIENTE()
     QFile::remove(archivoResumenPendiente());
 }
 
-bool RECUPERARRESUMENPENDIENTE()
+namespace {
+
+QDate hoyGuardado()
+{
+    return (momentoFijado().isValid() ? momentoFijado() : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
+        .date();
+}
+
+QString carpetaExamenHoy(const QDate &hoy, const ResumenPendiente &p)
+{
+    return programPath(QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + p.tipo + p.documento
+                       + u'_' + QString::number(p.examen) + u'/');
+}
+
+// The exam whose summary files a start still has to write, and how far its steps got. A note
+// that names no exam saved today is dropped when descartar is set.
+bool buscarResumenPendiente(ResumenPendiente &p, bool descartar)
 {
     if (!settpru::existe())
         return false;
@@ -311,16 +327,8 @@ bool RECUPERARRESUMENPENDIENTE()
     const QString identificacion = l.value(3);
     if (l.value(0) != u"1" || identificacion.size() <= 2)
         return false;
-    const QDate hoy = (momentoFijado().isValid() ? momentoFijado()
-                                                 : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
-                          .date();
+    const QDate hoy = hoyGuardado();
     const QString patronHoy = hoy.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("%");
-    const auto carpetaExamen = [&hoy](const ResumenPendiente &p) {
-        return programPath(QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + p.tipo
-                           + p.documento + u'_' + QString::number(p.examen) + u'/');
-    };
-
-    ResumenPendiente p;
     const bool marcado = leerResumenPendiente(p);
     if (marcado) {
         // The file names the exam settpru closed, saved today; anything else is of no use.
@@ -333,6 +341,8 @@ bool RECUPERARRESUMENPENDIENTE()
             valido = q.next();
         }
         if (!valido) {
+            if (!descartar)
+                return false;
             QFile::remove(archivoResumenPendiente());
             DayLog::append(QStringLiteral("Inicio: el archivo resumenpendiente.txt no corresponde a un examen guardado "
                                           "hoy; se descarta."));
@@ -354,9 +364,26 @@ bool RECUPERARRESUMENPENDIENTE()
         p.local = MDIPRINCIPAL.MODEUSO == kModoLocal;
         p.fase = 0;
         q = QSqlQuery();
-        if (QFileInfo::exists(carpetaExamen(p) + QStringLiteral("resumen.dat")))
+        if (QFileInfo::exists(carpetaExamenHoy(hoy, p) + QStringLiteral("resumen.dat")))
             return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool HAYRESUMENPENDIENTE()
+{
+    ResumenPendiente p;
+    return buscarResumenPendiente(p, false);
+}
+
+bool RECUPERARRESUMENPENDIENTE()
+{
+    ResumenPendiente p;
+    if (!buscarResumenPendiente(p, true))
+        return false;
+    const QDate hoy = hoyGuardado();
 
     // The writers read the exam from the session values and the share folder, as right after the
     // save. A share folder that is not there is the program folder, as the exam's own result
@@ -402,7 +429,7 @@ bool RECUPERARRESUMENPENDIENTE()
             escrito = true;
         }
         // The delivery copies the exam folder's "resumen.dat" over the share's.
-        const QString resumenExamen = carpetaExamen(p) + QStringLiteral("resumen.dat");
+        const QString resumenExamen = carpetaExamenHoy(hoy, p) + QStringLiteral("resumen.dat");
         if (p.local && x.CARPETAREDCONECTADA && QFileInfo::exists(resumenExamen)) {
             const QString destino = compartida + QStringLiteral("resumen.dat");
             if (QFileInfo(destino).canonicalFilePath() != QFileInfo(resumenExamen).canonicalFilePath()) {
@@ -421,13 +448,15 @@ bool RECUPERARRESUMENPENDIENTE()
         throw;
     }
     QFile::remove(archivoResumenPendiente());
-    DayLog::append(QStringLiteral("Inicio: el examen guardado ") + nombre
-                   + (p.fase < 1 ? QStringLiteral(" no tenía su archivo resumen.dat; ")
-                                 : QStringLiteral(" no tenía todos sus archivos resumen; "))
-                   + (hecho.isEmpty() ? QStringLiteral("no se pudo escribir.")
-                                      : QStringLiteral("se escribió ahora: ") + hecho.join(QStringLiteral(", "))
-                                            + QStringLiteral(" (carpeta ") + compartida + QStringLiteral(")."))
-                   );
+    if (hecho.isEmpty())
+        DayLog::append(QStringLiteral("Inicio: el examen guardado ") + nombre
+                       + QStringLiteral(" no tenía archivos resumen por escribir con la carpeta compartida de ahora."));
+    else
+        DayLog::append(QStringLiteral("Inicio: el examen guardado ") + nombre
+                       + (p.fase < 1 ? QStringLiteral(" no tenía su archivo resumen.dat; ")
+                                     : QStringLiteral(" no tenía todos sus archivos resumen; "))
+                       + QStringLiteral("se escribió ahora: ") + hecho.join(QStringLiteral(", "))
+                       + QStringLiteral(" (carpeta compartida ") + compartida + QStringLiteral(")."));
     return escrito;
 }
 

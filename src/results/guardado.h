@@ -48,6 +48,8 @@ void TERMINARRESUMENPENDIENTE();
 // share folder are put back, a day-log line records it, and nothing is left for a later start.
 // True when something was written.
 bool RECUPERARRESUMENPENDIENTE();
+// True when a start would find summary files to write (nothing is written or dropped).
+bool HAYRESUMENPENDIENTE();
 
 // Indexes the history queries need (by document number and type, by document number and end
 // date), created when missing (IF NOT EXISTS); once per database file and program run.

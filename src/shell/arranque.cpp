@@ -192,7 +192,16 @@ void Arranque::Timer1Timer()
     const bool revisarRed = !INTERCAMBIO.CARPETAREDCONECTADA && !cfg.CARPETACOMPARTIDA.isEmpty();
     // The summary files a save left unwritten go where the share is: once the share-connection
     // check has left its outcome when one runs now, at once otherwise.
-    if (m_pasos.RECUPERARRESUMENPENDIENTE) {
+    bool pendiente = static_cast<bool>(m_pasos.RECUPERARRESUMENPENDIENTE);
+    if (pendiente && m_pasos.HAYRESUMENPENDIENTE) {
+        try {
+            pendiente = m_pasos.HAYRESUMENPENDIENTE();
+        } catch (...) {
+            mostrarError(textoExcepcion(std::current_exception()));
+            pendiente = false;
+        }
+    }
+    if (pendiente) {
         QPointer<TFormPrincipal> form(&m_form);
         std::function<void()> recuperar = [form, paso = m_pasos.RECUPERARRESUMENPENDIENTE] {
             try {
