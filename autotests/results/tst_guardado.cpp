@@ -182,25 +182,28 @@ private slots:
         QTest::addColumn<int>("hasta");    // 0 stopped in the save's writer, 1 after it, 2 after the
                                            // screen's writer, 3 after the delivery
         QTest::addColumn<bool>("red");     // the share is mounted at the start
+        QTest::addColumn<bool>("ftp");     // the SFTP check passed at the start
         QTest::addColumn<bool>("escritor"); // the save's writer runs at the start
         QTest::addColumn<QString>("resumenRed"); // the share's resumen.dat afterwards: "examen"
                                                  // (the exam folder's), "historial" or ""
         QTest::addColumn<bool>("copiaSalida");   // the share's Output/ copy written at the start
         const QString local = QStringLiteral("Modo Local"), web = QStringLiteral("Gestión Quvo Web");
-        QTest::newRow("local, in the save") << local << 0 << true << true << "examen" << true;
-        QTest::newRow("local, after the save") << local << 1 << true << false << "examen" << true;
-        QTest::newRow("local, after the screen") << local << 2 << true << false << "examen" << false;
-        QTest::newRow("local, after the screen, no share") << local << 2 << false << false << "" << false;
-        QTest::newRow("local, after the save, no share") << local << 1 << false << false << "historial" << true;
-        QTest::newRow("local, delivered") << local << 3 << true << false << "" << false;
-        QTest::newRow("web, in the save") << web << 0 << true << true << "" << false;
-        QTest::newRow("web, after the save") << web << 1 << true << false << "" << false;
+        QTest::newRow("local, in the save") << local << 0 << true << false << true << "examen" << true;
+        QTest::newRow("local, after the save") << local << 1 << true << false << false << "examen" << true;
+        QTest::newRow("local, after the screen") << local << 2 << true << false << false << "examen" << false;
+        QTest::newRow("local, after the screen, no share") << local << 2 << false << false << false << "" << false;
+        QTest::newRow("local, after the save, no share") << local << 1 << false << false << false << "historial" << true;
+        QTest::newRow("local, after the save, SFTP") << local << 1 << false << true << false << "historial" << true;
+        QTest::newRow("local, delivered") << local << 3 << true << false << false << "" << false;
+        QTest::newRow("web, in the save") << web << 0 << true << false << true << "" << false;
+        QTest::newRow("web, after the save") << web << 1 << true << false << false << "" << false;
     }
     void startupWritesWhatTheStepsLeft()
     {
         QFETCH(QString, modo);
         QFETCH(int, hasta);
         QFETCH(bool, red);
+        QFETCH(bool, ftp);
         QFETCH(bool, escritor);
         const bool llamaEscritor = escritor;
         QFETCH(QString, resumenRed);
@@ -248,7 +251,10 @@ private slots:
         INTERCAMBIO.reset();
         INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = red ? share : QString();
         INTERCAMBIO.CARPETAREDCONECTADA = red;
-        const QString destino = red ? share : m_dir->path(); // no share: the program folder
+        INTERCAMBIO.FTPCONEXIONOK = ftp;
+        CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//srv/examenes");
+        m_runner->commands.clear();
+        const QString destino = red ? share : m_dir->path(); // SFTP or no share: the program folder
         QCOMPARE(HAYRESUMENPENDIENTE(), hasta < (modo == u"Modo Local" ? 3 : 1));
         QCOMPARE(RECUPERARRESUMENPENDIENTE(), llamaEscritor || !resumenRed.isEmpty() || copiaSalida);
         QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);
@@ -262,6 +268,11 @@ private slots:
             QVERIFY(!resumen.exists());
         const QString salida = destino + QStringLiteral("Output/CC123_1768473005.dat");
         QCOMPARE(QFileInfo::exists(salida), copiaSalida);
+        QStringList subidas;
+        for (const Command &c : m_runner->commands)
+            if (c.arguments.value(0) == u"copytoserver")
+                subidas << c.arguments.last();
+        QCOMPARE(subidas, ftp ? QStringList{salida} : QStringList());
         // The session values and the share folder are as before; nothing is left for later.
         QCOMPARE(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR, 0);
         QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(0));
@@ -272,6 +283,8 @@ private slots:
         QVERIFY(!RECUPERARRESUMENPENDIENTE());
         QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);
         QVERIFY(!QFileInfo::exists(salida));
+        INTERCAMBIO.reset();
+        CONFIGURACION.CARPETACOMPARTIDA.clear();
         setServicios(m_servicios.get());
     }
 
