@@ -312,24 +312,23 @@ private slots:
     void derechaEnsayo()
     {
         Comprobar k{G::CAMINODER1, QStringLiteral("CAMINODER1")};
-        Comprobar pend{G::CAMINODER1, QStringLiteral("CAMINODER1, pendiente")};
-        pend.es(0, 268, 332, 268, 329);
-        pend.es(20, 258, 323, 258, 319);
-        pend.es(21, 257, 323, 261, 319);
-        pend.es(106, 214, 279, 218, 275);
+        k.es(0, 268, 332, 268, 329);
+        k.es(20, 258, 323, 258, 319);
+        k.es(21, 257, 323, 261, 319);
+        k.es(106, 214, 279, 218, 275);
         const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
                                   {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
         for (int i = 0; i < 7; ++i)
-            pend.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
-        pend.es(114, 217, 293, 231, 279);
-        pend.son(126, 130, 215, 296, 215, 295);
-        pend.es(131, 214, 296, 215, 296);
-        pend.es(2082, 258, 363, 268, 358);
-        pend.es(2083, 131, 224, 156, 199);
-        pend.es(3053, 300, 415, 301, 414);
-        pend.es(3054, 151, 235, 173, 213);
-        pend.son(4172, 4183, 323, 420, 323, 420);
-        pend.son(4621, 4658, 222, 318, 222, 318);
+            k.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
+        k.es(114, 217, 293, 231, 279);
+        k.son(126, 130, 215, 296, 215, 295);
+        k.es(131, 214, 296, 215, 296);
+        k.es(2082, 258, 363, 268, 358);
+        k.es(2083, 131, 224, 156, 199);
+        k.es(3053, 300, 415, 301, 414);
+        k.es(3054, 151, 235, 173, 213);
+        k.son(4172, 4183, 323, 420, 323, 420);
+        k.son(4621, 4658, 222, 318, 222, 318);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
@@ -341,33 +340,33 @@ private slots:
         for (int r = 3054; r <= 3063; ++r)
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        pend.enRango(0, 4650, 0, 123, 323);
-        pend.enRango(0, 4650, 2, 123, 323);
-        pend.enRango(0, 4650, 1, 224, 420);
-        pend.enRango(0, 4650, 3, 199, 420);
+        k.enRango(0, 4650, 0, 123, 323);
+        k.enRango(0, 4650, 2, 123, 323);
+        k.enRango(0, 4650, 1, 224, 420);
+        k.enRango(0, 4650, 3, 199, 420);
         std::vector<int> sinPosicion;
         for (int r = 21; r <= 115; ++r)
             sinPosicion.push_back(r);
         sinPosicion.insert(sinPosicion.end(), {2083, 2084, 3054, 3055, 3056});
         k.soloEn(0, U, sinPosicion, QStringLiteral("sin posición del disco"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        pend.anchoEn(0, 20, 61, 62);
-        pend.anchoEn(132, 2082, 81, 90);
-        pend.anchoEn(2110, 3053, 110, 115);
-        pend.anchoEn(3075, 4650, 95, 98);
+        k.anchoEn(0, 20, 61, 62);
+        k.anchoEn(132, 2082, 81, 90);
+        k.anchoEn(2110, 3053, 110, 115);
+        k.anchoEn(3075, 4650, 95, 98);
         const int giros[][3] = {{368, 229, 311}, {618, 183, 265}, {867, 279, 361}, {1087, 259, 341}, {1355, 303, 385},
                                 {1806, 203, 285}, {2011, 299, 381}, {2110, 123, 235}, {2432, 234, 346}, {2723, 203, 314},
                                 {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
-        pend.anchoEn(4651, U, 94, 106);
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        pend.margenes(4651, U, 0, 9, 0, 9);
-        pend.enRango(4651, U, 0, 136, 328);
-        pend.enRango(4651, U, 2, 136, 328);
-        pend.enRango(4651, U, 1, 232, 425);
-        pend.enRango(4651, U, 3, 232, 425);
+        k.anchoEn(4651, U, 94, 106);
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
+        k.margenes(4651, U, 0, 9, 0, 9);
+        k.enRango(4651, U, 0, 136, 328);
+        k.enRango(4651, U, 2, 136, 328);
+        k.enRango(4651, U, 1, 232, 425);
+        k.enRango(4651, U, 3, 232, 425);
         regla(k, 4651, 9259, insetS(), 29, 0, U);
         {
             const std::vector<int> s = insetS();
@@ -377,17 +376,31 @@ private slots:
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
                             {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        pend.son(7062, 7186, 216, 312, 216, 312);
-        pend.es(6192, 199, 300, 202, 298);
-        pend.es(7850, 261, 382, 270, 374);
-        pend.es(8919, 182, 280, 183, 279);
-        pend.es(9260, 182, 280, 183, 280);
-        pend.es(9290, 175, 273, 176, 273);
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+        k.son(7062, 7186, 216, 312, 216, 312);
+        k.es(6192, 199, 300, 202, 298);
+        k.es(7850, 261, 382, 270, 374);
+        {
+            // Row 7850's limits: column 2 from row 7833 (275 - S(16)), column 3 from rows 7863,
+            // 7864 and 7866 to 7869 (each c1 + S(k) = 374) and from no other row.
+            const std::vector<int> s = insetS();
+            QList<int> izq, der;
+            for (int j = 0; j < 58; ++j) {
+                const int q = 7850 - 29 + j;
+                if (G::CAMINODER1[q].c[0] - s[j] == 270)
+                    izq << q;
+                if (G::CAMINODER1[q].c[1] + s[j] == 374)
+                    der << q;
+            }
+            if (G::CAMINODER1[7833].c[0] != 275 || !izq.contains(7833) || der != QList<int>{7863, 7864, 7866, 7867, 7868, 7869})
+                k.falla(QStringLiteral("fila 7850: los límites no vienen de las filas 7833 y 7863 a 7869"));
+        }
+        k.es(8919, 182, 280, 183, 279);
+        k.es(9260, 182, 280, 183, 280);
+        k.es(9290, 175, 273, 176, 273);
         if (reglacamino::posiciones(G::CAMINODER1[8919]) != std::pair<int, int>{84, 121})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
-        pendiente(pend);
+            k.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER1[2085]), (std::pair<int, int>{49, 49}));
 
     }
@@ -395,12 +408,11 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{G::CAMINODER2, QStringLiteral("CAMINODER2")};
-        Comprobar pend{G::CAMINODER2, QStringLiteral("CAMINODER2, pendiente")};
-        pend.son(0, 1, 219, 272, 219, 272);
-        pend.es(2, 219, 272, 220, 272);
-        pend.es(3, 263, 363, 263, 361);
-        pend.son(4648, 4650, 196, 294, 197, 293);
-        pend.son(4651, 4652, 197, 294, 197, 293);
+        k.son(0, 1, 219, 272, 219, 272);
+        k.es(2, 219, 272, 220, 272);
+        k.es(3, 263, 363, 263, 361);
+        k.son(4648, 4650, 196, 294, 197, 293);
+        k.son(4651, 4652, 197, 294, 197, 293);
         const int p[][6] = {{137, 138, 219, 316, 219, 315}, {363, 383, 225, 321, 225, 321}, {664, 675, 153, 249, 153, 249},
                             {1195, 1211, 270, 366, 270, 366}, {1493, 1504, 157, 254, 157, 254}, {1770, 1775, 220, 316, 220, 316},
                             {2034, 2042, 137, 233, 137, 233}, {2306, 2321, 291, 387, 291, 387}, {2575, 2696, 218, 314, 218, 314},
@@ -409,35 +421,35 @@ private slots:
                             {6116, 6123, 141, 237, 141, 237}, {7726, 7732, 298, 395, 298, 394}, {8774, 8875, 144, 241, 144, 241},
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        pend.es(3500, 260, 382, 268, 374);
-        pend.es(3501, 259, 380, 268, 373);
-        pend.es(2188, 212, 334, 220, 326);
-        pend.es(2189, 213, 336, 220, 326);
-        pend.es(1164, 269, 365, 269, 364);
-        pend.es(31, 251, 353, 251, 351);
-        pend.es(9290, 225, 325, 225, 323);
-        pend.es(9259, 215, 315, 217, 314);
-        pend.es(9260, 216, 315, 216, 314);
-        pend.es(5772, 212, 308, 213, 307);
-        pend.es(7843, 207, 340, 218, 330);
-        pend.es(7815, 234, 364, 246, 357);
-        pend.es(7865, 189, 319, 197, 308);
-        pend.es(7781, 266, 383, 279, 380);
-        pend.es(7831, 219, 352, 230, 341);
+            k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        k.es(3500, 260, 382, 268, 374);
+        k.es(3501, 259, 380, 268, 373);
+        k.es(2188, 212, 334, 220, 326);
+        k.es(2189, 213, 336, 220, 326);
+        k.es(1164, 269, 365, 269, 364);
+        k.es(31, 251, 353, 251, 351);
+        k.es(9290, 225, 325, 225, 323);
+        k.es(9259, 215, 315, 217, 314);
+        k.es(9260, 216, 315, 216, 314);
+        k.es(5772, 212, 308, 213, 307);
+        k.es(7843, 207, 340, 218, 330);
+        k.es(7815, 234, 364, 246, 357);
+        k.es(7865, 189, 319, 197, 308);
+        k.es(7781, 266, 383, 279, 380);
+        k.es(7831, 219, 352, 230, 341);
         ordenado(k, 0, U);
         k.cerradas(0, 2, true);
-        pend.anchoEn(3, 4650, 94, 107);
-        pend.anchoEn(4651, U, 94, 112);
-        pend.enRango(0, 4650, 0, 137, 329);
-        pend.enRango(0, 4650, 2, 137, 329);
-        pend.enRango(0, 4650, 1, 233, 426);
-        pend.enRango(0, 4650, 3, 233, 426);
-        pend.enRango(4651, U, 0, 141, 298);
-        pend.enRango(4651, U, 2, 141, 298);
-        pend.enRango(4651, U, 1, 237, 395);
-        pend.enRango(4651, U, 3, 237, 394);
-        pend.margenes(3, 4650, 0, 9, 0, 10);
+        k.anchoEn(3, 4650, 94, 107);
+        k.anchoEn(4651, U, 94, 112);
+        k.enRango(0, 4650, 0, 137, 329);
+        k.enRango(0, 4650, 2, 137, 329);
+        k.enRango(0, 4650, 1, 233, 426);
+        k.enRango(0, 4650, 3, 233, 426);
+        k.enRango(4651, U, 0, 141, 298);
+        k.enRango(4651, U, 2, 141, 298);
+        k.enRango(4651, U, 1, 237, 395);
+        k.enRango(4651, U, 3, 237, 394);
+        k.margenes(3, 4650, 0, 9, 0, 10);
         k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
         k.pasos(4650, U, {2, 3});
         k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
@@ -463,15 +475,21 @@ private slots:
                 (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
                 k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
         }
-        // The course of the trial road 4352 rows further on, one pixel to the right.
-        for (int r = 32; r <= 4907; ++r) {
+        // The course of the trial road 4352 rows further on, one pixel to the right: from row 32
+        // through row 4907 by the rule of the first half (column 0 plus 0 or 1, column 1 plus 1 or
+        // 2, column 2 plus 0 or 1, column 3 plus 1 or 2); in rows 3 to 31 the same for columns 0,
+        // 1 and 3, column 2 lying 1 to 3 pixels left of the trial road's; in rows 4908 to 4938
+        // each value 0 to 2 larger than the trial road's.
+        for (int r = 3; r <= 4938; ++r) {
             const FILACAMINO &a = G::CAMINODER2[r], &b = G::CAMINODER1[r + 4352];
             const int d0 = a.c[0] - b.c[0], d1 = a.c[1] - b.c[1], d2 = a.c[2] - b.c[2], d3 = a.c[3] - b.c[3];
-            if (d0 < 0 || d0 > 1 || d1 < 1 || d1 > 2 || d2 < 0 || d2 > 1 || d3 < 1 || d3 > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+            const bool ok = r > 4907 ? std::min({d0, d1, d2, d3}) >= 0 && std::max({d0, d1, d2, d3}) <= 2
+                                     : d0 >= 0 && d0 <= 1 && d1 >= 1 && d1 <= 2 && d3 >= 1 && d3 <= 2 &&
+                                           (r >= 32 ? d2 >= 0 && d2 <= 1 : d2 >= -3 && d2 <= -1);
+            if (!ok)
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        pendiente(pend);
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[1493]), (std::pair<int, int>{58, 96}));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[8919]), (std::pair<int, int>{47, 84}));
     }
