@@ -349,7 +349,58 @@ private slots:
             sinPosicion.push_back(r);
         sinPosicion.insert(sinPosicion.end(), {2083, 2084, 3054, 3055, 3056});
         k.soloEn(0, U, sinPosicion, QStringLiteral("sin posición del disco"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        k.anchoEn(0, 20, 61, 62);
+        // The top end: rows 0 to 20 without a left border, rows 21 to 106 narrowed with borders
+        // of 3 to 6 (column 3 steps 2 pixels into row 88, column 1 into row 96), the opening
+        // about x = 255 in rows 114 to 130.
+        k.cada(0, 20, QStringLiteral("sin la banda de 61 / 62 sin borde izquierdo"), [](const FILACAMINO &f, int r) {
+            return f.c[0] == f.c[2] && Comprobar::ancho(f) == (r % 2 == 0 ? 61 : 62) && f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 4;
+        });
+        k.cada(21, 106, QStringLiteral("ancho 56 a 58 con bordes de 3 a 6"), [](const FILACAMINO &f, int) {
+            return Comprobar::ancho(f) >= 56 && Comprobar::ancho(f) <= 58 && f.c[2] - f.c[0] >= 3 && f.c[2] - f.c[0] <= 6 &&
+                   f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 6;
+        });
+        if (std::abs(G::CAMINODER1[88].c[3] - G::CAMINODER1[87].c[3]) != 2 || std::abs(G::CAMINODER1[96].c[1] - G::CAMINODER1[95].c[1]) != 2)
+            k.falla(QStringLiteral("sin los pasos de 2 píxeles de la columna 3 en la fila 88 y de la columna 1 en la fila 96"));
+        {
+            const int ancho[] = {48, 54, 60, 66, 70, 72, 74, 76, 78, 78, 78, 79, 80, 80, 80, 80, 80};
+            k.cada(114, 130, QStringLiteral("apertura en torno a x = 255"), [&](const FILACAMINO &f, int r) {
+                return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
+            });
+        }
+        // The openings of pieces B and C: inner widths row by row, outer widths at both ends.
+        {
+            const std::vector<int> b = {43, 53, 59, 65, 69, 75, 79, 83, 86, 89, 92, 94, 96}, c = {40, 49, 55, 61, 66, 71, 75, 78, 81, 84};
+            for (size_t i = 0; i < b.size(); ++i)
+                k.cada(2083 + int(i), 2083 + int(i), QStringLiteral("ancho de la apertura %1").arg(b[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == b[i]; });
+            for (size_t i = 0; i < c.size(); ++i)
+                k.cada(3054 + int(i), 3054 + int(i), QStringLiteral("ancho de la apertura %1").arg(c[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == c[i]; });
+            const int w[][3] = {{2110, 112, 114}, {3075, 96, 99}, {2083, 43, 93}, {3054, 40, 84}};
+            for (const auto &x : w)
+                k.cada(x[0], x[0], QStringLiteral("anchos %1 / %2").arg(x[1]).arg(x[2]), [&](const FILACAMINO &f, int) {
+                    return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
+                });
+        }
+        // Outer widths and borders of the four stretches; once a piece is open, borders of 0 to
+        // 4 in pieces B and C, 0 to 6 in piece A but for its last 30 rows, where the left border
+        // grows to 10 or 11.
+        {
+            const int tramos[][6] = {{0, 130, 12, 81, 0, 19}, {131, 2082, 81, 105, 0, 11}, {2083, 3053, 93, 119, 0, 25}, {3054, 4650, 84, 103, 0, 22}};
+            for (const auto &x : tramos)
+                k.cada(x[0], x[1], QStringLiteral("ancho exterior %1..%2 o bordes %3..%4").arg(x[2]).arg(x[3]).arg(x[4]).arg(x[5]),
+                       [&](const FILACAMINO &f, int) {
+                           return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
+                                  f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
+                       });
+            k.margenes(2110, 3053, 0, 4, 0, 4);
+            k.margenes(3075, 4650, 0, 4, 0, 4);
+            k.margenes(131, 2052, 0, 6, 0, 6);
+            k.margenes(2053, 2082, 0, 11, 0, 6);
+            int mayor = 0;
+            for (int r = 2053; r <= 2082; ++r)
+                mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
+            if (mayor != 10 && mayor != 11)
+                k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
+        }
         k.anchoEn(132, 2082, 81, 90);
         k.anchoEn(2110, 3053, 110, 115);
         k.anchoEn(3075, 4650, 95, 98);
@@ -358,6 +409,31 @@ private slots:
                                 {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
         for (const auto &g : giros)
             k.interior(g[0], g[1], g[2]);
+        // Each turn is a run of equal rows, and between two turns of a piece columns 2 and 3 move
+        // in one direction only.
+        {
+            const int vueltas[][2] = {{131, 138}, {368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370},
+                                      {1806, 1817}, {2011, 2023}, {2110, 2112}, {2432, 2434}, {2723, 2732}, {3351, 3355},
+                                      {3607, 3609}, {4172, 4183}, {4490, 4511}, {4621, 4650}};
+            for (const auto &v : vueltas)
+                k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
+                });
+            const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
+                                                          {2112, 2432, 2434, 2723, 2732, 3053},
+                                                          {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
+            for (const std::vector<int> &p : piezas)
+                for (size_t i = 0; i + 1 < p.size(); ++i)
+                    for (int c = 2; c <= 3; ++c) {
+                        bool sube = false, baja = false;
+                        for (int r = p[i] + 1; r <= p[i + 1]; ++r) {
+                            sube = sube || G::CAMINODER1[r].c[c] > G::CAMINODER1[r - 1].c[c];
+                            baja = baja || G::CAMINODER1[r].c[c] < G::CAMINODER1[r - 1].c[c];
+                        }
+                        if (sube && baja)
+                            k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
+                    }
+        }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
         k.anchoEn(4651, U, 94, 106);

@@ -276,6 +276,11 @@ Tabla gruesoDer1()
     }
     fijas[21] = {21, 257, 323, 261, 319};
     fijas[106] = {106, 214, 279, 218, 275};
+    // Column 3 steps 2 pixels left into row 88, column 1 into row 96; each then waits for the slope.
+    for (int r = 88; r <= 91; ++r)
+        fijas[r].c3 = std::min(fijas[r].c3, 283);
+    for (int r = 96; r <= 99; ++r)
+        fijas[r].c1 = std::min(fijas[r].c1, 283);
     const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
                               {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
     for (int i = 0; i < 7; ++i)
@@ -319,12 +324,62 @@ Tabla gruesoDer1()
     std::vector<FilaFija> todas = interiores;
     agregar(todas, {abreB.back(), abreC.back()});
     bandaInterior(cursoA, 41, 131, 2082, t, todas);
+    // The last leg of piece A widens from 82 to 90 pixels: each inner edge runs straight from
+    // the turn at row 2023 to row 2082.
+    {
+        std::vector<double> a, b;
+        for (int r = 2023; r <= 2082; ++r) {
+            a.push_back(299 + (268 - 299) * (r - 2023) / 59.0);
+            b.push_back(381 + (358 - 381) * (r - 2023) / 59.0);
+        }
+        const std::vector<int> c2 = seguir(a, 2023, {{2023, 299}, {2082, 268}}), c3 = seguir(b, 2023, {{2023, 381}, {2082, 358}});
+        for (int r = 2023; r <= 2082; ++r) {
+            t[r].c[2] = c2[r - 2023];
+            t[r].c[3] = c3[r - 2023];
+        }
+        exteriorDesdeInterior(t, 131, 2082);
+    }
     bandaInterior(cursoB, 56, abreB.back().fila, 3053, t, todas);
     // Piece C up to its rightmost turn (rows 4172 to 4183, where the outer pair lies on the inner
     // pair); from row 4184 on the course shared with the evaluation road (4352 rows later there):
     // the drawn band of 96 pixels, its inner pair by the 58-row symmetric disc.
     std::vector<Nudo> cursoComun = cursoDerechoComun();
     bandaInterior(cursoComun, 48, abreC.back().fila, 4183, t, todas);
+    const std::vector<int> s58 = insetSimetrico58();
+    const Regla entera{s58, s58, 29, 0, kUltima};
+    const Regla final{std::vector<int>(s58.begin(), s58.begin() + 30), std::vector<int>(s58.begin(), s58.begin() + 30), 29, 0, kUltima};
+    const auto regla = [&](int r) -> const Regla & { return r >= 9260 ? final : entera; };
+    {
+        // Each turn of pieces A, B and C is a run of equal rows: there the outer pair holds the
+        // widest values the disc's reach gives it; around the turns it comes back to that reach
+        // one pixel per row, its borders 0 to 6 pixels in piece A and 0 to 4 in pieces B and C.
+        // Into the rightmost turn (rows 4172 to 4183) the outer pair comes onto the inner pair.
+        const auto tramo = [&](int desde, int hasta, int borde, const std::vector<std::pair<int, int>> &giros,
+                               std::vector<FilaFija> f) {
+            Tabla lo(kFilasGruesas), hi(kFilasGruesas);
+            for (int r = 0; r <= kUltima; ++r) {
+                lo[r] = Fila{{t[r].c[2] - borde, t[r].c[3], 0, 0}};
+                hi[r] = Fila{{t[r].c[2], t[r].c[3] + borde, 0, 0}};
+            }
+            for (const auto &[a, b] : giros) {
+                int c0 = kMucho, c1 = -kMucho;
+                for (int r = a; r <= b; ++r) {
+                    c0 = std::min(c0, t[r].c[0]);
+                    c1 = std::max(c1, t[r].c[1]);
+                }
+                agregar(f, meseta(a, b, c0, c1, 0, 0));
+            }
+            exteriorPorObjetivos(t, desde, hasta, f, lo, hi, {}, regla, "CAMINODER1");
+        };
+        std::vector<FilaFija> f = meseta(131, 138, 214, 296, 0, 0);
+        f.push_back({2082, 258, 363, 0, 0});
+        tramo(131, 2082, 11,
+              {{368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370}, {1806, 1817}, {2011, 2023}}, f);
+        tramo(2111, 3053, 4, {{2111, 2112}, {2432, 2434}, {2723, 2732}}, {{3053, 300, 415, 0, 0}});
+        f = meseta(4172, 4183, 323, 420, 0, 0);
+        f.push_back({3076, kLibre, 245, 0, 0});
+        tramo(3076, 4183, 4, {{3351, 3355}, {3607, 3609}}, f);
+    }
     for (std::vector<FilaFija> *abre : {&abreB, &abreC}) {
         const int f0 = abre->front().fila, fin = abre->back().fila;
         const int a0 = f0 == 2083 ? 131 : 151, a1 = f0 == 2083 ? 224 : 235;
@@ -336,21 +391,6 @@ Tabla gruesoDer1()
     }
     abreB.front() = {2083, 131, 224, 156, 199};
     abreC.front() = {3054, 151, 235, 173, 213};
-    const std::vector<int> s58 = insetSimetrico58();
-    const Regla entera{s58, s58, 29, 0, kUltima};
-    const Regla final{std::vector<int>(s58.begin(), s58.begin() + 30), std::vector<int>(s58.begin(), s58.begin() + 30), 29, 0, kUltima};
-    const auto regla = [&](int r) -> const Regla & { return r >= 9260 ? final : entera; };
-    {
-        // Into the turn the outer pair comes onto the inner pair without a step.
-        Tabla lo(kFilasGruesas), hi(kFilasGruesas);
-        for (int r = 0; r <= kUltima; ++r) {
-            lo[r] = Fila{{-kMucho, t[r].c[3], 0, 0}};
-            hi[r] = Fila{{t[r].c[2], kMucho, 0, 0}};
-        }
-        std::vector<FilaFija> f = meseta(4172, 4183, 323, 420, 0, 0);
-        f.push_back({4100, t[4100].c[0], t[4100].c[1], 0, 0});
-        exteriorPorObjetivos(t, 4100, 4183, f, lo, hi, {}, regla, "CAMINODER1");
-    }
     banda(cursoComun, 48, 4184, kUltima, t);
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
@@ -426,7 +466,6 @@ Tabla gruesoDer1()
     suavizarExterior(t, 2040, 2082, {{2082, 258, 363, 0, 0}});
     fijar(t, abreB);
     fijar(t, abreC);
-    t[131] = Fila{{214, 296, 215, 296}};
     t[2082] = Fila{{258, 363, 268, 358}};
     t[3053] = Fila{{300, 415, 301, 414}};
     fijar(t, fijas);
