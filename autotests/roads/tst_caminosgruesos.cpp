@@ -448,6 +448,51 @@ private slots:
             const std::vector<int> s = insetS();
             regla(k, 9260, U, std::vector<int>(s.begin(), s.begin() + 30), 29, 0, U);
         }
+        {
+            // Without the end rule column 3 of rows 9260 to 9290 would come out one pixel too
+            // small in 26 of them.
+            const std::vector<int> s = insetS();
+            int pequenas = 0;
+            for (int r = 9260; r <= U; ++r) {
+                int n = INT_MAX;
+                for (int j = 0; j < 58; ++j)
+                    if (r - 29 + j <= U)
+                        n = std::min(n, G::CAMINODER1[r - 29 + j].c[1] + s[j]);
+                pequenas += n == G::CAMINODER1[r].c[3] - 1 ? 1 : 0;
+            }
+            if (pequenas != 26)
+                k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
+        }
+        // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
+        // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
+        // than in row 9259. The sweeps of rows 6462 to 6588 and 7817 to 7966 widen to 104 to 106;
+        // the centre moves up to 16.5 pixels over 20 rows.
+        {
+            const int tramos[][2] = {{4651, 4716}, {4716, 5017}, {5026, 5548}, {5564, 5847}, {5854, 6123}, {6126, 6387},
+                                     {6393, 6659}, {6672, 7062}, {7186, 7728}, {7742, 8041}, {8050, 8558}, {8563, 8854},
+                                     {8854, 9114}, {9123, 9259}, {9261, U}};
+            for (const auto &x : tramos) {
+                const double d = Comprobar::centro(G::CAMINODER1[x[1]]) - Comprobar::centro(G::CAMINODER1[x[0]]);
+                for (int r = x[0] + 1; r <= x[1]; ++r)
+                    if ((Comprobar::centro(G::CAMINODER1[r]) - Comprobar::centro(G::CAMINODER1[r - 1])) * d < 0)
+                        k.falla(QStringLiteral("fila %1: el centro vuelve atrás entre las filas %2 y %3").arg(r).arg(x[0]).arg(x[1]));
+            }
+            if (Comprobar::centro(G::CAMINODER1[4716]) != 272 || Comprobar::centro(G::CAMINODER1[9260]) != Comprobar::centro(G::CAMINODER1[9259]) + 0.5 ||
+                Comprobar::centro(G::CAMINODER1[9261]) != Comprobar::centro(G::CAMINODER1[9260]))
+                k.falla(QStringLiteral("el centro en las filas 4716, 9259 a 9261"));
+            for (const auto &x : {std::pair<int, int>{6462, 6588}, {7817, 7966}}) {
+                int mayor = 0;
+                for (int r = x.first; r <= x.second; ++r)
+                    mayor = std::max(mayor, Comprobar::ancho(G::CAMINODER1[r]));
+                if (mayor < 104 || mayor > 106)
+                    k.falla(QStringLiteral("el barrido de las filas %1 a %2 se ensancha a %3").arg(x.first).arg(x.second).arg(mayor));
+            }
+            double mayor = 0;
+            for (int r = 4651; r + 20 <= U; ++r)
+                mayor = std::max(mayor, std::fabs(Comprobar::centro(G::CAMINODER1[r + 20]) - Comprobar::centro(G::CAMINODER1[r])));
+            if (mayor != 16.5)
+                k.falla(QStringLiteral("el centro se mueve hasta %1 px en 20 filas, no 16.5").arg(mayor));
+        }
         const int p[][4] = {{5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253}, {6123, 6126, 219, 315},
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
                             {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};

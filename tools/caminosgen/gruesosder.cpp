@@ -122,7 +122,9 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
             if (o.anchoMin != kLibre || o.anchoMax != kLibre || o.margen != kLibre) {
                 const int a = reglaIzquierda(t, o.fila, g), b = reglaDerecha(t, o.fila, g);
                 if (o.anchoMin != kLibre && b - a < o.anchoMin) {
-                    // Too narrow: the left edge comes in less on this row's window.
+                    // Too narrow: the left edge comes in less on this row's window, or else the
+                    // right edge.
+                    bool hecho = false;
                     for (int j = 0; j < static_cast<int>(g.izq.size()); ++j) {
                         const int q = o.fila - g.arriba + j;
                         if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
@@ -130,9 +132,20 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                         const int v = b - o.anchoMin + g.izq[j];
                         if (t[q].c[0] > v && v >= minimo[q].c[0]) {
                             maximo[q].c[0] = std::min(maximo[q].c[0], v);
+                            hecho = true;
+                        }
+                    }
+                    for (int j = 0; !hecho && j < static_cast<int>(g.der.size()); ++j) {
+                        const int q = o.fila - g.arriba + j;
+                        if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
+                            continue;
+                        const int v = a + o.anchoMin - g.der[j];
+                        if (t[q].c[1] < v && v <= maximo[q].c[1]) {
+                            minimo[q].c[1] = std::max(minimo[q].c[1], v);
                             cambio = true;
                         }
                     }
+                    cambio = cambio || hecho;
                 }
                 // Too wide a border: the outer edge of the row itself comes in, or else the rows
                 // that push its limit in.
@@ -423,6 +436,16 @@ Tabla gruesoDer1()
     exteriores.push_back({7833, 275, kLibre, 0, 0});
     for (const auto &[r, c1] : std::vector<std::pair<int, int>>{{7863, 371}, {7864, 370}, {7865, 370}, {7866, 369}, {7867, 368}, {7868, 367}, {7869, 366}})
         exteriores.push_back({r, kLibre, c1, 0, 0});
+    // The last rows: the right edge steps in every four or five rows, so that without the end
+    // rule of rows 9260 to 9290 column 3 would come out one pixel too small in 26 of them.
+    {
+        const int pasos[] = {9262, 9266, 9271, 9275, 9280, 9285, 9290};
+        int c1 = 280;
+        for (int r = 9261; r <= kUltima; ++r) {
+            c1 -= std::count(std::begin(pasos), std::end(pasos), r) > 0 ? 1 : 0;
+            exteriores.push_back({r, kLibre, c1, 0, 0});
+        }
+    }
     // What the evaluation road says of its rows 3 to 4938 binds these rows 4352 further on.
     for (const FilaFija &f : dichasDer2()) {
         if (f.fila < 3 || f.fila > 4938)
