@@ -18,7 +18,7 @@ struct Objetivo {
     int fila;
     int c2lo = kLibre, c2hi = kLibre, c3lo = kLibre, c3hi = kLibre;
     int anchoMin = kLibre, anchoMax = kLibre; // of c3 - c2
-    int margen = kLibre;                      // largest c2 - c0 and c1 - c3
+    int margenIzq = kLibre, margenDer = kLibre; // largest c2 - c0 and c1 - c3
 };
 
 Objetivo exacto(int fila, int c2, int c3)
@@ -46,22 +46,40 @@ int reglaDerecha(const Tabla &t, int r, const Regla &g)
 
 // One edge over a run of rows: the wished values kept within [lo, hi] row by row, moving by at
 // most one per row, or by two into the rows where paso allows it.
-std::vector<int> seguirBorde(const std::vector<int> &deseo, std::vector<int> lo, std::vector<int> hi, const std::vector<int> &paso)
+// With sentido, the step into row i is never against sentido[i] (+1: never down, -1: never up).
+// The bounds narrowed to the values that a sequence within them can take on each row.
+void envolvente(std::vector<int> &lo, std::vector<int> &hi, const std::vector<int> &paso, const std::vector<int> *sentido,
+                std::vector<int> &bajo, std::vector<int> &alto)
 {
-    const int n = static_cast<int>(deseo.size());
+    const int n = static_cast<int>(lo.size());
+    bajo.assign(n, 0);
+    alto.assign(n, 0); // least and largest step into row i
+    for (int i = 0; i < n; ++i) {
+        const int s = sentido ? (*sentido)[i] : 0;
+        bajo[i] = s > 0 ? 0 : -paso[i];
+        alto[i] = s < 0 ? 0 : paso[i];
+    }
     for (int i = 1; i < n; ++i) {
-        lo[i] = std::max(lo[i], lo[i - 1] - paso[i]);
-        hi[i] = std::min(hi[i], hi[i - 1] + paso[i]);
+        lo[i] = std::max(lo[i], lo[i - 1] + bajo[i]);
+        hi[i] = std::min(hi[i], hi[i - 1] + alto[i]);
     }
     for (int i = n - 2; i >= 0; --i) {
-        lo[i] = std::max(lo[i], lo[i + 1] - paso[i + 1]);
-        hi[i] = std::min(hi[i], hi[i + 1] + paso[i + 1]);
+        lo[i] = std::max(lo[i], lo[i + 1] - alto[i + 1]);
+        hi[i] = std::min(hi[i], hi[i + 1] - bajo[i + 1]);
     }
+}
+
+std::vector<int> seguirBorde(const std::vector<int> &deseo, std::vector<int> lo, std::vector<int> hi, const std::vector<int> &paso,
+                             const std::vector<int> *sentido = nullptr)
+{
+    const int n = static_cast<int>(deseo.size());
+    std::vector<int> bajo, alto;
+    envolvente(lo, hi, paso, sentido, bajo, alto);
     std::vector<int> v(n);
     for (int i = 0; i < n; ++i) {
         int x = deseo[i];
         if (i > 0)
-            x = std::clamp(x, v[i - 1] - 1, v[i - 1] + 1);
+            x = std::clamp(x, v[i - 1] + std::max(bajo[i], -1), v[i - 1] + std::min(alto[i], 1));
         v[i] = std::clamp(x, lo[i], std::max(lo[i], hi[i]));
     }
     return v;
@@ -74,7 +92,8 @@ std::vector<int> seguirBorde(const std::vector<int> &deseo, std::vector<int> lo,
 // the window row that needs the least change. Inner values that cannot be met are reported.
 void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<FilaFija> &fijas, Tabla minimo, Tabla maximo,
                           const std::vector<Objetivo> &objetivos, const std::function<const Regla &(int)> &regla,
-                          const char *nombre, const std::vector<int> &saltos0 = {}, const std::vector<int> &saltos1 = {})
+                          const char *nombre, const std::vector<int> &saltos0 = {}, const std::vector<int> &saltos1 = {},
+                          const std::vector<int> *sentido = nullptr)
 {
     for (const Objetivo &o : objetivos) {
         const Regla &g = regla(o.fila);
@@ -103,6 +122,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
             if (r > desde && r <= hasta)
                 paso[c][r - desde] = 2;
     const Tabla deseo = t;
+    Tabla envLo = minimo, envHi = maximo; // what each row can still take
     for (int vuelta = 0; vuelta < 60; ++vuelta) {
         for (int c = 0; c < 2; ++c) {
             std::vector<int> d(n), lo(n), hi(n);
@@ -111,15 +131,25 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                 lo[i] = minimo[desde + i].c[c];
                 hi[i] = maximo[desde + i].c[c];
             }
-            const std::vector<int> v = seguirBorde(d, lo, hi, paso[c]);
+            std::vector<int> s;
+            if (sentido)
+                s.assign(sentido->begin() + desde, sentido->begin() + hasta + 1);
+            const std::vector<int> v = seguirBorde(d, lo, hi, paso[c], sentido ? &s : nullptr);
             for (int i = 0; i < n; ++i)
                 t[desde + i].c[c] = v[i];
+            std::vector<int> bajo, alto;
+            envolvente(lo, hi, paso[c], sentido ? &s : nullptr, bajo, alto);
+            for (int i = 0; i < n; ++i) {
+                envLo[desde + i].c[c] = lo[i];
+                envHi[desde + i].c[c] = hi[i];
+            }
         }
         bool cambio = false;
         for (const Objetivo &o0 : objetivos) {
             const Regla &g = regla(o0.fila);
             Objetivo o = o0;
-            if (o.anchoMin != kLibre || o.anchoMax != kLibre || o.margen != kLibre) {
+            int anchoDer = kLibre;
+            if (o.anchoMin != kLibre || o.anchoMax != kLibre || o.margenIzq != kLibre || o.margenDer != kLibre) {
                 const int a = reglaIzquierda(t, o.fila, g), b = reglaDerecha(t, o.fila, g);
                 if (o.anchoMin != kLibre && b - a < o.anchoMin) {
                     // Too narrow: the left edge comes in less on this row's window, or else the
@@ -130,7 +160,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                         if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
                             continue;
                         const int v = b - o.anchoMin + g.izq[j];
-                        if (t[q].c[0] > v && v >= minimo[q].c[0]) {
+                        if (t[q].c[0] > v && v >= envLo[q].c[0]) {
                             maximo[q].c[0] = std::min(maximo[q].c[0], v);
                             hecho = true;
                         }
@@ -140,7 +170,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                         if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
                             continue;
                         const int v = a + o.anchoMin - g.der[j];
-                        if (t[q].c[1] < v && v <= maximo[q].c[1]) {
+                        if (t[q].c[1] < v && v <= envHi[q].c[1]) {
                             minimo[q].c[1] = std::max(minimo[q].c[1], v);
                             cambio = true;
                         }
@@ -149,36 +179,39 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                 }
                 // Too wide a border: the outer edge of the row itself comes in, or else the rows
                 // that push its limit in.
-                if (o.margen != kLibre && a - t[o.fila].c[0] > o.margen && a - o.margen <= maximo[o.fila].c[0]) {
-                    minimo[o.fila].c[0] = std::max(minimo[o.fila].c[0], a - o.margen);
+                if (o.margenIzq != kLibre && a - t[o.fila].c[0] > o.margenIzq && a - o.margenIzq <= envHi[o.fila].c[0]) {
+                    minimo[o.fila].c[0] = std::max(minimo[o.fila].c[0], a - o.margenIzq);
                     cambio = true;
-                } else if (o.margen != kLibre && a - t[o.fila].c[0] > o.margen)
+                } else if (o.margenIzq != kLibre && a - t[o.fila].c[0] > o.margenIzq)
                     for (int j = 0; j < static_cast<int>(g.izq.size()); ++j) {
                         const int q = o.fila - g.arriba + j;
                         if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima) || q == o.fila)
                             continue;
-                        const int v = t[o.fila].c[0] + o.margen + g.izq[j];
-                        if (t[q].c[0] > v && v >= minimo[q].c[0]) {
+                        const int v = t[o.fila].c[0] + o.margenIzq + g.izq[j];
+                        if (t[q].c[0] > v && v >= envLo[q].c[0]) {
                             maximo[q].c[0] = std::min(maximo[q].c[0], v);
                             cambio = true;
                         }
                     }
-                if (o.margen != kLibre && t[o.fila].c[1] - b > o.margen && b + o.margen >= minimo[o.fila].c[1]) {
-                    maximo[o.fila].c[1] = std::min(maximo[o.fila].c[1], b + o.margen);
+                if (o.margenDer != kLibre && t[o.fila].c[1] - b > o.margenDer && b + o.margenDer >= envLo[o.fila].c[1]) {
+                    maximo[o.fila].c[1] = std::min(maximo[o.fila].c[1], b + o.margenDer);
                     cambio = true;
-                } else if (o.margen != kLibre && t[o.fila].c[1] - b > o.margen)
+                } else if (o.margenDer != kLibre && t[o.fila].c[1] - b > o.margenDer)
                     for (int j = 0; j < static_cast<int>(g.der.size()); ++j) {
                         const int q = o.fila - g.arriba + j;
                         if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima) || q == o.fila)
                             continue;
-                        const int v = t[o.fila].c[1] - o.margen - g.der[j];
-                        if (t[q].c[1] < v && v <= maximo[q].c[1]) {
+                        const int v = t[o.fila].c[1] - o.margenDer - g.der[j];
+                        if (t[q].c[1] < v && v <= envHi[q].c[1]) {
                             minimo[q].c[1] = std::max(minimo[q].c[1], v);
                             cambio = true;
                         }
                     }
-                if (o.anchoMax != kLibre && b - a > o.anchoMax)
+                if (o.anchoMax != kLibre && b - a > o.anchoMax) {
+                    // Too wide: the left limit comes in, or else the right one.
                     o.c2lo = o.c2lo == kLibre ? b - o.anchoMax : std::max(o.c2lo, b - o.anchoMax);
+                    anchoDer = a + o.anchoMax;
+                }
             }
             if (o.c2lo != kLibre && reglaIzquierda(t, o.fila, g) < o.c2lo) {
                 int mejor = -1, falta = kMucho;
@@ -187,7 +220,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                     if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
                         continue;
                     const int v = o.c2lo + g.izq[j];
-                    if (v > maximo[q].c[0])
+                    if (v > envHi[q].c[0])
                         continue;
                     const int f = v - t[q].c[0];
                     if (f < falta || (f == falta && std::abs(q - o.fila) < std::abs(mejor - o.fila))) {
@@ -198,7 +231,8 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                 if (mejor >= 0) {
                     minimo[mejor].c[0] = std::max(minimo[mejor].c[0], t[mejor].c[0] + falta);
                     cambio = true;
-                }
+                } else if (anchoDer != kLibre)
+                    o.c3hi = o.c3hi == kLibre ? anchoDer : std::min(o.c3hi, anchoDer);
             }
             if (o.c3hi != kLibre && reglaDerecha(t, o.fila, g) > o.c3hi) {
                 int mejor = -1, falta = kMucho;
@@ -207,7 +241,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
                     if (q < std::max(desde, g.primera) || q > std::min(hasta, g.ultima))
                         continue;
                     const int v = o.c3hi - g.der[j];
-                    if (v < minimo[q].c[1])
+                    if (v < envLo[q].c[1])
                         continue;
                     const int f = t[q].c[1] - v;
                     if (f < falta || (f == falta && std::abs(q - o.fila) < std::abs(mejor - o.fila))) {
@@ -230,7 +264,7 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
         if ((o.c2lo != kLibre && a < o.c2lo) || (o.c2hi != kLibre && a > o.c2hi) || (o.c3lo != kLibre && b < o.c3lo) ||
             (o.c3hi != kLibre && b > o.c3hi) || (o.anchoMin != kLibre && b - a < o.anchoMin) ||
             (o.anchoMax != kLibre && b - a > o.anchoMax) ||
-            (o.margen != kLibre && (a - t[o.fila].c[0] > o.margen || t[o.fila].c[1] - b > o.margen)))
+            (o.margenIzq != kLibre && a - t[o.fila].c[0] > o.margenIzq) || (o.margenDer != kLibre && t[o.fila].c[1] - b > o.margenDer))
             std::fprintf(stderr, "caminosgen: %s, fila %d: la regla da %d, %d\n", nombre, o.fila, a, b);
     }
 }
@@ -261,6 +295,40 @@ std::vector<FilaFija> dichasDer2()
                         {8774, 8875, 144, 241, 144, 241}, {8896, 9008, 146, 242, 146, 242}};
     for (const auto &m : p)
         agregar(v, meseta(m[0], m[1], m[2], m[3], m[4], m[5]));
+    // Row 137's column 3 (315) is the narrowing of column 1 of the rows just after the turn,
+    // where the right edge reaches its least value a row later than the centre.
+    v.push_back({139, kLibre, 315, kLibre, kLibre});
+    // Left borders of 13 in rows 7781, 7782 and 7787.
+    agregar(v, {{7782, 265, kLibre, 278, kLibre}, {7787, 260, kLibre, 273, kLibre}});
+    // Before row 2205 the right border stays within 9 pixels.
+    agregar(v, {{2202, kLibre, 346, kLibre, 337}, {2203, kLibre, 347, kLibre, 338}, {2204, kLibre, 348, kLibre, 339}});
+    // The steepest stretch, rows 7815 to 7865: both limits one pixel left on each row, but
+    // column 3 into row 7843 and column 2 into row 7847, which hold.
+    for (int r = 7816; r <= 7864; ++r)
+        if (r != 7831 && r != 7843)
+            v.push_back({r, kLibre, kLibre, 246 - (r - 7815) + (r >= 7847 ? 1 : 0), 357 - (r - 7815) + (r >= 7843 ? 1 : 0)});
+    return v;
+}
+
+// Largest borders of the right evaluation road's second half.
+int margenIzqDer2(int r)
+{
+    return r == 7781 || r == 7782 || r == 7787 ? 13 : 12;
+}
+
+int margenDerDer2(int r)
+{
+    return r >= 7831 && r <= 7900 ? 11 : 10;
+}
+
+// Turning runs of the right evaluation road (first and last row), in order.
+const std::vector<std::pair<int, int>> &vueltasDer2()
+{
+    static const std::vector<std::pair<int, int>> v = {
+        {3, 3},       {137, 138},   {363, 383},   {664, 675},   {1195, 1211}, {1493, 1504}, {1770, 1775}, {2034, 2042},
+        {2306, 2321}, {2575, 2696}, {2709, 2835}, {3374, 3392}, {3688, 3699}, {4205, 4212}, {4501, 4503}, {4761, 4772},
+        {5025, 5037}, {5308, 5319}, {5583, 5585}, {5846, 5852}, {6116, 6123}, {6385, 6397}, {6647, 6655}, {6937, 6950},
+        {7477, 7482}, {7716, 7720}, {7726, 7732}, {7962, 7965}, {8442, 8457}, {8774, 8875}, {8896, 9008}, {9290, 9290}};
     return v;
 }
 
@@ -471,18 +539,31 @@ Tabla gruesoDer1()
         }
         objetivos.push_back(o);
     }
-    // Inner widths: 95 to 98 in piece C, 94 to 106 in the second half.
+    // Inner widths: 95 to 98 in piece C, 94 to 106 in the second half (94 in rows 5333 to 5337,
+    // whose 94 the evaluation road repeats in its rows 981 to 985).
     for (int r = 4184; r <= kUltima; ++r) {
         Objetivo o{r};
         o.anchoMin = r < kMitadGruesa ? 95 : 94;
-        o.anchoMax = r < kMitadGruesa ? 98 : 106;
-        o.margen = r < kMitadGruesa ? 4 : 9;
+        o.anchoMax = r < kMitadGruesa ? 98 : r >= 5333 && r <= 5337 ? 94 : 106;
+        o.margenIzq = o.margenDer = r < kMitadGruesa ? 4 : 9;
         objetivos.push_back(o);
     }
     // Leaving the turn the limits move on from the plateau's values without a step.
     exteriores.push_back({4183, 323, 420, 0, 0});
     objetivos.push_back({4184, 322, 323, 419, 420});
-    exteriorPorObjetivos(t, 4183, kUltima, exteriores, minimo, maximo, objetivos, regla, "CAMINODER1");
+    // Between two turns every outer edge moves only the way the road goes.
+    std::vector<int> sentido(kFilasGruesas, 0);
+    {
+        const int vueltas[][3] = {{4172, 4183, 3715}, {4490, 4511, 2660}, {4621, 4658, 2700}, {4715, 4735, 2720},
+                                  {5017, 5026, 2000}, {5548, 5564, 3170}, {5847, 5854, 2045}, {6123, 6126, 2670},
+                                  {6387, 6393, 1840}, {6659, 6672, 3380}, {6927, 7048, 2650}, {7062, 7186, 2640},
+                                  {7728, 7742, 3765}, {8041, 8050, 2000}, {8558, 8563, 3420}, {8854, 8854, 2220},
+                                  {9114, 9123, 2600}, {9290, 9290, 2245}}; // first row, last row, centre x 10
+        for (size_t i = 0; i + 1 < std::size(vueltas); ++i)
+            for (int r = vueltas[i][1] + 1; r <= vueltas[i + 1][0]; ++r)
+                sentido[r] = vueltas[i + 1][2] > vueltas[i][2] ? 1 : -1;
+    }
+    exteriorPorObjetivos(t, 4183, kUltima, exteriores, minimo, maximo, objetivos, regla, "CAMINODER1", {}, {}, &sentido);
     reglaDisco(t, 4184, 9259, s58, 29, 0, kUltima);
     reglaDisco(t, 9260, kUltima, final.izq, 29, 0, kUltima);
     // The end of piece A: on its steep last leg the left outer edge falls back to 10 pixels out.
@@ -554,13 +635,16 @@ Tabla gruesoDer2()
             objetivos.push_back(o);
         }
     }
-    // Inner widths: 94 to 107 in the first half, 94 to 112 in the second.
+    // Inner widths: 94 to 107 in the first half, 94 only in rows 981 to 985; 94 to 112 in the
+    // second, 94 only between rows 5772 and 5823. Borders: 0 to 9 and 0 to 10 (10 only in rows
+    // 2189 and 2205) in the first half; in the second up to 13 on the left (rows 7781, 7782 and
+    // 7787) and 11 on the right (between rows 7831 and 7900).
     for (int r = 3; r <= kUltima; ++r) {
         Objetivo o{r};
-        o.anchoMin = 94;
-        o.anchoMax = r < kMitadGruesa ? 107 : 112;
-        if (r < kMitadGruesa)
-            o.margen = r == 2189 || r == 2205 ? 10 : 9;
+        o.anchoMin = (r >= 981 && r <= 985) || (r >= 5772 && r <= 5823) ? 94 : 95;
+        o.anchoMax = r >= 981 && r <= 985 ? 94 : r < kMitadGruesa ? 107 : 112;
+        o.margenIzq = r < kMitadGruesa ? 9 : margenIzqDer2(r);
+        o.margenDer = r < kMitadGruesa ? (r == 2189 || r == 2205 ? 10 : 9) : margenDerDer2(r);
         objetivos.push_back(o);
     }
     std::vector<FilaFija> exteriores;
@@ -590,8 +674,23 @@ Tabla gruesoDer2()
     const Regla reglaMascara{mascara, mascara, 29, 3, kUltima};
     const Regla reglaCirculo{circuloIzq, circuloDer, 29, 3, kUltima};
     const auto regla = [&](int r) -> const Regla & { return r < kMitadGruesa ? reglaMascara : reglaCirculo; };
+    // Between two turns every edge moves only the way the road goes.
+    std::vector<int> sentido(kFilasGruesas, 0);
+    {
+        std::map<int, std::pair<int, int>> dichas;
+        for (const FilaFija &f : dichasDer2())
+            dichas[f.fila] = {f.c2, f.c3};
+        const auto &v = vueltasDer2();
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            const double a = (dichas[v[i].second].first + dichas[v[i].second].second) / 2.0;
+            const double b = (dichas[v[i + 1].first].first + dichas[v[i + 1].first].second) / 2.0;
+            for (int r = v[i].second + 1; r <= v[i + 1].first; ++r)
+                sentido[r] = b > a ? 1 : -1;
+        }
+        sentido[139] = 0;
+    }
     exteriorPorObjetivos(t, 3, kUltima, exteriores, minimo, maximo, objetivos, regla, "CAMINODER2", {4, 7768, 7781, 7787},
-                         {2189, 3501, 7812, 7908});
+                         {2189, 3501, 7812, 7908}, &sentido);
     reglaDisco(t, 3, kMitadGruesa - 1, mascara, 29, 3, kUltima);
     for (int r = 4; r <= 31; ++r)
         t[r].c[2] = t[r].c[0];
@@ -616,11 +715,13 @@ Tabla gruesoDer2()
                 lo[i] = v - 1;
                 hi[i] = v + 1;
                 if (c == 2) {
-                    // Column 3 is chosen first: column 2 keeps the inner width within 94 to 112.
-                    lo[i] = std::max({lo[i], t[r].c[0], t[r].c[3] - 112});
-                    hi[i] = std::min(hi[i], t[r].c[3] - 94);
+                    // Column 3 is chosen first: column 2 keeps the inner width within 95 to 111
+                    // (94 between rows 5772 and 5823, 112 in rows 7843 to 7846) and the borders.
+                    lo[i] = std::max({lo[i], t[r].c[0], t[r].c[3] - 111});
+                    hi[i] = std::min({hi[i], t[r].c[3] - (r >= 5772 && r <= 5823 ? 94 : 95), t[r].c[0] + margenIzqDer2(r)});
+
                 } else
-                    hi[i] = std::min(hi[i], t[r].c[1]);
+                    lo[i] = std::max(lo[i], t[r].c[1] - margenDerDer2(r)), hi[i] = std::min(hi[i], t[r].c[1]);
                 if (r <= 4938) {
                     const int e = ensayo[r + kDesfaseDer].c[c];
                     const bool cerca = r <= 4907;
@@ -634,7 +735,10 @@ Tabla gruesoDer2()
                         lo[i] = hi[i] = v2;
                 }
             }
-            const std::vector<int> v = seguirBorde(d, lo, hi, std::vector<int>(n, 1));
+            std::vector<int> s(sentido.begin() + kMitadGruesa - 1, sentido.begin() + hasta + 1);
+            if (c == 2)
+                s[9260 - (kMitadGruesa - 1) < n ? 9260 - (kMitadGruesa - 1) : 0] = 0;
+            const std::vector<int> v = seguirBorde(d, lo, hi, std::vector<int>(n, 1), &s);
             for (int i = 1; i < n; ++i)
                 t[kMitadGruesa - 1 + i].c[c] = v[i];
         }
