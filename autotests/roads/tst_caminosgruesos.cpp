@@ -596,6 +596,94 @@ private slots:
                 (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
                 k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
         }
+        // First half: row 4 steps 2 left in columns 0 and 2, row 32 2 right in column 2, rows 2189
+        // and 3501 2 in column 1; widths of 104 or more only where the road slants most, 94 only in
+        // rows 981 to 985; outer widths 95 to 124 (124 only in row 2205); right border 10 only in
+        // rows 2189 and 2205; the centre between 185 and 377.5.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            if (t[4].c[0] != t[3].c[0] - 2 || t[4].c[2] != t[3].c[2] - 2 || t[32].c[2] != t[31].c[2] + 2 ||
+                t[2189].c[1] != t[2188].c[1] + 2 || t[3501].c[1] != t[3500].c[1] - 2)
+                k.falla(QStringLiteral("sin los pasos de 2 píxeles de las filas 4, 32, 2189 y 3501"));
+            k.cada(3, 4650, QStringLiteral("ancho 104 o más fuera de las filas 2107 a 2241 y 3458 a 3621"), [](const FILACAMINO &f, int r) {
+                return Comprobar::ancho(f) < 104 || (r >= 2107 && r <= 2241) || (r >= 3458 && r <= 3621);
+            });
+            k.soloEn(3, 4650, {981, 982, 983, 984, 985}, QStringLiteral("de ancho 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 94; });
+            k.cada(3, 4650, QStringLiteral("ancho exterior fuera de 95..124"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 124; });
+            k.soloEn(3, 4650, {2205}, QStringLiteral("de ancho exterior 124"), [](const FILACAMINO &f) { return f.c[1] - f.c[0] == 124; });
+            k.soloEn(3, 4650, {2189, 2205}, QStringLiteral("de borde derecho 10"), [](const FILACAMINO &f) { return f.c[1] - f.c[3] == 10; });
+            k.cada(3, 4650, QStringLiteral("centro fuera de 185..377.5"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 185 && Comprobar::centro(f) <= 377.5; });
+        }
+        // Within a leg every column moves only the leg's way, but for the steps listed above and
+        // column 1 right after row 138, where the right edge reaches its least value (315, which
+        // gives row 137 its column 3) one row after the centre turns. In the second half the only
+        // inner edge moving against the course is column 2 from row 9259 to row 9260.
+        {
+            const int vueltas[][2] = {{3, 3},       {137, 138},   {363, 383},   {664, 675},   {1195, 1211}, {1493, 1504},
+                                      {1770, 1775}, {2034, 2042}, {2306, 2321}, {2575, 2696}, {2709, 2835}, {3374, 3392},
+                                      {3688, 3699}, {4205, 4212}, {4501, 4503}, {4761, 4772}, {5025, 5037}, {5308, 5319},
+                                      {5583, 5585}, {5846, 5852}, {6116, 6123}, {6385, 6397}, {6647, 6655}, {6937, 6950},
+                                      {7477, 7482}, {7726, 7732}, {7962, 7965}, {8442, 8457}, {8774, 8875}, {8896, 9008},
+                                      {9290, 9290}};
+            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
+                const int a = vueltas[i][1], b = vueltas[i + 1][0];
+                const double sentido = Comprobar::centro(G::CAMINODER2[b]) - Comprobar::centro(G::CAMINODER2[a]);
+                for (int r = a + 1; r <= b; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        if ((c == 2 && (r == 32 || r == 9260)) || (c == 1 && r == 139) || (r > 4650 && c < 2))
+                            continue;
+                        if ((G::CAMINODER2[r].c[c] - G::CAMINODER2[r - 1].c[c]) * sentido < 0)
+                            k.falla(QStringLiteral("fila %1: la columna %2 va contra el tramo de las filas %3 a %4").arg(r).arg(c).arg(a).arg(b));
+                    }
+            }
+        }
+        // Second half: outer widths 95 to 133; at each turning point the inner edges hold, 96
+        // apart (97 in rows 8774 to 8875), the outer ones at most 2 outside; inner width 94 in 11
+        // rows between 5772 and 5823 and nowhere else, 112 in rows 7843 to 7846 only; from row
+        // 7815 to row 7865 both inner edges one pixel left per row, but column 3 into row 7843
+        // and column 2 into row 7847; borders up to 13 on the left (rows 7781, 7782 and 7787) and
+        // 11 on the right (between rows 7831 and 7900); the outer edges' two-pixel steps.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..133"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 133; });
+            const int vueltas[][6] = {{4761, 4772, 213, 309, 213, 309}, {5025, 5037, 160, 256, 160, 256}, {5308, 5319, 280, 377, 281, 377},
+                                      {5583, 5585, 182, 278, 182, 278}, {5846, 5852, 223, 319, 223, 319}, {6385, 6397, 286, 383, 287, 383},
+                                      {6647, 6655, 182, 278, 182, 278}, {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265},
+                                      {7962, 7965, 156, 252, 156, 252}, {8442, 8457, 297, 393, 297, 393}};
+            for (const auto &v : vueltas)
+                k.es(v[0], v[2], v[3], v[4], v[5]);
+            const int todas[][2] = {{4761, 4772}, {5025, 5037}, {5308, 5319}, {5583, 5585}, {5846, 5852}, {6116, 6123},
+                                    {6385, 6397}, {6647, 6655}, {6937, 6950}, {7477, 7482}, {7726, 7732}, {7962, 7965},
+                                    {8442, 8457}, {8774, 8875}, {8896, 9008}};
+            for (const auto &v : todas)
+                k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
+                           f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
+                });
+            int n94 = 0;
+            for (int r = 4651; r <= U; ++r)
+                if (Comprobar::ancho(t[r]) == 94) {
+                    ++n94;
+                    if (r < 5772 || r > 5823)
+                        k.falla(QStringLiteral("fila %1: ancho 94 fuera de las filas 5772 a 5823").arg(r));
+                }
+            if (n94 != 11)
+                k.falla(QStringLiteral("%1 filas de ancho 94, no 11").arg(n94));
+            k.soloEn(4651, U, {7843, 7844, 7845, 7846}, QStringLiteral("de ancho 112"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 112; });
+            for (int r = 7816; r <= 7865; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
+                        k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
+            k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
+            k.margenes(4651, U, 0, 13, 0, 11);
+            k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
+                return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
+            });
+            const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
+            for (const auto &p : pasos)
+                if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
+                    k.falla(QStringLiteral("fila %1: la columna %2 no pasa de %3 a %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[2] - 2));
+        }
         // The course of the trial road 4352 rows further on, one pixel to the right: from row 32
         // through row 4907 by the rule of the first half (column 0 plus 0 or 1, column 1 plus 1 or
         // 2, column 2 plus 0 or 1, column 3 plus 1 or 2); in rows 3 to 31 the same for columns 0,

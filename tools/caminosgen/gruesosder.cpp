@@ -1,6 +1,7 @@
 // Right road of the coarse (lever) test, trial and evaluation phases.
 #include "gruesoscomun.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -300,6 +301,14 @@ std::vector<FilaFija> dichasDer2()
     v.push_back({139, kLibre, 315, kLibre, kLibre});
     // Left borders of 13 in rows 7781, 7782 and 7787.
     agregar(v, {{7782, 265, kLibre, 278, kLibre}, {7787, 260, kLibre, 273, kLibre}});
+    // Inner width 94 only in rows 981 to 985 of the first half, and in 11 rows between 5772 and
+    // 5823 of the second.
+    agregar(v, {{980, kLibre, kLibre, 227, 322}, {981, 226, kLibre, 228, 322}, {982, 227, kLibre, 228, 322},
+                {983, 227, kLibre, 228, 322}, {984, 227, kLibre, 228, 322}, {985, 228, kLibre, 228, 322}});
+    for (const auto &[a, b, c2, c3] : std::vector<std::array<int, 4>>{{5773, 5774, 213, 307}, {5775, 5776, 213, 308}, {5777, 5780, 214, 308},
+                                                                     {5810, 5812, 219, 313}, {5813, 5817, 219, 314}, {5818, 5818, 220, 314}})
+        for (int r = a; r <= b; ++r)
+            v.push_back({r, kLibre, kLibre, c2, c3});
     // Before row 2205 the right border stays within 9 pixels.
     agregar(v, {{2202, kLibre, 346, kLibre, 337}, {2203, kLibre, 347, kLibre, 338}, {2204, kLibre, 348, kLibre, 339}});
     // The steepest stretch, rows 7815 to 7865: both limits one pixel left on each row, but
@@ -718,7 +727,7 @@ Tabla gruesoDer2()
                     // Column 3 is chosen first: column 2 keeps the inner width within 95 to 111
                     // (94 between rows 5772 and 5823, 112 in rows 7843 to 7846) and the borders.
                     lo[i] = std::max({lo[i], t[r].c[0], t[r].c[3] - 111});
-                    hi[i] = std::min({hi[i], t[r].c[3] - (r >= 5772 && r <= 5823 ? 94 : 95), t[r].c[0] + margenIzqDer2(r)});
+                    hi[i] = std::min({hi[i], t[r].c[3] - 95, t[r].c[0] + margenIzqDer2(r)});
 
                 } else
                     lo[i] = std::max(lo[i], t[r].c[1] - margenDerDer2(r)), hi[i] = std::min(hi[i], t[r].c[1]);
