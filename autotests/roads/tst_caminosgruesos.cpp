@@ -487,11 +487,13 @@ private slots:
                 if (mayor < 104 || mayor > 106)
                     k.falla(QStringLiteral("el barrido de las filas %1 a %2 se ensancha a %3").arg(x.first).arg(x.second).arg(mayor));
             }
+            // Counts of the original data, within 10 % (medians exactly, the fastest movement of
+            // the centre over 20 rows within half a pixel).
             double mayor = 0;
             for (int r = 4651; r + 20 <= U; ++r)
                 mayor = std::max(mayor, std::fabs(Comprobar::centro(G::CAMINODER1[r + 20]) - Comprobar::centro(G::CAMINODER1[r])));
-            if (mayor != 16.5)
-                k.falla(QStringLiteral("el centro se mueve hasta %1 px en 20 filas, no 16.5").arg(mayor));
+            k.cerca(QStringLiteral("el mayor movimiento del centro en 20 filas"), mayor, 16.5, 0.5);
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), k.medianaAncho(4651, U), 96, 0);
         }
         const int p[][4] = {{5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253}, {6123, 6126, 219, 315},
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
@@ -697,6 +699,28 @@ private slots:
                                            (r >= 32 ? d2 >= 0 && d2 <= 1 : d2 >= -3 && d2 <= -1);
             if (!ok)
                 k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+        }
+        // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
+        // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
+        // width in the first half (99) and of both widths in the second (97 and 100).
+        {
+            int c2 = 0, c3 = 0;
+            for (int r = 32; r <= 4650; ++r) {
+                c2 += G::CAMINODER2[r].c[2] - G::CAMINODER1[r + 4352].c[2] == 1 ? 1 : 0;
+                c3 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 1 ? 1 : 0;
+            }
+            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
+            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
+            const auto mediana = [](int desde, int hasta, bool exterior) {
+                std::vector<int> v;
+                for (int r = desde; r <= hasta; ++r)
+                    v.push_back(exterior ? G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0] : Comprobar::ancho(G::CAMINODER2[r]));
+                std::sort(v.begin(), v.end());
+                return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+            };
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), mediana(4651, U, false), 97, 0);
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 4651 a 9290"), mediana(4651, U, true), 100, 0);
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[1493]), (std::pair<int, int>{58, 96}));

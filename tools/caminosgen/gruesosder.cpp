@@ -481,7 +481,7 @@ Tabla gruesoDer1()
     }
     abreB.front() = {2083, 131, 224, 156, 199};
     abreC.front() = {3054, 151, 235, 173, 213};
-    banda(cursoComun, 48, 4184, kUltima, t);
+    banda(cursoComun, 47.75, 4184, kUltima, t);
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
         minimo[r] = Fila{{136, 232, 0, 0}};
