@@ -719,6 +719,32 @@ private slots:
                 return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
             };
             k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            // Rates of the centre, within 25 %: the fastest 100 rows of the first half (80.5 to
+            // the right, 79.5 to the left); in the second half each leg's mean and, where given,
+            // its steepest mean over 20 rows.
+            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
+            double derecha = 0, izquierda = 0;
+            for (int r = 3; r + 100 <= 4650; ++r) {
+                derecha = std::max(derecha, c(r + 100) - c(r));
+                izquierda = std::max(izquierda, c(r) - c(r + 100));
+            }
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la derecha"), derecha, 80.5, 80.5 * 0.25);
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la izquierda"), izquierda, 79.5, 79.5 * 0.25);
+            const double tramos[][4] = {{4651, 4761, 0.15, 0},    {4772, 5025, 0.21, 0},    {5037, 5308, 0.45, 0.60},
+                                        {5319, 5583, 0.38, 0.50}, {5585, 5846, 0.16, 0},    {5852, 6116, 0.31, 0.40},
+                                        {6123, 6385, 0.56, 0.78}, {6397, 6647, 0.42, 0.55}, {6655, 6937, 0.41, 0.55},
+                                        {6950, 7477, 0.24, 0.53}, {7482, 7726, 0.53, 0.80}, {7732, 7962, 0.62, 1.00},
+                                        {7965, 8442, 0.30, 0.65}, {8457, 8774, 0.48, 0.65}, {9009, 9290, 0.28, 0}};
+            for (const auto &x : tramos) {
+                const int a = int(x[0]), b = int(x[1]);
+                k.cerca(QStringLiteral("la velocidad media de las filas %1 a %2").arg(a).arg(b), std::fabs(c(b) - c(a)) / (b - a), x[2], x[2] * 0.25);
+                if (x[3] > 0) {
+                    double mayor = 0;
+                    for (int r = a; r + 20 <= b; ++r)
+                        mayor = std::max(mayor, std::fabs(c(r + 20) - c(r)) / 20);
+                    k.cerca(QStringLiteral("la mayor velocidad en 20 filas de las filas %1 a %2").arg(a).arg(b), mayor, x[3], x[3] * 0.25);
+                }
+            }
             k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), mediana(4651, U, false), 97, 0);
             k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 4651 a 9290"), mediana(4651, U, true), 100, 0);
         }
