@@ -719,10 +719,25 @@ private slots:
                 return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
             };
             k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
+            // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
+            // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)
+            // within 2 pixels in nine rows of ten (s: the centre's movement per row over the 10
+            // rows on either side).
+            {
+                int cuadrado = 0, fila = 0, n = 0;
+                for (int r = 4661; r <= U - 10; ++r, ++n) {
+                    const double sl = (c(r + 10) - c(r - 10)) / 20, w = G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0];
+                    const double f = std::sqrt(1 + sl * sl);
+                    cuadrado += w / f >= 94 && w / f <= 98 ? 1 : 0;
+                    fila += std::fabs(w - 96 * f) <= 2 ? 1 : 0;
+                }
+                if (cuadrado * 10 <= n * 9 || fila * 10 < n * 9)
+                    k.falla(QStringLiteral("banda de 96: %1 y %2 de %3 filas").arg(cuadrado).arg(fila).arg(n));
+            }
             // Rates of the centre, within 25 %: the fastest 100 rows of the first half (80.5 to
             // the right, 79.5 to the left); in the second half each leg's mean and, where given,
             // its steepest mean over 20 rows.
-            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
             double derecha = 0, izquierda = 0;
             for (int r = 3; r + 100 <= 4650; ++r) {
                 derecha = std::max(derecha, c(r + 100) - c(r));
