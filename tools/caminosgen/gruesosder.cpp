@@ -94,7 +94,7 @@ std::vector<int> seguirBorde(const std::vector<int> &deseo, std::vector<int> lo,
 void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<FilaFija> &fijas, Tabla minimo, Tabla maximo,
                           const std::vector<Objetivo> &objetivos, const std::function<const Regla &(int)> &regla,
                           const char *nombre, const std::vector<int> &saltos0 = {}, const std::vector<int> &saltos1 = {},
-                          const std::vector<int> *sentido = nullptr)
+                          const std::vector<int> *sentido = nullptr, int avisarHasta = INT_MAX)
 {
     for (const Objetivo &o : objetivos) {
         const Regla &g = regla(o.fila);
@@ -266,7 +266,8 @@ void exteriorPorObjetivos(Tabla &t, int desde, int hasta, const std::vector<Fila
             (o.c3hi != kLibre && b > o.c3hi) || (o.anchoMin != kLibre && b - a < o.anchoMin) ||
             (o.anchoMax != kLibre && b - a > o.anchoMax) ||
             (o.margenIzq != kLibre && a - t[o.fila].c[0] > o.margenIzq) || (o.margenDer != kLibre && t[o.fila].c[1] - b > o.margenDer))
-            std::fprintf(stderr, "caminosgen: %s, fila %d: la regla da %d, %d\n", nombre, o.fila, a, b);
+            if (o.fila <= avisarHasta)
+                std::fprintf(stderr, "caminosgen: %s, fila %d: la regla da %d, %d\n", nombre, o.fila, a, b);
     }
 }
 
@@ -673,6 +674,8 @@ Tabla gruesoDer2()
         }
         objetivos.push_back(o);
     }
+    // (Unmet limits are reported for the first half only: the second half's are chosen below
+    // within one pixel of the circle, where the rows the exact circle misses are met.)
     // Columns 2 and 3: the 28.9 mask over table rows 3 on for the first half (column 2 on column 0
     // in rows 4 to 31), the radius-29 circle for the second half (column 2 on column 0 from 9260).
     const std::vector<int> mascara = insetMascara289();
@@ -701,7 +704,7 @@ Tabla gruesoDer2()
         sentido[139] = 0;
     }
     exteriorPorObjetivos(t, 3, kUltima, exteriores, minimo, maximo, objetivos, regla, "CAMINODER2", {4, 7768, 7781, 7787},
-                         {2189, 3501, 7812, 7908}, &sentido);
+                         {2189, 3501, 7812, 7908}, &sentido, kMitadGruesa - 1);
     reglaDisco(t, 3, kMitadGruesa - 1, mascara, 29, 3, kUltima);
     for (int r = 4; r <= 31; ++r)
         t[r].c[2] = t[r].c[0];
