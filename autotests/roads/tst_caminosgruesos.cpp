@@ -312,24 +312,23 @@ private slots:
     void derechaEnsayo()
     {
         Comprobar k{G::CAMINODER1, QStringLiteral("CAMINODER1")};
-        Comprobar pend{G::CAMINODER1, QStringLiteral("CAMINODER1, pendiente")};
-        pend.es(0, 268, 332, 268, 329);
-        pend.es(20, 258, 323, 258, 319);
-        pend.es(21, 257, 323, 261, 319);
-        pend.es(106, 214, 279, 218, 275);
+        k.es(0, 268, 332, 268, 329);
+        k.es(20, 258, 323, 258, 319);
+        k.es(21, 257, 323, 261, 319);
+        k.es(106, 214, 279, 218, 275);
         const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
                                   {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
         for (int i = 0; i < 7; ++i)
-            pend.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
-        pend.es(114, 217, 293, 231, 279);
-        pend.son(126, 130, 215, 296, 215, 295);
-        pend.es(131, 214, 296, 215, 296);
-        pend.es(2082, 258, 363, 268, 358);
-        pend.es(2083, 131, 224, 156, 199);
-        pend.es(3053, 300, 415, 301, 414);
-        pend.es(3054, 151, 235, 173, 213);
-        pend.son(4172, 4183, 323, 420, 323, 420);
-        pend.son(4621, 4658, 222, 318, 222, 318);
+            k.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
+        k.es(114, 217, 293, 231, 279);
+        k.son(126, 130, 215, 296, 215, 295);
+        k.es(131, 214, 296, 215, 296);
+        k.es(2082, 258, 363, 268, 358);
+        k.es(2083, 131, 224, 156, 199);
+        k.es(3053, 300, 415, 301, 414);
+        k.es(3054, 151, 235, 173, 213);
+        k.son(4172, 4183, 323, 420, 323, 420);
+        k.son(4621, 4658, 222, 318, 222, 318);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
@@ -341,53 +340,190 @@ private slots:
         for (int r = 3054; r <= 3063; ++r)
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        pend.enRango(0, 4650, 0, 123, 323);
-        pend.enRango(0, 4650, 2, 123, 323);
-        pend.enRango(0, 4650, 1, 224, 420);
-        pend.enRango(0, 4650, 3, 199, 420);
+        k.enRango(0, 4650, 0, 123, 323);
+        k.enRango(0, 4650, 2, 123, 323);
+        k.enRango(0, 4650, 1, 224, 420);
+        k.enRango(0, 4650, 3, 199, 420);
         std::vector<int> sinPosicion;
         for (int r = 21; r <= 115; ++r)
             sinPosicion.push_back(r);
         sinPosicion.insert(sinPosicion.end(), {2083, 2084, 3054, 3055, 3056});
         k.soloEn(0, U, sinPosicion, QStringLiteral("sin posición del disco"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        pend.anchoEn(0, 20, 61, 62);
-        pend.anchoEn(132, 2082, 81, 90);
-        pend.anchoEn(2110, 3053, 110, 115);
-        pend.anchoEn(3075, 4650, 95, 98);
+        // The top end: rows 0 to 20 without a left border, rows 21 to 106 narrowed with borders
+        // of 3 to 6 (column 3 steps 2 pixels into row 88, column 1 into row 96), the opening
+        // about x = 255 in rows 114 to 130.
+        k.cada(0, 20, QStringLiteral("sin la banda de 61 / 62 sin borde izquierdo"), [](const FILACAMINO &f, int r) {
+            return f.c[0] == f.c[2] && Comprobar::ancho(f) == (r % 2 == 0 ? 61 : 62) && f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 4;
+        });
+        k.cada(21, 106, QStringLiteral("ancho 56 a 58 con bordes de 3 a 6"), [](const FILACAMINO &f, int) {
+            return Comprobar::ancho(f) >= 56 && Comprobar::ancho(f) <= 58 && f.c[2] - f.c[0] >= 3 && f.c[2] - f.c[0] <= 6 &&
+                   f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 6;
+        });
+        if (std::abs(G::CAMINODER1[88].c[3] - G::CAMINODER1[87].c[3]) != 2 || std::abs(G::CAMINODER1[96].c[1] - G::CAMINODER1[95].c[1]) != 2)
+            k.falla(QStringLiteral("sin los pasos de 2 píxeles de la columna 3 en la fila 88 y de la columna 1 en la fila 96"));
+        {
+            const int ancho[] = {48, 54, 60, 66, 70, 72, 74, 76, 78, 78, 78, 79, 80, 80, 80, 80, 80};
+            k.cada(114, 130, QStringLiteral("apertura en torno a x = 255"), [&](const FILACAMINO &f, int r) {
+                return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
+            });
+        }
+        // The openings of pieces B and C: inner widths row by row, outer widths at both ends.
+        {
+            const std::vector<int> b = {43, 53, 59, 65, 69, 75, 79, 83, 86, 89, 92, 94, 96}, c = {40, 49, 55, 61, 66, 71, 75, 78, 81, 84};
+            for (size_t i = 0; i < b.size(); ++i)
+                k.cada(2083 + int(i), 2083 + int(i), QStringLiteral("ancho de la apertura %1").arg(b[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == b[i]; });
+            for (size_t i = 0; i < c.size(); ++i)
+                k.cada(3054 + int(i), 3054 + int(i), QStringLiteral("ancho de la apertura %1").arg(c[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == c[i]; });
+            const int w[][3] = {{2110, 112, 114}, {3075, 96, 99}, {2083, 43, 93}, {3054, 40, 84}};
+            for (const auto &x : w)
+                k.cada(x[0], x[0], QStringLiteral("anchos %1 / %2").arg(x[1]).arg(x[2]), [&](const FILACAMINO &f, int) {
+                    return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
+                });
+        }
+        // Outer widths and borders of the four stretches; once a piece is open, borders of 0 to
+        // 4 in pieces B and C, 0 to 6 in piece A but for its last 30 rows, where the left border
+        // grows to 10 or 11.
+        {
+            const int tramos[][6] = {{0, 130, 12, 81, 0, 19}, {131, 2082, 81, 105, 0, 11}, {2083, 3053, 93, 119, 0, 25}, {3054, 4650, 84, 103, 0, 22}};
+            for (const auto &x : tramos)
+                k.cada(x[0], x[1], QStringLiteral("ancho exterior %1..%2 o bordes %3..%4").arg(x[2]).arg(x[3]).arg(x[4]).arg(x[5]),
+                       [&](const FILACAMINO &f, int) {
+                           return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
+                                  f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
+                       });
+            k.margenes(2110, 3053, 0, 4, 0, 4);
+            k.margenes(3075, 4650, 0, 4, 0, 4);
+            k.margenes(131, 2052, 0, 6, 0, 6);
+            k.margenes(2053, 2082, 0, 11, 0, 6);
+            int mayor = 0;
+            for (int r = 2053; r <= 2082; ++r)
+                mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
+            if (mayor != 10 && mayor != 11)
+                k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
+        }
+        k.anchoEn(132, 2082, 81, 90);
+        k.anchoEn(2110, 3053, 110, 115);
+        k.anchoEn(3075, 4650, 95, 98);
         const int giros[][3] = {{368, 229, 311}, {618, 183, 265}, {867, 279, 361}, {1087, 259, 341}, {1355, 303, 385},
                                 {1806, 203, 285}, {2011, 299, 381}, {2110, 123, 235}, {2432, 234, 346}, {2723, 203, 314},
                                 {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
+        // Each turn is a run of equal rows, and between two turns of a piece columns 2 and 3 move
+        // in one direction only.
+        {
+            const int vueltas[][2] = {{131, 138}, {368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370},
+                                      {1806, 1817}, {2011, 2023}, {2110, 2112}, {2432, 2434}, {2723, 2732}, {3351, 3355},
+                                      {3607, 3609}, {4172, 4183}, {4490, 4511}, {4621, 4650}};
+            for (const auto &v : vueltas)
+                k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
+                });
+            const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
+                                                          {2112, 2432, 2434, 2723, 2732, 3053},
+                                                          {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
+            for (const std::vector<int> &p : piezas)
+                for (size_t i = 0; i + 1 < p.size(); ++i)
+                    for (int c = 2; c <= 3; ++c) {
+                        bool sube = false, baja = false;
+                        for (int r = p[i] + 1; r <= p[i + 1]; ++r) {
+                            sube = sube || G::CAMINODER1[r].c[c] > G::CAMINODER1[r - 1].c[c];
+                            baja = baja || G::CAMINODER1[r].c[c] < G::CAMINODER1[r - 1].c[c];
+                        }
+                        if (sube && baja)
+                            k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
+                    }
+        }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
-        pend.anchoEn(4651, U, 94, 106);
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        pend.margenes(4651, U, 0, 9, 0, 9);
-        pend.enRango(4651, U, 0, 136, 328);
-        pend.enRango(4651, U, 2, 136, 328);
-        pend.enRango(4651, U, 1, 232, 425);
-        pend.enRango(4651, U, 3, 232, 425);
+        k.anchoEn(4651, U, 94, 106);
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
+        k.margenes(4651, U, 0, 9, 0, 9);
+        k.enRango(4651, U, 0, 136, 328);
+        k.enRango(4651, U, 2, 136, 328);
+        k.enRango(4651, U, 1, 232, 425);
+        k.enRango(4651, U, 3, 232, 425);
         regla(k, 4651, 9259, insetS(), 29, 0, U);
         {
             const std::vector<int> s = insetS();
             regla(k, 9260, U, std::vector<int>(s.begin(), s.begin() + 30), 29, 0, U);
         }
+        {
+            // Without the end rule column 3 of rows 9260 to 9290 would come out one pixel too
+            // small in 26 of them.
+            const std::vector<int> s = insetS();
+            int pequenas = 0;
+            for (int r = 9260; r <= U; ++r) {
+                int n = INT_MAX;
+                for (int j = 0; j < 58; ++j)
+                    if (r - 29 + j <= U)
+                        n = std::min(n, G::CAMINODER1[r - 29 + j].c[1] + s[j]);
+                pequenas += n == G::CAMINODER1[r].c[3] - 1 ? 1 : 0;
+            }
+            if (pequenas != 26)
+                k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
+        }
+        // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
+        // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
+        // than in row 9259. The sweeps of rows 6462 to 6588 and 7817 to 7966 widen to 104 to 106;
+        // the centre moves up to 16.5 pixels over 20 rows.
+        {
+            const int tramos[][2] = {{4651, 4716}, {4716, 5017}, {5026, 5548}, {5564, 5847}, {5854, 6123}, {6126, 6387},
+                                     {6393, 6659}, {6672, 7062}, {7186, 7728}, {7742, 8041}, {8050, 8558}, {8563, 8854},
+                                     {8854, 9114}, {9123, 9259}, {9261, U}};
+            for (const auto &x : tramos) {
+                const double d = Comprobar::centro(G::CAMINODER1[x[1]]) - Comprobar::centro(G::CAMINODER1[x[0]]);
+                for (int r = x[0] + 1; r <= x[1]; ++r)
+                    if ((Comprobar::centro(G::CAMINODER1[r]) - Comprobar::centro(G::CAMINODER1[r - 1])) * d < 0)
+                        k.falla(QStringLiteral("fila %1: el centro vuelve atrás entre las filas %2 y %3").arg(r).arg(x[0]).arg(x[1]));
+            }
+            if (Comprobar::centro(G::CAMINODER1[4716]) != 272 || Comprobar::centro(G::CAMINODER1[9260]) != Comprobar::centro(G::CAMINODER1[9259]) + 0.5 ||
+                Comprobar::centro(G::CAMINODER1[9261]) != Comprobar::centro(G::CAMINODER1[9260]))
+                k.falla(QStringLiteral("el centro en las filas 4716, 9259 a 9261"));
+            for (const auto &x : {std::pair<int, int>{6462, 6588}, {7817, 7966}}) {
+                int mayor = 0;
+                for (int r = x.first; r <= x.second; ++r)
+                    mayor = std::max(mayor, Comprobar::ancho(G::CAMINODER1[r]));
+                if (mayor < 104 || mayor > 106)
+                    k.falla(QStringLiteral("el barrido de las filas %1 a %2 se ensancha a %3").arg(x.first).arg(x.second).arg(mayor));
+            }
+            // Counts of the original data, within 10 % (medians exactly, the fastest movement of
+            // the centre over 20 rows within half a pixel).
+            double mayor = 0;
+            for (int r = 4651; r + 20 <= U; ++r)
+                mayor = std::max(mayor, std::fabs(Comprobar::centro(G::CAMINODER1[r + 20]) - Comprobar::centro(G::CAMINODER1[r])));
+            k.cerca(QStringLiteral("el mayor movimiento del centro en 20 filas"), mayor, 16.5, 0.5);
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), k.medianaAncho(4651, U), 96, 0);
+        }
         const int p[][4] = {{5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253}, {6123, 6126, 219, 315},
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
                             {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        pend.son(7062, 7186, 216, 312, 216, 312);
-        pend.es(6192, 199, 300, 202, 298);
-        pend.es(7850, 261, 382, 270, 374);
-        pend.es(8919, 182, 280, 183, 279);
-        pend.es(9260, 182, 280, 183, 280);
-        pend.es(9290, 175, 273, 176, 273);
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+        k.son(7062, 7186, 216, 312, 216, 312);
+        k.es(6192, 199, 300, 202, 298);
+        k.es(7850, 261, 382, 270, 374);
+        {
+            // Row 7850's limits: column 2 from row 7833 (275 - S(16)), column 3 from rows 7863,
+            // 7864 and 7866 to 7869 (each c1 + S(k) = 374) and from no other row.
+            const std::vector<int> s = insetS();
+            QList<int> izq, der;
+            for (int j = 0; j < 58; ++j) {
+                const int q = 7850 - 29 + j;
+                if (G::CAMINODER1[q].c[0] - s[j] == 270)
+                    izq << q;
+                if (G::CAMINODER1[q].c[1] + s[j] == 374)
+                    der << q;
+            }
+            if (G::CAMINODER1[7833].c[0] != 275 || !izq.contains(7833) || der != QList<int>{7863, 7864, 7866, 7867, 7868, 7869})
+                k.falla(QStringLiteral("fila 7850: los límites no vienen de las filas 7833 y 7863 a 7869"));
+        }
+        k.es(8919, 182, 280, 183, 279);
+        k.es(9260, 182, 280, 183, 280);
+        k.es(9290, 175, 273, 176, 273);
         if (reglacamino::posiciones(G::CAMINODER1[8919]) != std::pair<int, int>{84, 121})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
-        pendiente(pend);
+            k.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER1[2085]), (std::pair<int, int>{49, 49}));
 
     }
@@ -395,12 +531,11 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{G::CAMINODER2, QStringLiteral("CAMINODER2")};
-        Comprobar pend{G::CAMINODER2, QStringLiteral("CAMINODER2, pendiente")};
-        pend.son(0, 1, 219, 272, 219, 272);
-        pend.es(2, 219, 272, 220, 272);
-        pend.es(3, 263, 363, 263, 361);
-        pend.son(4648, 4650, 196, 294, 197, 293);
-        pend.son(4651, 4652, 197, 294, 197, 293);
+        k.son(0, 1, 219, 272, 219, 272);
+        k.es(2, 219, 272, 220, 272);
+        k.es(3, 263, 363, 263, 361);
+        k.son(4648, 4650, 196, 294, 197, 293);
+        k.son(4651, 4652, 197, 294, 197, 293);
         const int p[][6] = {{137, 138, 219, 316, 219, 315}, {363, 383, 225, 321, 225, 321}, {664, 675, 153, 249, 153, 249},
                             {1195, 1211, 270, 366, 270, 366}, {1493, 1504, 157, 254, 157, 254}, {1770, 1775, 220, 316, 220, 316},
                             {2034, 2042, 137, 233, 137, 233}, {2306, 2321, 291, 387, 291, 387}, {2575, 2696, 218, 314, 218, 314},
@@ -409,35 +544,35 @@ private slots:
                             {6116, 6123, 141, 237, 141, 237}, {7726, 7732, 298, 395, 298, 394}, {8774, 8875, 144, 241, 144, 241},
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        pend.es(3500, 260, 382, 268, 374);
-        pend.es(3501, 259, 380, 268, 373);
-        pend.es(2188, 212, 334, 220, 326);
-        pend.es(2189, 213, 336, 220, 326);
-        pend.es(1164, 269, 365, 269, 364);
-        pend.es(31, 251, 353, 251, 351);
-        pend.es(9290, 225, 325, 225, 323);
-        pend.es(9259, 215, 315, 217, 314);
-        pend.es(9260, 216, 315, 216, 314);
-        pend.es(5772, 212, 308, 213, 307);
-        pend.es(7843, 207, 340, 218, 330);
-        pend.es(7815, 234, 364, 246, 357);
-        pend.es(7865, 189, 319, 197, 308);
-        pend.es(7781, 266, 383, 279, 380);
-        pend.es(7831, 219, 352, 230, 341);
+            k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        k.es(3500, 260, 382, 268, 374);
+        k.es(3501, 259, 380, 268, 373);
+        k.es(2188, 212, 334, 220, 326);
+        k.es(2189, 213, 336, 220, 326);
+        k.es(1164, 269, 365, 269, 364);
+        k.es(31, 251, 353, 251, 351);
+        k.es(9290, 225, 325, 225, 323);
+        k.es(9259, 215, 315, 217, 314);
+        k.es(9260, 216, 315, 216, 314);
+        k.es(5772, 212, 308, 213, 307);
+        k.es(7843, 207, 340, 218, 330);
+        k.es(7815, 234, 364, 246, 357);
+        k.es(7865, 189, 319, 197, 308);
+        k.es(7781, 266, 383, 279, 380);
+        k.es(7831, 219, 352, 230, 341);
         ordenado(k, 0, U);
         k.cerradas(0, 2, true);
-        pend.anchoEn(3, 4650, 94, 107);
-        pend.anchoEn(4651, U, 94, 112);
-        pend.enRango(0, 4650, 0, 137, 329);
-        pend.enRango(0, 4650, 2, 137, 329);
-        pend.enRango(0, 4650, 1, 233, 426);
-        pend.enRango(0, 4650, 3, 233, 426);
-        pend.enRango(4651, U, 0, 141, 298);
-        pend.enRango(4651, U, 2, 141, 298);
-        pend.enRango(4651, U, 1, 237, 395);
-        pend.enRango(4651, U, 3, 237, 394);
-        pend.margenes(3, 4650, 0, 9, 0, 10);
+        k.anchoEn(3, 4650, 94, 107);
+        k.anchoEn(4651, U, 94, 112);
+        k.enRango(0, 4650, 0, 137, 329);
+        k.enRango(0, 4650, 2, 137, 329);
+        k.enRango(0, 4650, 1, 233, 426);
+        k.enRango(0, 4650, 3, 233, 426);
+        k.enRango(4651, U, 0, 141, 298);
+        k.enRango(4651, U, 2, 141, 298);
+        k.enRango(4651, U, 1, 237, 395);
+        k.enRango(4651, U, 3, 237, 394);
+        k.margenes(3, 4650, 0, 9, 0, 10);
         k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
         k.pasos(4650, U, {2, 3});
         k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
@@ -463,15 +598,172 @@ private slots:
                 (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
                 k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
         }
-        // The course of the trial road 4352 rows further on, one pixel to the right.
-        for (int r = 32; r <= 4907; ++r) {
+        // First half: row 4 steps 2 left in columns 0 and 2, row 32 2 right in column 2, rows 2189
+        // and 3501 2 in column 1; widths of 104 or more only where the road slants most, 94 only in
+        // rows 981 to 985; outer widths 95 to 124 (124 only in row 2205); right border 10 only in
+        // rows 2189 and 2205; the centre between 185 and 377.5.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            if (t[4].c[0] != t[3].c[0] - 2 || t[4].c[2] != t[3].c[2] - 2 || t[32].c[2] != t[31].c[2] + 2 ||
+                t[2189].c[1] != t[2188].c[1] + 2 || t[3501].c[1] != t[3500].c[1] - 2)
+                k.falla(QStringLiteral("sin los pasos de 2 píxeles de las filas 4, 32, 2189 y 3501"));
+            k.cada(3, 4650, QStringLiteral("ancho 104 o más fuera de las filas 2107 a 2241 y 3458 a 3621"), [](const FILACAMINO &f, int r) {
+                return Comprobar::ancho(f) < 104 || (r >= 2107 && r <= 2241) || (r >= 3458 && r <= 3621);
+            });
+            k.soloEn(3, 4650, {981, 982, 983, 984, 985}, QStringLiteral("de ancho 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 94; });
+            k.cada(3, 4650, QStringLiteral("ancho exterior fuera de 95..124"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 124; });
+            k.soloEn(3, 4650, {2205}, QStringLiteral("de ancho exterior 124"), [](const FILACAMINO &f) { return f.c[1] - f.c[0] == 124; });
+            k.soloEn(3, 4650, {2189, 2205}, QStringLiteral("de borde derecho 10"), [](const FILACAMINO &f) { return f.c[1] - f.c[3] == 10; });
+            k.cada(3, 4650, QStringLiteral("centro fuera de 185..377.5"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 185 && Comprobar::centro(f) <= 377.5; });
+        }
+        // Within a leg every column moves only the leg's way, but for the steps listed above and
+        // column 1 right after row 138, where the right edge reaches its least value (315, which
+        // gives row 137 its column 3) one row after the centre turns. In the second half the only
+        // inner edge moving against the course is column 2 from row 9259 to row 9260.
+        {
+            const int vueltas[][2] = {{3, 3},       {137, 138},   {363, 383},   {664, 675},   {1195, 1211}, {1493, 1504},
+                                      {1770, 1775}, {2034, 2042}, {2306, 2321}, {2575, 2696}, {2709, 2835}, {3374, 3392},
+                                      {3688, 3699}, {4205, 4212}, {4501, 4503}, {4761, 4772}, {5025, 5037}, {5308, 5319},
+                                      {5583, 5585}, {5846, 5852}, {6116, 6123}, {6385, 6397}, {6647, 6655}, {6937, 6950},
+                                      {7477, 7482}, {7726, 7732}, {7962, 7965}, {8442, 8457}, {8774, 8875}, {8896, 9008},
+                                      {9290, 9290}};
+            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
+                const int a = vueltas[i][1], b = vueltas[i + 1][0];
+                const double sentido = Comprobar::centro(G::CAMINODER2[b]) - Comprobar::centro(G::CAMINODER2[a]);
+                for (int r = a + 1; r <= b; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        if ((c == 2 && (r == 32 || r == 9260)) || (c == 1 && r == 139) || (r > 4650 && c < 2))
+                            continue;
+                        if ((G::CAMINODER2[r].c[c] - G::CAMINODER2[r - 1].c[c]) * sentido < 0)
+                            k.falla(QStringLiteral("fila %1: la columna %2 va contra el tramo de las filas %3 a %4").arg(r).arg(c).arg(a).arg(b));
+                    }
+            }
+        }
+        // Second half: outer widths 95 to 133; at each turning point the inner edges hold, 96
+        // apart (97 in rows 8774 to 8875), the outer ones at most 2 outside; inner width 94 in 11
+        // rows between 5772 and 5823 and nowhere else, 112 in rows 7843 to 7846 only; from row
+        // 7815 to row 7865 both inner edges one pixel left per row, but column 3 into row 7843
+        // and column 2 into row 7847; borders up to 13 on the left (rows 7781, 7782 and 7787) and
+        // 11 on the right (between rows 7831 and 7900); the outer edges' two-pixel steps.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..133"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 133; });
+            const int vueltas[][6] = {{4761, 4772, 213, 309, 213, 309}, {5025, 5037, 160, 256, 160, 256}, {5308, 5319, 280, 377, 281, 377},
+                                      {5583, 5585, 182, 278, 182, 278}, {5846, 5852, 223, 319, 223, 319}, {6385, 6397, 286, 383, 287, 383},
+                                      {6647, 6655, 182, 278, 182, 278}, {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265},
+                                      {7962, 7965, 156, 252, 156, 252}, {8442, 8457, 297, 393, 297, 393}};
+            for (const auto &v : vueltas)
+                k.es(v[0], v[2], v[3], v[4], v[5]);
+            const int todas[][2] = {{4761, 4772}, {5025, 5037}, {5308, 5319}, {5583, 5585}, {5846, 5852}, {6116, 6123},
+                                    {6385, 6397}, {6647, 6655}, {6937, 6950}, {7477, 7482}, {7726, 7732}, {7962, 7965},
+                                    {8442, 8457}, {8774, 8875}, {8896, 9008}};
+            for (const auto &v : todas)
+                k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
+                           f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
+                });
+            int n94 = 0;
+            for (int r = 4651; r <= U; ++r)
+                if (Comprobar::ancho(t[r]) == 94) {
+                    ++n94;
+                    if (r < 5772 || r > 5823)
+                        k.falla(QStringLiteral("fila %1: ancho 94 fuera de las filas 5772 a 5823").arg(r));
+                }
+            if (n94 != 11)
+                k.falla(QStringLiteral("%1 filas de ancho 94, no 11").arg(n94));
+            k.soloEn(4651, U, {7843, 7844, 7845, 7846}, QStringLiteral("de ancho 112"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 112; });
+            for (int r = 7816; r <= 7865; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
+                        k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
+            k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
+            k.margenes(4651, U, 0, 13, 0, 11);
+            k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
+                return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
+            });
+            const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
+            for (const auto &p : pasos)
+                if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
+                    k.falla(QStringLiteral("fila %1: la columna %2 no pasa de %3 a %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[2] - 2));
+        }
+        // The course of the trial road 4352 rows further on, one pixel to the right: from row 32
+        // through row 4907 by the rule of the first half (column 0 plus 0 or 1, column 1 plus 1 or
+        // 2, column 2 plus 0 or 1, column 3 plus 1 or 2); in rows 3 to 31 the same for columns 0,
+        // 1 and 3, column 2 lying 1 to 3 pixels left of the trial road's; in rows 4908 to 4938
+        // each value 0 to 2 larger than the trial road's.
+        for (int r = 3; r <= 4938; ++r) {
             const FILACAMINO &a = G::CAMINODER2[r], &b = G::CAMINODER1[r + 4352];
             const int d0 = a.c[0] - b.c[0], d1 = a.c[1] - b.c[1], d2 = a.c[2] - b.c[2], d3 = a.c[3] - b.c[3];
-            if (d0 < 0 || d0 > 1 || d1 < 1 || d1 > 2 || d2 < 0 || d2 > 1 || d3 < 1 || d3 > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+            const bool ok = r > 4907 ? std::min({d0, d1, d2, d3}) >= 0 && std::max({d0, d1, d2, d3}) <= 2
+                                     : d0 >= 0 && d0 <= 1 && d1 >= 1 && d1 <= 2 && d3 >= 1 && d3 <= 2 &&
+                                           (r >= 32 ? d2 >= 0 && d2 <= 1 : d2 >= -3 && d2 <= -1);
+            if (!ok)
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+        }
+        // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
+        // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
+        // width in the first half (99) and of both widths in the second (97 and 100).
+        {
+            int c2 = 0, c3 = 0;
+            for (int r = 32; r <= 4650; ++r) {
+                c2 += G::CAMINODER2[r].c[2] - G::CAMINODER1[r + 4352].c[2] == 1 ? 1 : 0;
+                c3 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 1 ? 1 : 0;
+            }
+            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
+            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
+            const auto mediana = [](int desde, int hasta, bool exterior) {
+                std::vector<int> v;
+                for (int r = desde; r <= hasta; ++r)
+                    v.push_back(exterior ? G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0] : Comprobar::ancho(G::CAMINODER2[r]));
+                std::sort(v.begin(), v.end());
+                return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+            };
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
+            // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
+            // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)
+            // within 2 pixels in nine rows of ten (s: the centre's movement per row over the 10
+            // rows on either side).
+            {
+                int cuadrado = 0, fila = 0, n = 0;
+                for (int r = 4661; r <= U - 10; ++r, ++n) {
+                    const double sl = (c(r + 10) - c(r - 10)) / 20, w = G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0];
+                    const double f = std::sqrt(1 + sl * sl);
+                    cuadrado += w / f >= 94 && w / f <= 98 ? 1 : 0;
+                    fila += std::fabs(w - 96 * f) <= 2 ? 1 : 0;
+                }
+                if (cuadrado * 10 <= n * 9 || fila * 10 < n * 9)
+                    k.falla(QStringLiteral("banda de 96: %1 y %2 de %3 filas").arg(cuadrado).arg(fila).arg(n));
+            }
+            // Rates of the centre, within 25 %: the fastest 100 rows of the first half (80.5 to
+            // the right, 79.5 to the left); in the second half each leg's mean and, where given,
+            // its steepest mean over 20 rows.
+            double derecha = 0, izquierda = 0;
+            for (int r = 3; r + 100 <= 4650; ++r) {
+                derecha = std::max(derecha, c(r + 100) - c(r));
+                izquierda = std::max(izquierda, c(r) - c(r + 100));
+            }
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la derecha"), derecha, 80.5, 80.5 * 0.25);
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la izquierda"), izquierda, 79.5, 79.5 * 0.25);
+            const double tramos[][4] = {{4651, 4761, 0.15, 0},    {4772, 5025, 0.21, 0},    {5037, 5308, 0.45, 0.60},
+                                        {5319, 5583, 0.38, 0.50}, {5585, 5846, 0.16, 0},    {5852, 6116, 0.31, 0.40},
+                                        {6123, 6385, 0.56, 0.78}, {6397, 6647, 0.42, 0.55}, {6655, 6937, 0.41, 0.55},
+                                        {6950, 7477, 0.24, 0.53}, {7482, 7726, 0.53, 0.80}, {7732, 7962, 0.62, 1.00},
+                                        {7965, 8442, 0.30, 0.65}, {8457, 8774, 0.48, 0.65}, {9009, 9290, 0.28, 0}};
+            for (const auto &x : tramos) {
+                const int a = int(x[0]), b = int(x[1]);
+                k.cerca(QStringLiteral("la velocidad media de las filas %1 a %2").arg(a).arg(b), std::fabs(c(b) - c(a)) / (b - a), x[2], x[2] * 0.25);
+                if (x[3] > 0) {
+                    double mayor = 0;
+                    for (int r = a; r + 20 <= b; ++r)
+                        mayor = std::max(mayor, std::fabs(c(r + 20) - c(r)) / 20);
+                    k.cerca(QStringLiteral("la mayor velocidad en 20 filas de las filas %1 a %2").arg(a).arg(b), mayor, x[3], x[3] * 0.25);
+                }
+            }
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), mediana(4651, U, false), 97, 0);
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 4651 a 9290"), mediana(4651, U, true), 100, 0);
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        pendiente(pend);
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[1493]), (std::pair<int, int>{58, 96}));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[8919]), (std::pair<int, int>{47, 84}));
     }
