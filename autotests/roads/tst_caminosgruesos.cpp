@@ -367,7 +367,7 @@ private slots:
                 return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
             });
         }
-        // The openings of pieces B and C: inner widths row by row, outer widths at both ends.
+        // The openings of sections B and C: inner widths row by row, outer widths at both ends.
         {
             const std::vector<int> b = {43, 53, 59, 65, 69, 75, 79, 83, 86, 89, 92, 94, 96}, c = {40, 49, 55, 61, 66, 71, 75, 78, 81, 84};
             for (size_t i = 0; i < b.size(); ++i)
@@ -380,8 +380,8 @@ private slots:
                     return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
                 });
         }
-        // Outer widths and borders of the four stretches; once a piece is open, borders of 0 to
-        // 4 in pieces B and C, 0 to 6 in piece A but for its last 30 rows, where the left border
+        // Outer widths and borders of the four stretches; once a section is open, borders of 0 to
+        // 4 in sections B and C, 0 to 6 in section A but for its last 30 rows, where the left border
         // grows to 10 or 11.
         {
             const int tramos[][6] = {{0, 130, 12, 81, 0, 19}, {131, 2082, 81, 105, 0, 11}, {2083, 3053, 93, 119, 0, 25}, {3054, 4650, 84, 103, 0, 22}};
@@ -409,7 +409,7 @@ private slots:
                                 {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
         for (const auto &g : giros)
             k.interior(g[0], g[1], g[2]);
-        // Each turn is a run of equal rows, and between two turns of a piece columns 2 and 3 move
+        // Each turn is a run of equal rows, and between two turns of a section columns 2 and 3 move
         // in one direction only.
         {
             const int vueltas[][2] = {{131, 138}, {368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370},

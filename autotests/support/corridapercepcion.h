@@ -1,5 +1,5 @@
 #pragma once
-// A speed perception run through the real pieces: the sequencer shows the real window
+// A speed perception run through the real components: the sequencer shows the real window
 // (offscreen), the real panel link reads the panel emulator, which streams "P" at its frame rate
 // after "FY" in real time while the script's presses and knob frames arrive in between. The
 // window's timers run on a fake clock that follows the real one (times a factor). Header-only.

@@ -1,6 +1,6 @@
 #pragma once
 #include <algorithm>
-// A whole test run through the real pieces, for the multiple reactions, braking, two-hand and
+// A whole test run through the real components, for the multiple reactions, braking, two-hand and
 // speed perception tests: the sequencer shows the real window (offscreen), the real panel link talks
 // over a pseudo-terminal to the panel emulator, and the window's result writer stores into a
 // fresh program folder. Header-only.

@@ -51,7 +51,7 @@ QString minusculasAscii(QString s)
     return s;
 }
 
-// The pieces both share-path functions cut from the setting.
+// The fields both share-path functions cut from the setting.
 struct PiezasCarpeta {
     bool valida = false;
     QString host;

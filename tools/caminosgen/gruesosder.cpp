@@ -387,7 +387,7 @@ Tabla gruesoDer1()
     }
     fijas.back() = {130, 215, 296, 215, 295};
 
-    // Pieces A, B and the start of C: the inner pair primary, outer pair from it by the disc.
+    // Sections A, B and the start of C: the inner pair primary, outer pair from it by the disc.
     std::vector<FilaFija> interiores;
     const auto plateau = [&](int a, int b, int c2, int c3) { agregar(interiores, meseta(a, b, 0, 0, c2, c3)); };
     plateau(131, 138, 215, 296);
@@ -415,7 +415,7 @@ Tabla gruesoDer1()
     std::vector<FilaFija> todas = interiores;
     agregar(todas, {abreB.back(), abreC.back()});
     bandaInterior(cursoA, 41, 131, 2082, t, todas);
-    // The last leg of piece A widens from 82 to 90 pixels: each inner edge runs straight from
+    // The last leg of section A widens from 82 to 90 pixels: each inner edge runs straight from
     // the turn at row 2023 to row 2082.
     {
         std::vector<double> a, b;
@@ -431,7 +431,7 @@ Tabla gruesoDer1()
         exteriorDesdeInterior(t, 131, 2082);
     }
     bandaInterior(cursoB, 56, abreB.back().fila, 3053, t, todas);
-    // Piece C up to its rightmost turn (rows 4172 to 4183, where the outer pair lies on the inner
+    // Section C up to its rightmost turn (rows 4172 to 4183, where the outer pair lies on the inner
     // pair); from row 4184 on the course shared with the evaluation road (4352 rows later there):
     // the drawn band of 96 pixels, its inner pair by the 58-row symmetric disc.
     std::vector<Nudo> cursoComun = cursoDerechoComun();
@@ -441,9 +441,9 @@ Tabla gruesoDer1()
     const Regla final{std::vector<int>(s58.begin(), s58.begin() + 30), std::vector<int>(s58.begin(), s58.begin() + 30), 29, 0, kUltima};
     const auto regla = [&](int r) -> const Regla & { return r >= 9260 ? final : entera; };
     {
-        // Each turn of pieces A, B and C is a run of equal rows: there the outer pair holds the
+        // Each turn of sections A, B and C is a run of equal rows: there the outer pair holds the
         // widest values the disc's reach gives it; around the turns it comes back to that reach
-        // one pixel per row, its borders 0 to 6 pixels in piece A and 0 to 4 in pieces B and C.
+        // one pixel per row, its borders 0 to 6 pixels in section A and 0 to 4 in sections B and C.
         // Into the rightmost turn (rows 4172 to 4183) the outer pair comes onto the inner pair.
         const auto tramo = [&](int desde, int hasta, int borde, const std::vector<std::pair<int, int>> &giros,
                                std::vector<FilaFija> f) {
@@ -549,7 +549,7 @@ Tabla gruesoDer1()
         }
         objetivos.push_back(o);
     }
-    // Inner widths: 95 to 98 in piece C, 94 to 106 in the second half (94 in rows 5333 to 5337,
+    // Inner widths: 95 to 98 in section C, 94 to 106 in the second half (94 in rows 5333 to 5337,
     // whose 94 the evaluation road repeats in its rows 981 to 985).
     for (int r = 4184; r <= kUltima; ++r) {
         Objetivo o{r};
@@ -576,7 +576,7 @@ Tabla gruesoDer1()
     exteriorPorObjetivos(t, 4183, kUltima, exteriores, minimo, maximo, objetivos, regla, "CAMINODER1", {}, {}, &sentido);
     reglaDisco(t, 4184, 9259, s58, 29, 0, kUltima);
     reglaDisco(t, 9260, kUltima, final.izq, 29, 0, kUltima);
-    // The end of piece A: on its steep last leg the left outer edge falls back to 10 pixels out.
+    // The end of section A: on its steep last leg the left outer edge falls back to 10 pixels out.
     suavizarExterior(t, 2040, 2082, {{2082, 258, 363, 0, 0}});
     fijar(t, abreB);
     fijar(t, abreC);
