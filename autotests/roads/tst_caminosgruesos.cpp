@@ -139,26 +139,25 @@ private slots:
     void izquierdaEnsayo()
     {
         Comprobar k{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
-        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
         // First half: closed strip, tip, bands A, B and C.
-        pend.son(1, 302, 258, 283, 258, 283);
-        pend.es(0, 258, 284, 258, 283);
-        pend.es(303, 232, 245, 251, 226);
-        pend.es(309, 229, 248, 237, 240);
-        pend.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
-        pend.es(310, 229, 305, 243, 291);
-        pend.es(1877, 241, 327, 243, 325);
-        pend.es(1878, 329, 421, 353, 397);
-        pend.es(3095, 273, 386, 274, 384);
-        pend.es(3096, 320, 402, 340, 382);
-        pend.es(4650, 255, 349, 255, 349);
+        k.son(1, 302, 258, 283, 258, 283);
+        k.es(0, 258, 284, 258, 283);
+        k.es(303, 232, 245, 251, 226);
+        k.es(309, 229, 248, 237, 240);
+        k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
+        k.es(310, 229, 305, 243, 291);
+        k.es(1877, 241, 327, 243, 325);
+        k.es(1878, 329, 421, 353, 397);
+        k.es(3095, 273, 386, 274, 384);
+        k.es(3096, 320, 402, 340, 382);
+        k.es(4650, 255, 349, 255, 349);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        pend.enRango(0, 4650, 0, 212, 428);
-        pend.enRango(0, 4650, 1, 212, 428);
-        pend.enRango(0, 4650, 2, 212, 428);
-        pend.enRango(0, 4650, 3, 212, 428);
+        k.enRango(0, 4650, 0, 212, 428);
+        k.enRango(0, 4650, 1, 212, 428);
+        k.enRango(0, 4650, 2, 212, 428);
+        k.enRango(0, 4650, 3, 212, 428);
         std::vector<int> cerradas;
         for (int r = 0; r <= 311; ++r)
             cerradas.push_back(r);
@@ -179,50 +178,50 @@ private slots:
                                  {3115, 92}};
         for (const auto &a : anchos)
             if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
-                pend.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
-        pend.anchoEn(322, 1877, 80, 84);
-        pend.anchoEn(1914, 3095, 107, 111);
-        pend.anchoEn(3129, 4650, 91, 95);
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
+        k.anchoEn(322, 1877, 80, 84);
+        k.anchoEn(1914, 3095, 107, 111);
+        k.anchoEn(3129, 4650, 91, 95);
         // Turning plateaus of the first half (first row: columns 2 and 3).
         const int giros[][3] = {{563, 258, 340}, {785, 243, 325},  {1040, 279, 361}, {1284, 222, 304}, {1521, 267, 349},
                                 {1761, 212, 294}, {2256, 248, 357}, {2593, 289, 398}, {2916, 225, 334}, {3419, 251, 345},
                                 {3712, 287, 381}, {3991, 231, 325}, {4283, 313, 407}, {4582, 250, 344}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
         // Rows the second half relies on, and the cut.
         for (int r = 4623; r <= 4650; ++r) {
             const int c0 = r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255;
             const int c1 = r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349;
             if (G::CAMINOIZQ1[r].c[0] != c0 || G::CAMINOIZQ1[r].c[1] != c1)
-                pend.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
+                k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
         }
-        pend.son(4649, 4653, 255, 349, 255, 349);
+        k.son(4649, 4653, 255, 349, 255, 349);
         // Second half.
-        pend.enRango(4651, U, 0, 146, 322);
-        pend.enRango(4651, U, 2, 146, 322);
-        pend.enRango(4651, U, 1, 240, 416);
-        pend.enRango(4651, U, 3, 240, 416);
+        k.enRango(4651, U, 0, 146, 322);
+        k.enRango(4651, U, 2, 146, 322);
+        k.enRango(4651, U, 1, 240, 416);
+        k.enRango(4651, U, 3, 240, 416);
         ordenado(k, 4651, U);
-        pend.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        pend.anchoEn(4651, U, 91, 101);
-        pend.margenes(4651, U, 0, 7, 0, 8);
+        k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
+        k.anchoEn(4651, U, 91, 101);
+        k.margenes(4651, U, 0, 7, 0, 8);
         const std::vector<int> in = inset56();
         regla(k, 4651, 9263, in, 28, 0, U);
         regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
-        pend.es(6020, 187, 281, 187, 281);
-        pend.es(8130, 317, 411, 317, 411);
-        pend.es(7800, 194, 309, 201, 302);
-        pend.es(5100, 234, 327, 235, 326);
-        pend.es(6809, 195, 288, 196, 287);
-        pend.es(8919, 225, 326, 228, 323);
-        pend.es(9290, 300, 393, 300, 393);
-        pend.es(9269, 297, 392, 297, 391);
-        pend.es(9270, 297, 392, 297, 392);
-        pend.son(9271, 9272, 297, 393, 297, 392);
-        pend.son(9273, 9275, 298, 393, 298, 392);
-        pend.son(9276, 9281, 298, 393, 298, 393);
-        pend.son(9282, 9287, 299, 393, 299, 393);
-        pend.son(9288, 9290, 300, 393, 300, 393);
+        k.es(6020, 187, 281, 187, 281);
+        k.es(8130, 317, 411, 317, 411);
+        k.es(7800, 194, 309, 201, 302);
+        k.es(5100, 234, 327, 235, 326);
+        k.es(6809, 195, 288, 196, 287);
+        k.es(8919, 225, 326, 228, 323);
+        k.es(9290, 300, 393, 300, 393);
+        k.es(9269, 297, 392, 297, 391);
+        k.es(9270, 297, 392, 297, 392);
+        k.son(9271, 9272, 297, 393, 297, 392);
+        k.son(9273, 9275, 298, 393, 298, 392);
+        k.son(9276, 9281, 298, 393, 298, 393);
+        k.son(9282, 9287, 299, 393, 299, 393);
+        k.son(9288, 9290, 300, 393, 300, 393);
         const int nudos[][5] = {
             {4651, 255, 349, 255, 349}, {4870, 271, 365, 271, 364}, {5110, 232, 326, 233, 325}, {5157, 228, 322, 228, 322},
             {5434, 290, 383, 290, 383}, {5723, 288, 383, 289, 382}, {5761, 274, 373, 277, 371}, {5978, 193, 291, 195, 289},
@@ -235,9 +234,8 @@ private slots:
             {8474, 174, 272, 176, 270}, {8521, 169, 264, 169, 264}, {8736, 164, 258, 164, 258}, {8762, 166, 261, 167, 260},
             {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368}, {9290, 300, 393, 300, 393}};
         for (const auto &n : nudos)
-            pend.es(n[0], n[1], n[2], n[3], n[4]);
+            k.es(n[0], n[1], n[2], n[3], n[4]);
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
                 QVERIFY(!reglacamino::discoEnCamino(G::CAMINOIZQ1[r], x));
@@ -247,42 +245,41 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
-        pend.es(0, 182, 224, 188, 218);
-        pend.es(1, 181, 225, 187, 219);
-        pend.es(2, 276, 369, 276, 369);
-        pend.es(4650, 282, 376, 282, 376);
-        pend.es(4651, 282, 376, 283, 376);
+        k.es(0, 182, 224, 188, 218);
+        k.es(1, 181, 225, 187, 219);
+        k.es(2, 276, 369, 276, 369);
+        k.es(4650, 282, 376, 282, 376);
+        k.es(4651, 282, 376, 283, 376);
         const int p[][4] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
                             {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
                             {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
                             {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
         const int turns[][3] = {{4837, 300, 394}, {5142, 146, 239}, {5669, 294, 388}, {6158, 151, 245}, {6474, 289, 383},
                                 {7014, 181, 275}, {7313, 259, 353}, {7588, 218, 312}, {8155, 212, 306}, {8403, 223, 317},
                                 {8698, 180, 274}, {9011, 244, 338}};
         for (const auto &g : turns)
-            pend.interior(g[0], g[1], g[2]);
-        pend.es(104, 252, 347, 254, 345);
-        pend.es(3330, 185, 301, 192, 294);
-        pend.es(3900, 236, 348, 242, 342);
-        pend.es(5865, 184, 296, 190, 290);
-        pend.es(8918, 225, 322, 226, 320);
-        pend.es(8919, 225, 322, 226, 320);
-        pend.es(9290, 228, 323, 229, 323);
+            k.interior(g[0], g[1], g[2]);
+        k.es(104, 252, 347, 254, 345);
+        k.es(3330, 185, 301, 192, 294);
+        k.es(3900, 236, 348, 242, 342);
+        k.es(5865, 184, 296, 190, 290);
+        k.es(8918, 225, 322, 226, 320);
+        k.es(8919, 225, 322, 226, 320);
+        k.es(9290, 228, 323, 229, 323);
         ordenado(k, 0, U);
-        pend.enRango(0, U, 0, 146, 416);
-        pend.enRango(0, U, 1, 146, 416);
-        pend.enRango(0, U, 2, 146, 416);
-        pend.enRango(0, U, 3, 146, 416);
+        k.enRango(0, U, 0, 146, 416);
+        k.enRango(0, U, 1, 146, 416);
+        k.enRango(0, U, 2, 146, 416);
+        k.enRango(0, U, 3, 146, 416);
         k.pasos(2, U, {0, 1, 2, 3}, {3});
-        pend.anchoEn(2, 4650, 91, 102);
-        pend.anchoEn(4651, U, 92, 100);
-        pend.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        pend.margenes(2, 4650, 0, 8, 0, 8);
-        pend.margenes(4651, U, 0, 7, 0, 7);
+        k.anchoEn(2, 4650, 91, 102);
+        k.anchoEn(4651, U, 92, 100);
+        k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
+        k.margenes(2, 4650, 0, 8, 0, 8);
+        k.margenes(4651, U, 0, 7, 0, 7);
         k.cerradas(0, 1, true);
         // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
         // column 2 on column 0.
@@ -294,19 +291,17 @@ private slots:
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             if (std::abs(a.c[0] - b.c[0]) > 1 || std::abs(a.c[1] - b.c[1]) > 1 || std::abs(a.c[3] - b.c[3]) > 1 ||
                 std::abs(a.c[2] - b.c[2]) > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
         for (int r = 3; r <= 4832; ++r) {
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             const int d0 = b.c[0] - a.c[0], d1 = a.c[1] - b.c[1];
             if (d0 < 0 || d0 > 1 || d1 < 0 || d1 > 1)
-                pend.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
+                k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
                             .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        if (reglacamino::posiciones(G::CAMINOIZQ2[8919]) != std::pair<int, int>{127, 162})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco izquierdo de x = 127 a 162"));
-        pendiente(pend);
+        QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
 
     void derechaEnsayo()

@@ -1,13 +1,18 @@
 // Left road of the coarse (lever) test, trial and evaluation phases.
 #include "gruesoscomun.h"
 
+#include <cstdio>
+#include <array>
+#include <functional>
+
 namespace caminosgen {
 
 using namespace gruesos;
 
 // =============================================================================================
-// Left road, trial phase ("img_armas_izq1.bmp").
-Tabla gruesoIzq1()
+// Left road, trial phase ("img_armas_izq1.bmp"): the table as built from its description, before
+// the outer edges are fitted to the told rows (see ajustarIzquierdas).
+static Tabla construirIzq1()
 {
     Tabla t(kFilasGruesas);
     std::vector<FilaFija> fijas;
@@ -146,8 +151,9 @@ Tabla gruesoIzq1()
 }
 
 // =============================================================================================
-// Left road, evaluation phase ("img_armas_izq2.bmp").
-Tabla gruesoIzq2()
+// Left road, evaluation phase ("img_armas_izq2.bmp"), as built from its description and the trial
+// road's table.
+static Tabla construirIzq2(const Tabla &ensayo)
 {
     Tabla t(kFilasGruesas);
     // Rows 2 to 4832: the course of rows 4460 to 9290 of the trial road, whose band is half a pixel
@@ -165,7 +171,6 @@ Tabla gruesoIzq2()
                                               {8919, 8919, 273.5}, {9011, 9022, 291.0}, {9290, 9290, 276.0}});
     curso.insert(curso.end(), propio.begin(), propio.end());
     banda(curso, 46.9, 2, kUltima, t);
-    const Tabla ensayo = gruesoIzq1();
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
         minimo[r] = Fila{{146, 146, 0, 0}};
@@ -205,5 +210,582 @@ Tabla gruesoIzq2()
     return t;
 }
 
+
+// =============================================================================================
+// Fitting the two left tables to their told rows.
+//
+// The band model and the disc rules put the edges within a pixel or two of the road's own values;
+// the told rows, the turning plateaus, the width and margin limits and the one-pixel relation
+// between the two tables fix them exactly. Columns 0 and 1 of both tables are therefore nudged,
+// a run of rows by one pixel at a time, for as long as a nudge lowers the number of pixels by
+// which the tables miss those facts; columns 2 and 3 are recomputed by each table's disc rule after
+// every nudge, and no nudge makes columns 0 or 1 step by more than one pixel.
+
+namespace {
+
+constexpr int kSinValor = INT_MIN;
+
+// A told row: the values a table must hold there (kSinValor: a column left free).
+struct Dicho {
+    int c[4];
+};
+
+int exceso(int v, int lo, int hi)
+{
+    return v < lo ? lo - v : v > hi ? v - hi : 0;
+}
+
+int desvio(const Fila &f, const Dicho &d)
+{
+    int n = 0;
+    for (int c = 0; c < 4; ++c)
+        if (d.c[c] != kSinValor)
+            n += std::abs(f.c[c] - d.c[c]);
+    return n;
+}
+
+struct Limites {
+    int ancho[2];    // inner width
+    int exterior[2]; // outer width
+    int margen0, margen1;
+    int rango0[2], rango1[2]; // columns 0 and 2; columns 1 and 3
+};
+
+int faltasFila(const Tabla &t, int r, const Limites &l, int pasoDesde)
+{
+    const Fila &f = t[r];
+    int n = 0;
+    n += std::max(0, f.c[0] - f.c[2]) + std::max(0, f.c[2] - f.c[3] + 1) + std::max(0, f.c[3] - f.c[1]);
+    n += exceso(f.c[3] - f.c[2], l.ancho[0], l.ancho[1]);
+    n += exceso(f.c[1] - f.c[0], l.exterior[0], l.exterior[1]);
+    n += exceso(f.c[2] - f.c[0], 0, l.margen0) + exceso(f.c[1] - f.c[3], 0, l.margen1);
+    n += exceso(f.c[0], l.rango0[0], l.rango0[1]) + exceso(f.c[2], l.rango0[0], l.rango0[1]);
+    n += exceso(f.c[1], l.rango1[0], l.rango1[1]) + exceso(f.c[3], l.rango1[0], l.rango1[1]);
+    if (r > pasoDesde)
+        for (int c = 0; c < 4; ++c)
+            n += std::max(0, std::abs(f.c[c] - t[r - 1].c[c]) - 1);
+    return n;
+}
+
+class Ajuste {
+public:
+    Tabla t[2];
+    std::map<int, Dicho> dichos[2];
+    std::function<Limites(int)> limites[2];
+    int primeraRegla[2];  // first row whose columns 2 and 3 follow the disc rule here
+    int primeraMovil[2];  // first row whose columns 0 and 1 may move
+    int pasoDesde[2];     // first row whose steps from the row before count
+    // What the told inner edges allow of the outer ones: column 0 at most tope, column 1 at
+    // least piso (the disc rule takes the largest column 0 less the inset over the window, so no
+    // row of a told row's window may stand further in).
+    std::vector<int> tope[2], piso[2];
+
+    Ajuste(Tabla ensayo, Tabla evaluacion) : t{std::move(ensayo), std::move(evaluacion)}
+    {
+        in56 = insetCirculo56();
+        in58 = insetCirculo58();
+    }
+
+    void regla(int tabla, int r)
+    {
+        Tabla &x = t[tabla];
+        if (tabla == 0) {
+            const int n = r >= 9264 ? 29 : 56;
+            int m = INT_MIN, k = INT_MAX;
+            for (int j = 0; j < n; ++j) {
+                const int q = r - 28 + j;
+                if (q < 0 || q > kUltima)
+                    continue;
+                m = std::max(m, x[q].c[0] - in56[j]);
+                k = std::min(k, x[q].c[1] + in56[j]);
+            }
+            x[r].c[2] = m;
+            x[r].c[3] = k;
+        } else {
+            x[r].c[2] = r <= 31 ? x[r].c[0] : limiteIzquierdo(x, r, in58, 29, 2, kUltima);
+            x[r].c[3] = limiteDerecho(x, r, in58, 29, 2, kUltima);
+        }
+    }
+
+    int faltasPropias(int tabla, int r) const
+    {
+        int n = faltasFila(t[tabla], r, limites[tabla](r), pasoDesde[tabla]);
+        const auto it = dichos[tabla].find(r);
+        if (it != dichos[tabla].end())
+            n += 4 * desvio(t[tabla][r], it->second);
+        return n;
+    }
+
+    // The relation of the two tables, counted on row r of the evaluation table.
+    int faltasRelacion(int r) const
+    {
+        const Fila &a = t[1][r], &b = t[0][r + kDesfaseIzq];
+        int n = 0;
+        if (r <= 4650) {
+            n += std::max(0, std::abs(a.c[0] - b.c[0]) - 1) + std::max(0, std::abs(a.c[1] - b.c[1]) - 1);
+            n += std::max(0, std::abs(a.c[2] - b.c[2]) - 2) + std::max(0, std::abs(a.c[3] - b.c[3]) - 1);
+        }
+        if (r >= 3)
+            n += exceso(b.c[0] - a.c[0], 0, 1) + exceso(a.c[1] - b.c[1], 0, 1);
+        return n;
+    }
+
+    struct Tramo {
+        int tabla, a, b;
+    };
+
+    // Rows whose count may change when columns 0 and 1 of the tramo change.
+    void afectadas(const Tramo &m, std::vector<int> *propias, std::vector<int> *relacion) const
+    {
+        const int lo = std::max(primeraRegla[m.tabla], m.a - 29), hi = std::min(kUltima, m.b + 30);
+        for (int r = lo; r <= hi; ++r)
+            propias->push_back(r);
+        const int d = m.tabla == 0 ? kDesfaseIzq : 0;
+        for (int r = std::max(2, lo - d); r <= std::min(4832, hi - d); ++r)
+            relacion->push_back(r);
+    }
+
+    int contar(const std::vector<Tramo> &ms)
+    {
+        int n = 0;
+        std::vector<int> rel;
+        for (const Tramo &m : ms) {
+            std::vector<int> p;
+            afectadas(m, &p, &rel);
+            for (int r : p)
+                n += faltasPropias(m.tabla, r);
+        }
+        std::sort(rel.begin(), rel.end());
+        rel.erase(std::unique(rel.begin(), rel.end()), rel.end());
+        for (int r : rel)
+            n += faltasRelacion(r);
+        return n;
+    }
+
+    bool cabe(const Tramo &m, int d0, int d1) const
+    {
+        if (m.a < primeraMovil[m.tabla] || m.b > kUltima)
+            return false;
+        const Tabla &x = t[m.tabla];
+        const int d[2] = {d0, d1};
+        for (int r = m.a; r <= m.b; ++r)
+            if ((d0 > 0 && x[r].c[0] + d0 > tope[m.tabla][r]) || (d1 < 0 && x[r].c[1] + d1 < piso[m.tabla][r]))
+                return false;
+        for (int c = 0; c < 2; ++c) {
+            if (!d[c])
+                continue;
+            if (std::abs(x[m.a].c[c] + d[c] - x[m.a - 1].c[c]) > 1)
+                return false;
+            if (m.b < kUltima && std::abs(x[m.b].c[c] + d[c] - x[m.b + 1].c[c]) > 1)
+                return false;
+        }
+        return true;
+    }
+
+    void mover(const Tramo &m, int d0, int d1)
+    {
+        Tabla &x = t[m.tabla];
+        for (int r = m.a; r <= m.b; ++r) {
+            x[r].c[0] += d0;
+            x[r].c[1] += d1;
+        }
+        const int lo = std::max(primeraRegla[m.tabla], m.a - 29), hi = std::min(kUltima, m.b + 29);
+        for (int r = lo; r <= hi; ++r)
+            regla(m.tabla, r);
+    }
+
+    // Count of pixels off over both tables (for the report of what is left).
+    std::vector<std::pair<int, int>> filasConFaltas() const
+    {
+        std::vector<std::pair<int, int>> v;
+        for (int tabla = 0; tabla < 2; ++tabla)
+            for (int r = primeraRegla[tabla]; r <= kUltima; ++r)
+                if (faltasPropias(tabla, r) > 0 || (tabla == 1 && r <= 4832 && faltasRelacion(r) > 0))
+                    v.push_back({tabla, r});
+        return v;
+    }
+
+    bool conFaltas(int tabla, int r) const
+    {
+        return faltasPropias(tabla, r) > 0 || (tabla == 1 && r <= 4832 && faltasRelacion(r) > 0);
+    }
+
+    struct Movimiento {
+        std::vector<Tramo> tramos;
+        int d0 = 0, d1 = 0;
+    };
+
+    void aplicar(const Movimiento &m, int signo)
+    {
+        for (const Tramo &x : m.tramos)
+            mover(x, signo * m.d0, signo * m.d1);
+    }
+
+    // Every nudge of a run of rows near row r of the table: alone, or with the same rows of the
+    // other table where the two share the road.
+    std::vector<Movimiento> candidatos(int tabla, int r, bool juntas) const
+    {
+        static const int largos[] = {1, 2, 4, 8, 16, 32};
+        static const int pasos[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+        std::vector<Movimiento> v;
+        const int d = tabla == 0 ? -kDesfaseIzq : kDesfaseIzq;
+        for (int j = 0; j < (juntas ? 3 : 1); ++j)
+            for (int a = r - 30; a <= r + 30; ++a)
+                for (int largo : largos) {
+                    const int b = a + largo - 1;
+                    Movimiento m;
+                    m.tramos = {{tabla, a, b}};
+                    if (j > 0) {
+                        if ((tabla == 0 ? a + d : a) < 3 || (tabla == 0 ? b + d : b) > 4832)
+                            continue;
+                        if (j == 1)
+                            m.tramos.push_back({1 - tabla, a + d, b + d});
+                        else
+                            m.tramos = {{1 - tabla, a + d, b + d}};
+                    }
+                    for (const auto &p : pasos) {
+                        bool ok = true;
+                        for (const Tramo &x : m.tramos)
+                            ok = ok && cabe(x, p[0], p[1]);
+                        if (!ok)
+                            continue;
+                        m.d0 = p[0];
+                        m.d1 = p[1];
+                        v.push_back(m);
+                    }
+                }
+        return v;
+    }
+
+    // Change of the count that a nudge brings.
+    int cambio(const Movimiento &m)
+    {
+        const int antes = contar(m.tramos);
+        std::vector<std::pair<int, int>> guardadas; // columns 2 and 3 the rule will rewrite
+        for (const Tramo &x : m.tramos)
+            for (int r = std::max(primeraRegla[x.tabla], x.a - 29); r <= std::min(kUltima, x.b + 29); ++r)
+                guardadas.push_back({t[x.tabla][r].c[2], t[x.tabla][r].c[3]});
+        aplicar(m, 1);
+        const int despues = contar(m.tramos);
+        size_t i = 0;
+        for (const Tramo &x : m.tramos) {
+            Tabla &y = t[x.tabla];
+            for (int r = x.a; r <= x.b; ++r) {
+                y[r].c[0] -= m.d0;
+                y[r].c[1] -= m.d1;
+            }
+            for (int r = std::max(primeraRegla[x.tabla], x.a - 29); r <= std::min(kUltima, x.b + 29); ++r, ++i) {
+                y[r].c[2] = guardadas[i].first;
+                y[r].c[3] = guardadas[i].second;
+            }
+        }
+        return despues - antes;
+    }
+
+    int mejor(int tabla, int r, bool juntas, Movimiento *m)
+    {
+        int mejorCambio = 0;
+        for (const Movimiento &c : candidatos(tabla, r, juntas)) {
+            const int d = cambio(c);
+            if (d < mejorCambio) {
+                mejorCambio = d;
+                *m = c;
+            }
+        }
+        return mejorCambio;
+    }
+
+    // The bounds that the told inner edges put on the outer ones, and the outer edges brought
+    // within them (moving by at most one per row).
+    void acotarPorDichos()
+    {
+        for (int tabla = 0; tabla < 2; ++tabla) {
+            tope[tabla].assign(kFilasGruesas, INT_MAX / 4);
+            piso[tabla].assign(kFilasGruesas, INT_MIN / 4);
+            for (const auto &[r, d] : dichos[tabla]) {
+                const std::vector<int> &in = tabla == 0 ? in56 : in58;
+                const int arriba = tabla == 0 ? 28 : 29;
+                const int n = tabla == 0 && r >= 9264 ? 29 : static_cast<int>(in.size());
+                const int primera = tabla == 0 ? 0 : 2;
+                for (int j = 0; j < n; ++j) {
+                    const int q = r - arriba + j;
+                    if (q < primera || q > kUltima)
+                        continue;
+                    if (d.c[2] != kSinValor && !(tabla == 1 && r <= 31))
+                        tope[tabla][q] = std::min(tope[tabla][q], d.c[2] + in[j]);
+                    if (d.c[3] != kSinValor)
+                        piso[tabla][q] = std::max(piso[tabla][q], d.c[3] - in[j]);
+                }
+            }
+            const int a = primeraMovil[tabla];
+            for (int c = 0; c < 2; ++c) {
+                std::vector<int> v, lo, hi;
+                for (int r = a; r <= kUltima; ++r) {
+                    v.push_back(t[tabla][r].c[c]);
+                    lo.push_back(c == 1 ? piso[tabla][r] : INT_MIN / 4);
+                    hi.push_back(c == 0 ? tope[tabla][r] : INT_MAX / 4);
+                }
+                const std::vector<int> w = acotar(v, a, {{a - 1 + 1, t[tabla][a].c[c]}}, &lo, &hi);
+                for (int r = a; r <= kUltima; ++r)
+                    t[tabla][r].c[c] = w[r - a];
+            }
+            for (int r = primeraRegla[tabla]; r <= kUltima; ++r)
+                regla(tabla, r);
+        }
+    }
+
+    // A dent: column 1 of row q brought down to v (or column 0 brought up to v), its neighbours
+    // as far as the one-pixel steps need, in one table or in both where they share the road.
+    struct Muesca {
+        int tabla, q, columna, v;
+        bool juntas;
+    };
+
+    // Puts the dent in and returns what it replaced (table, row, column 0, column 1).
+    std::vector<std::array<int, 4>> poner(const Muesca &m, std::vector<Tramo> *tramos)
+    {
+        std::vector<std::array<int, 4>> antes;
+        for (int k = 0; k < (m.juntas ? 2 : 1); ++k) {
+            const int tabla = k == 0 ? m.tabla : 1 - m.tabla;
+            const int q = k == 0 ? m.q : m.q + (m.tabla == 0 ? -kDesfaseIzq : kDesfaseIzq);
+            Tabla &x = t[tabla];
+            int a = INT_MAX, b = INT_MIN;
+            for (int p = std::max(primeraMovil[tabla], q - 40); p <= std::min(kUltima, q + 40); ++p) {
+                const int tienda = m.columna == 1 ? m.v + std::abs(p - q) : m.v - std::abs(p - q);
+                const int nuevo = m.columna == 1 ? std::min(x[p].c[1], tienda) : std::max(x[p].c[0], tienda);
+                if (nuevo == x[p].c[m.columna])
+                    continue;
+                antes.push_back({tabla, p, x[p].c[0], x[p].c[1]});
+                x[p].c[m.columna] = nuevo;
+                a = std::min(a, p);
+                b = std::max(b, p);
+            }
+            if (a <= b) {
+                tramos->push_back({tabla, a, b});
+                for (int r = std::max(primeraRegla[tabla], a - 29); r <= std::min(kUltima, b + 29); ++r)
+                    regla(tabla, r);
+            }
+        }
+        return antes;
+    }
+
+    void quitar(const std::vector<std::array<int, 4>> &antes, const std::vector<Tramo> &tramos)
+    {
+        for (const auto &[tabla, p, c0, c1] : antes) {
+            t[tabla][p].c[0] = c0;
+            t[tabla][p].c[1] = c1;
+        }
+        for (const Tramo &m : tramos)
+            for (int r = std::max(primeraRegla[m.tabla], m.a - 29); r <= std::min(kUltima, m.b + 29); ++r)
+                regla(m.tabla, r);
+    }
+
+    bool dentroDeCotas(const std::vector<Tramo> &tramos) const
+    {
+        for (const Tramo &m : tramos)
+            for (int r = m.a; r <= m.b; ++r)
+                if (t[m.tabla][r].c[0] > tope[m.tabla][r] || t[m.tabla][r].c[1] < piso[m.tabla][r])
+                    return false;
+        return true;
+    }
+
+    // A told inner edge that no row of its window reaches: dents that make one row reach it,
+    // each with the best nudge after it. Returns whether one lowered the count.
+    bool alcanzar(int tabla, int r)
+    {
+        const auto it = dichos[tabla].find(r);
+        if (it == dichos[tabla].end())
+            return false;
+        const std::vector<int> &in = tabla == 0 ? in56 : in58;
+        const int arriba = tabla == 0 ? 28 : 29;
+        const int n = tabla == 0 && r >= 9264 ? 29 : static_cast<int>(in.size());
+        std::vector<Muesca> muescas;
+        for (int columna = 0; columna < 2; ++columna) {
+            const int dicho = it->second.c[2 + columna];
+            if (dicho == kSinValor || dicho == t[tabla][r].c[2 + columna] || (columna == 0 && tabla == 1 && r <= 31))
+                continue;
+            for (int j = 0; j < n; ++j) {
+                const int q = r - arriba + j;
+                if (q < primeraMovil[tabla] || q > kUltima)
+                    continue;
+                const int v = columna == 1 ? dicho - in[j] : dicho + in[j];
+                muescas.push_back({tabla, q, columna, v, false});
+                const int otra = q + (tabla == 0 ? -kDesfaseIzq : kDesfaseIzq);
+                if ((tabla == 0 ? otra : q) >= 3 && (tabla == 0 ? otra : q) <= 4832)
+                    muescas.push_back({tabla, q, columna, v, true});
+            }
+        }
+        int mejorCambio = 0;
+        Muesca mejorMuesca{};
+        Movimiento mejorSegundo;
+        bool conSegundo = false;
+        for (const Muesca &m : muescas) {
+            std::vector<Tramo> tramos;
+            int antesN = 0;
+            {
+                // Count before: over the rows that the dent would change.
+                std::vector<Tramo> prueba;
+                const auto guardado = poner(m, &prueba);
+                quitar(guardado, prueba);
+                antesN = contar(prueba);
+            }
+            const auto guardado = poner(m, &tramos);
+            if (!tramos.empty() && dentroDeCotas(tramos)) {
+                const int d = contar(tramos) - antesN;
+                Movimiento segundo;
+                const int d2 = mejor(tabla, r, true, &segundo);
+                if (d < mejorCambio) {
+                    mejorCambio = d;
+                    mejorMuesca = m;
+                    conSegundo = false;
+                }
+                if (d + d2 < mejorCambio) {
+                    mejorCambio = d + d2;
+                    mejorMuesca = m;
+                    mejorSegundo = segundo;
+                    conSegundo = true;
+                }
+            }
+            quitar(guardado, tramos);
+        }
+        if (mejorCambio >= 0)
+            return false;
+        std::vector<Tramo> tramos;
+        poner(mejorMuesca, &tramos);
+        if (conSegundo)
+            aplicar(mejorSegundo, 1);
+        return true;
+    }
+
+    void ajustar()
+    {
+        acotarPorDichos();
+        for (int vuelta = 0; vuelta < 60; ++vuelta) {
+            bool mejoro = false;
+            for (const auto &[tabla, r] : filasConFaltas()) {
+                if (!conFaltas(tabla, r))
+                    continue;
+                Movimiento m;
+                if (mejor(tabla, r, true, &m) < 0) {
+                    aplicar(m, 1);
+                    mejoro = true;
+                }
+            }
+            if (mejoro)
+                continue;
+            for (const auto &[tabla, r] : filasConFaltas())
+                if (conFaltas(tabla, r) && alcanzar(tabla, r)) {
+                    mejoro = true;
+                    break;
+                }
+            if (!mejoro)
+                break;
+        }
+    }
+
+private:
+    std::vector<int> in56, in58;
+};
+
+Dicho dicho(int c0, int c1, int c2, int c3)
+{
+    return Dicho{{c0, c1, c2, c3}};
+}
+
+// Both left tables, built and fitted once.
+const std::pair<Tabla, Tabla> &izquierdas()
+{
+    static const std::pair<Tabla, Tabla> tablas = [] {
+        const Tabla ensayo = construirIzq1();
+        Ajuste a(ensayo, construirIzq2(ensayo));
+        a.primeraRegla[0] = 4331;
+        a.primeraMovil[0] = 4360;
+        a.pasoDesde[0] = 4331;
+        a.primeraRegla[1] = 2;
+        a.primeraMovil[1] = 3;
+        a.pasoDesde[1] = 2;
+        a.limites[0] = [](int r) {
+            if (r <= 4650)
+                return Limites{{91, 95}, {0, 1000}, 1000, 1000, {212, 428}, {212, 428}};
+            return Limites{{91, 101}, {93, 115}, 7, 8, {146, 322}, {240, 416}};
+        };
+        a.limites[1] = [](int r) {
+            if (r <= 4650)
+                return Limites{{91, 102}, {93, 116}, 8, 8, {146, 416}, {146, 416}};
+            return Limites{{92, 100}, {93, 112}, 7, 7, {146, 312}, {239, 406}};
+        };
+        // Trial road.
+        std::map<int, Dicho> &d1 = a.dichos[0];
+        d1[4582] = dicho(kSinValor, kSinValor, 250, 344);
+        for (int r = 4623; r <= 4650; ++r)
+            d1[r] = dicho(r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255,
+                          r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349, kSinValor, kSinValor);
+        for (int r = 4649; r <= 4653; ++r)
+            d1[r] = dicho(255, 349, 255, 349);
+        const int nudos[][5] = {
+            {4870, 271, 365, 271, 364}, {5110, 232, 326, 233, 325}, {5157, 228, 322, 228, 322},
+            {5434, 290, 383, 290, 383}, {5723, 288, 383, 289, 382}, {5761, 274, 373, 277, 371}, {5978, 193, 291, 195, 289},
+            {6016, 187, 281, 188, 281}, {6269, 218, 313, 219, 313}, {6312, 219, 313, 219, 312}, {6549, 166, 261, 167, 260},
+            {6588, 162, 256, 162, 256}, {6822, 197, 291, 198, 290}, {6867, 200, 294, 200, 293}, {7126, 148, 242, 148, 241},
+            {7164, 147, 241, 148, 241}, {7200, 155, 252, 156, 250}, {7402, 223, 318, 224, 318}, {7441, 226, 321, 227, 320},
+            {7488, 211, 311, 214, 308}, {7651, 153, 249, 154, 247}, {7689, 148, 242, 149, 242}, {7731, 156, 259, 158, 253},
+            {7763, 169, 282, 174, 275}, {7876, 250, 364, 257, 357}, {7919, 281, 387, 287, 384}, {7945, 298, 395, 300, 394},
+            {7982, 306, 400, 307, 400}, {8212, 322, 415, 322, 415}, {8258, 302, 406, 308, 404}, {8438, 187, 295, 192, 290},
+            {8474, 174, 272, 176, 270}, {8521, 169, 264, 169, 264}, {8736, 164, 258, 164, 258}, {8762, 166, 261, 167, 260},
+            {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368},
+            {6020, 187, 281, 187, 281}, {8130, 317, 411, 317, 411}, {7800, 194, 309, 201, 302}, {5100, 234, 327, 235, 326},
+            {6809, 195, 288, 196, 287}, {8919, 225, 326, 228, 323}, {9269, 297, 392, 297, 391}, {9270, 297, 392, 297, 392}};
+        for (const auto &n : nudos)
+            d1[n[0]] = dicho(n[1], n[2], n[3], n[4]);
+        for (int r = 9271; r <= kUltima; ++r)
+            d1[r] = r <= 9272   ? dicho(297, 393, 297, 392)
+                    : r <= 9275 ? dicho(298, 393, 298, 392)
+                    : r <= 9281 ? dicho(298, 393, 298, 393)
+                    : r <= 9287 ? dicho(299, 393, 299, 393)
+                                : dicho(300, 393, 300, 393);
+        // Evaluation road.
+        std::map<int, Dicho> &d2 = a.dichos[1];
+        const int p[][4] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
+                            {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
+                            {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
+                            {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
+        for (const auto &m : p)
+            for (int r = m[0]; r <= m[1]; ++r)
+                d2[r] = dicho(m[2], m[3], m[2], m[3]);
+        const int giros[][4] = {{4837, 4849, 300, 394}, {5142, 5172, 146, 239}, {5669, 5674, 294, 388},
+                                {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
+                                {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
+                                {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
+        for (const auto &g : giros)
+            for (int r = g[0]; r <= g[1]; ++r)
+                d2[r] = dicho(kSinValor, kSinValor, g[2], g[3]);
+        const int filas[][5] = {{2, 276, 369, 276, 369}, {104, 252, 347, 254, 345}, {3330, 185, 301, 192, 294},
+                                {3900, 236, 348, 242, 342}, {4651, 282, 376, 283, 376}, {5865, 184, 296, 190, 290},
+                                {8918, 225, 322, 226, 320}, {8919, 225, 322, 226, 320}, {9290, 228, 323, 229, 323}};
+        for (const auto &f : filas)
+            d2[f[0]] = dicho(f[1], f[2], f[3], f[4]);
+        a.ajustar();
+        // Anything still missed is reported at build time (and the road checks fail on it).
+        for (const auto &[tabla, r] : a.filasConFaltas()) {
+            const Fila &f = a.t[tabla][r];
+            std::fprintf(stderr, "caminosgen: CAMINOIZQ%d, fila %d (%d, %d, %d, %d) sin cumplir lo dicho\n", tabla + 1, r,
+                         f.c[0], f.c[1], f.c[2], f.c[3]);
+        }
+        return std::pair<Tabla, Tabla>{a.t[0], a.t[1]};
+    }();
+    return tablas;
+}
+
+} // namespace
+
+Tabla gruesoIzq1()
+{
+    return izquierdas().first;
+}
+
+Tabla gruesoIzq2()
+{
+    return izquierdas().second;
+}
 
 } // namespace caminosgen
