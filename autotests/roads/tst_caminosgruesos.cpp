@@ -145,6 +145,8 @@ private slots:
         k.es(303, 232, 245, 251, 226);
         k.es(309, 229, 248, 237, 240);
         k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
+        k.cada(303, 309, QStringLiteral("ancho exterior del pico fuera de 13..19"),
+               [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 13 && f.c[1] - f.c[0] <= 19; });
         k.es(310, 229, 305, 243, 291);
         k.es(1877, 241, 327, 243, 325);
         k.es(1878, 329, 421, 353, 397);
@@ -179,6 +181,15 @@ private slots:
         for (const auto &a : anchos)
             if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
                 k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
+        const auto centroEntre = [&k](int desde, int hasta, double lo, double hi) {
+            k.cada(desde, hasta, QStringLiteral("centro fuera de %1..%2").arg(lo).arg(hi),
+                   [=](const FILACAMINO &f, int) { return Comprobar::centro(f) >= lo && Comprobar::centro(f) <= hi; });
+        };
+        centroEntre(310, 1877, 253, 320);
+        k.cada(1878, 1912, QStringLiteral("centro del extremo redondeado de B no es 374.5 ni 375"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
+        centroEntre(1913, 3095, 279.5, 375);
+        centroEntre(3129, 4650, 278, 361);
         k.anchoEn(322, 1877, 80, 84);
         k.anchoEn(1914, 3095, 107, 111);
         k.anchoEn(3129, 4650, 91, 95);
@@ -256,11 +267,14 @@ private slots:
                             {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        const int turns[][3] = {{4837, 300, 394}, {5142, 146, 239}, {5669, 294, 388}, {6158, 151, 245}, {6474, 289, 383},
-                                {7014, 181, 275}, {7313, 259, 353}, {7588, 218, 312}, {8155, 212, 306}, {8403, 223, 317},
-                                {8698, 180, 274}, {9011, 244, 338}};
+        // Turns of the second half: columns 2 and 3 on every row of the turn.
+        const int turns[][4] = {{4837, 4849, 300, 394}, {5142, 5172, 146, 239}, {5669, 5674, 294, 388},
+                                {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
+                                {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
+                                {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
         for (const auto &g : turns)
-            k.interior(g[0], g[1], g[2]);
+            for (int r = g[0]; r <= g[1]; ++r)
+                k.interior(r, g[2], g[3]);
         k.es(104, 252, 347, 254, 345);
         k.es(3330, 185, 301, 192, 294);
         k.es(3900, 236, 348, 242, 342);
@@ -269,11 +283,15 @@ private slots:
         k.es(8919, 225, 322, 226, 320);
         k.es(9290, 228, 323, 229, 323);
         ordenado(k, 0, U);
-        k.enRango(0, U, 0, 146, 416);
-        k.enRango(0, U, 1, 146, 416);
-        k.enRango(0, U, 2, 146, 416);
-        k.enRango(0, U, 3, 146, 416);
-        k.pasos(2, U, {0, 1, 2, 3}, {3});
+        k.enRango(0, 4650, 0, 146, 416);
+        k.enRango(0, 4650, 1, 146, 416);
+        k.enRango(0, 4650, 2, 146, 416);
+        k.enRango(0, 4650, 3, 146, 416);
+        k.enRango(4651, U, 0, 146, 312);
+        k.enRango(4651, U, 2, 146, 312);
+        k.enRango(4651, U, 1, 239, 406);
+        k.enRango(4651, U, 3, 239, 406);
+        k.pasos(2, U, {0, 1, 2, 3});
         k.anchoEn(2, 4650, 91, 102);
         k.anchoEn(4651, U, 92, 100);
         k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
@@ -293,6 +311,17 @@ private slots:
                 std::abs(a.c[2] - b.c[2]) > 2)
                 k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Where the two differ the trial road's edges lie further in; row 2's counterpart is one
+        // pixel wider on each side of its outer pair.
+        for (int r = 3; r <= 4650; ++r) {
+            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
+            if (b.c[2] < a.c[2] || b.c[3] > a.c[3])
+                k.falla(QStringLiteral("fila %1 %2: el par interior del ensayo (fila %3 %4) no está dentro")
+                            .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+        }
+        if (G::CAMINOIZQ1[4460].c[0] != G::CAMINOIZQ2[2].c[0] - 1 || G::CAMINOIZQ1[4460].c[1] != G::CAMINOIZQ2[2].c[1] + 1)
+            k.falla(QStringLiteral("la fila 4460 del ensayo %1 no es un píxel más ancha a cada lado que la fila 2")
+                        .arg(Comprobar::fila(G::CAMINOIZQ1[4460])));
         for (int r = 3; r <= 4832; ++r) {
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             const int d0 = b.c[0] - a.c[0], d1 = a.c[1] - b.c[1];
