@@ -193,6 +193,17 @@ private slots:
         k.anchoEn(322, 1877, 80, 84);
         k.anchoEn(1914, 3095, 107, 111);
         k.anchoEn(3129, 4650, 91, 95);
+        k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
+        // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
+        // (column 1 up to 3 in band C).
+        k.margenes(322, 1877, 0, 2, 0, 2);
+        k.margenes(1914, 3095, 0, 2, 0, 2);
+        k.margenes(3129, 4650, 0, 2, 0, 3);
+        // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
+        k.movimiento(322, 1877, 21, 7);
+        k.movimiento(1913, 3095, 21, 7);
+        k.movimiento(3129, 4650, 21, 7);
         // Turning plateaus of the first half (first row: columns 2 and 3).
         const int giros[][3] = {{563, 258, 340}, {785, 243, 325},  {1040, 279, 361}, {1284, 222, 304}, {1521, 267, 349},
                                 {1761, 212, 294}, {2256, 248, 357}, {2593, 289, 398}, {2916, 225, 334}, {3419, 251, 345},
@@ -216,6 +227,10 @@ private slots:
         k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
         k.anchoEn(4651, U, 91, 101);
         k.margenes(4651, U, 0, 7, 0, 8);
+        // The inner width is 101 only between rows 7763 and 7884.
+        k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
+               [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
+        QVERIFY(k.contarAncho(7763, 7884, 101) > 0);
         const std::vector<int> in = inset56();
         regla(k, 4651, 9263, in, 28, 0, U);
         regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
@@ -247,6 +262,35 @@ private slots:
         for (const auto &n : nudos)
             k.es(n[0], n[1], n[2], n[3], n[4]);
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        // Not met yet: the inner width is 91 on the told rows only; each turning point's flat
+        // stretch of the centre has its told length; along a ramp the road edges move only in the
+        // ramp's direction.
+        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
+        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
+                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
+        const double llanos[][3] = {{563, 13, 299},   {785, 18, 284},   {1040, 12, 320},  {1284, 11, 263}, {1521, 13, 308},
+                                    {1761, 6, 253},   {2256, 12, 302.5}, {2593, 13, 343.5}, {2916, 4, 279.5}, {3419, 11, 298},
+                                    {3712, 10, 334},  {3991, 4, 278},   {4283, 7, 360},   {4582, 4, 297}};
+        std::vector<int> extremos = {310};
+        for (const auto &l : llanos) {
+            const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
+            pend.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
+                      [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
+            if (Comprobar::centro(G::CAMINOIZQ1[a - 1]) == l[2] || Comprobar::centro(G::CAMINOIZQ1[a + n]) == l[2])
+                pend.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
+            extremos.insert(extremos.end(), {a, a + n - 1});
+        }
+        for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
+            const int a = extremos[i], b = extremos[i + 1];
+            if ((a < 1877 && b > 1877) || (a < 3095 && b > 3095))
+                continue;
+            const double sube = Comprobar::centro(G::CAMINOIZQ1[b]) - Comprobar::centro(G::CAMINOIZQ1[a]);
+            for (int r = std::max(a + 1, 322); r <= b; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
+                        pend.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
+        }
+        pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
                 QVERIFY(!reglacamino::discoEnCamino(G::CAMINOIZQ1[r], x));
@@ -329,7 +373,73 @@ private slots:
                 k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
                             .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Plateaus of the first half begin and end on their told rows; the turns of the second
+        // half are runs of identical rows.
+        for (const auto &m : p) {
+            if (std::equal(G::CAMINOIZQ2[m[0]].c, G::CAMINOIZQ2[m[0]].c + 4, G::CAMINOIZQ2[m[0] - 1].c) ||
+                std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
+                k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
+        }
+        for (const auto &g : turns)
+            for (int r = g[0] + 1; r <= g[1]; ++r)
+                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[g[0]].c))
+                    k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
+        // The stretches of the first half: inner width, outer width, largest gap.
+        const int tramos[][7] = {{2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},   {392, 687, 92, 95, 93, 96, 2},
+                                 {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3}, {1558, 1833, 92, 95, 93, 96, 2},
+                                 {1833, 2125, 92, 94, 94, 97, 2},  {2125, 2394, 91, 94, 93, 96, 2}, {2394, 2684, 92, 94, 93, 96, 2},
+                                 {2684, 2968, 93, 96, 94, 100, 3}, {2968, 3224, 93, 96, 94, 100, 3}, {3224, 3734, 92, 102, 93, 116, 8},
+                                 {3734, 4259, 93, 101, 93, 113, 7}, {4259, 4650, 92, 97, 94, 102, 4}};
+        for (const auto &x : tramos) {
+            k.anchoEn(x[0], x[1], x[2], x[3]);
+            k.cada(x[0], x[1], QStringLiteral("ancho exterior fuera de %1..%2").arg(x[4]).arg(x[5]),
+                   [&x](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= x[4] && f.c[1] - f.c[0] <= x[5]; });
+            k.margenes(x[0], x[1], 0, x[6], 0, x[6]);
+        }
+        for (int r : {104, 2352, 2357, 2358})
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        for (int r = 5237; r <= 5240; ++r)
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 92)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 92").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
+        QCOMPARE(k.medianaAncho(2, 4650), 94.0);
+        QCOMPARE(k.medianaAncho(4651, U), 94.0);
+        {
+            std::vector<int> v;
+            for (int r = 2; r <= 4650; ++r)
+                v.push_back(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0]);
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            QCOMPARE(v[v.size() / 2], 95);
+        }
+        // Second half: between two turns columns 2 and 3 move in one direction only.
+        const int giros[][2] = {{4651, 4651}, {4837, 4849}, {5142, 5172}, {5669, 5674}, {6158, 6177}, {6474, 6486},
+                                {7014, 7033}, {7313, 7325}, {7588, 7592}, {7868, 7877}, {8155, 8171}, {8403, 8426},
+                                {8698, 8709}, {9011, 9022}, {9290, 9290}};
+        const auto contraDeriva = [](Comprobar &c, int a, int b, const std::vector<int> &columnas,
+                                     const std::vector<std::pair<int, int>> &salvo) {
+            const double sube = Comprobar::centro(G::CAMINOIZQ2[b]) - Comprobar::centro(G::CAMINOIZQ2[a]);
+            for (int r = a + 1; r <= b; ++r)
+                for (int col : columnas) {
+                    const bool contra = (G::CAMINOIZQ2[r].c[col] - G::CAMINOIZQ2[r - 1].c[col]) * sube < 0;
+                    const bool dicho = std::find(salvo.begin(), salvo.end(), std::pair<int, int>{col, r}) != salvo.end();
+                    if (contra != dicho)
+                        c.falla(QStringLiteral("fila %1: la columna %2 %3 contra la deriva").arg(r).arg(col).arg(dicho ? "no va" : "va"));
+                }
+        };
+        for (size_t i = 0; i + 1 < std::size(giros); ++i)
+            contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        // Not met yet: in the first half the columns move only with the drift, apart from the five
+        // told steps against it.
+        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
+        const int mesetas[][2] = {{2, 2},       {123, 128},   {392, 412},   {687, 695},   {995, 1108},  {1129, 1250},
+                                  {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697}, {2968, 2977},
+                                  {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+        for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
+            contraDeriva(pend, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
+        pendiente(pend);
         QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
 

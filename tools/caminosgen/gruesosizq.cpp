@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <array>
 #include <functional>
+#include <tuple>
 
 namespace caminosgen {
 
@@ -52,7 +53,7 @@ static Tabla construirIzq1()
                                               {3991, 3994, 278}, {4283, 4289, 360}, {4299, 4299, 358.5}});
     std::vector<FilaFija> abreA = apertura(310, 267, {{310, 48}, {311, 54}, {312, 60}, {313, 66}, {314, 70}, {315, 72}, {316, 74}, {317, 76}, {318, 78}, {321, 80}}, 0, 0);
     std::vector<FilaFija> abreB = apertura(1878, 375, {{1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1885, 85}, {1886, 88}, {1887, 90}, {1888, 92}, {1894, 100}, {1899, 104}, {1912, 107}}, 0, 0, 374.5);
-    std::vector<FilaFija> abreC = apertura(3096, 361, {{3096, 42}, {3097, 52}, {3098, 60}, {3103, 80}, {3115, 92}, {3128, 94}}, 0, 0);
+    std::vector<FilaFija> abreC = apertura(3096, 360.75, {{3096, 42}, {3097, 52}, {3098, 60}, {3103, 80}, {3115, 92}, {3128, 94}}, 0, 0);
     std::vector<FilaFija> todas = interiores;
     agregar(todas, {abreA.back(), abreB.back(), abreC.back()});
     bandaInterior(cursoA, 41, abreA.back().fila, 1877, t, todas);
@@ -129,8 +130,9 @@ static Tabla construirIzq1()
         std::vector<int> v, lo, hi;
         for (int r = 4280; r <= 4330; ++r) {
             v.push_back(t[r].c[c]);
-            lo.push_back(c == 2 ? t[r].c[0] : t[r].c[2] + 1);
-            hi.push_back(c == 2 ? t[r].c[3] - 1 : t[r].c[1]);
+            // Band C's inner pair stays 0 to 2 pixels inside column 0 and 0 to 3 inside column 1.
+            lo.push_back(c == 2 ? t[r].c[0] : std::max(t[r].c[2] + 1, t[r].c[1] - 3));
+            hi.push_back(c == 2 ? std::min(t[r].c[3] - 1, t[r].c[0] + 2) : t[r].c[1]);
         }
         const std::vector<int> w = acotar(v, 4280, {{4280, t[4280].c[c]}, {4330, t[4330].c[c]}}, &lo, &hi);
         for (int r = 4280; r <= 4330; ++r)
@@ -272,6 +274,8 @@ public:
     Tabla t[2];
     std::map<int, Dicho> dichos[2];
     std::function<Limites(int)> limites[2];
+    std::function<int(const Tabla &, int)> otras[2]; // further facts of a row (and the row before it)
+    std::function<std::pair<int, int>(int)> anchoDicho[2]; // inner width a row must have
     int primeraRegla[2];  // first row whose columns 2 and 3 follow the disc rule here
     int primeraMovil[2];  // first row whose columns 0 and 1 may move
     int pasoDesde[2];     // first row whose steps from the row before count
@@ -313,6 +317,8 @@ public:
         const auto it = dichos[tabla].find(r);
         if (it != dichos[tabla].end())
             n += 4 * desvio(t[tabla][r], it->second);
+        if (otras[tabla])
+            n += otras[tabla](t[tabla], r);
         return n;
     }
 
@@ -429,10 +435,20 @@ public:
         static const int pasos[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
         std::vector<Movimiento> v;
         const int d = tabla == 0 ? -kDesfaseIzq : kDesfaseIzq;
+        // Runs near the row, and runs of any length up to 40 that end or begin beside it.
+        std::vector<std::pair<int, int>> corridas;
+        for (int a = r - 30; a <= r + 30; ++a)
+            for (int largo : largos)
+                corridas.push_back({a, a + largo - 1});
+        for (int e = r - 1; e <= r + 1; ++e)
+            for (int largo = 1; largo <= 40; ++largo) {
+                corridas.push_back({e - largo + 1, e});
+                corridas.push_back({e, e + largo - 1});
+            }
+        std::sort(corridas.begin(), corridas.end());
+        corridas.erase(std::unique(corridas.begin(), corridas.end()), corridas.end());
         for (int j = 0; j < (juntas ? 3 : 1); ++j)
-            for (int a = r - 30; a <= r + 30; ++a)
-                for (int largo : largos) {
-                    const int b = a + largo - 1;
+            for (const auto &[a, b] : corridas) {
                     Movimiento m;
                     m.tramos = {{tabla, a, b}};
                     if (j > 0) {
@@ -536,9 +552,12 @@ public:
 
     // A dent: column 1 of row q brought down to v (or column 0 brought up to v), its neighbours
     // as far as the one-pixel steps need, in one table or in both where they share the road.
+    // With ventana, the row's whole window instead: column 0 kept within v + inset (column 1 at
+    // least v - inset) on every row of the window of row q, so that the rule gives v or less (more).
     struct Muesca {
         int tabla, q, columna, v;
         bool juntas;
+        bool ventana = false;
     };
 
     // Puts the dent in and returns what it replaced (table, row, column 0, column 1).
@@ -550,9 +569,22 @@ public:
             const int q = k == 0 ? m.q : m.q + (m.tabla == 0 ? -kDesfaseIzq : kDesfaseIzq);
             Tabla &x = t[tabla];
             int a = INT_MAX, b = INT_MIN;
-            for (int p = std::max(primeraMovil[tabla], q - 40); p <= std::min(kUltima, q + 40); ++p) {
-                const int tienda = m.columna == 1 ? m.v + std::abs(p - q) : m.v - std::abs(p - q);
-                const int nuevo = m.columna == 1 ? std::min(x[p].c[1], tienda) : std::max(x[p].c[0], tienda);
+            const std::vector<int> &in = m.tabla == 0 ? in56 : in58;
+            const int arriba = m.tabla == 0 ? 28 : 29;
+            for (int p = std::max(primeraMovil[tabla], q - 70); p <= std::min(kUltima, q + 70); ++p) {
+                int nuevo;
+                if (!m.ventana) {
+                    const int tienda = m.columna == 1 ? m.v + std::abs(p - q) : m.v - std::abs(p - q);
+                    nuevo = m.columna == 1 ? std::min(x[p].c[1], tienda) : std::max(x[p].c[0], tienda);
+                } else {
+                    int cota = m.columna == 0 ? INT_MAX : INT_MIN;
+                    for (int j = 0; j < static_cast<int>(in.size()); ++j) {
+                        const int w = q - arriba + j;
+                        cota = m.columna == 0 ? std::min(cota, m.v + in[j] + std::abs(p - w))
+                                              : std::max(cota, m.v - in[j] - std::abs(p - w));
+                    }
+                    nuevo = m.columna == 0 ? std::min(x[p].c[0], cota) : std::max(x[p].c[1], cota);
+                }
                 if (nuevo == x[p].c[m.columna])
                     continue;
                 antes.push_back({tabla, p, x[p].c[0], x[p].c[1]});
@@ -591,27 +623,50 @@ public:
 
     // A told inner edge that no row of its window reaches: dents that make one row reach it,
     // each with the best nudge after it. Returns whether one lowered the count.
-    bool alcanzar(int tabla, int r)
+    bool alcanzar(int tabla, int r, std::vector<Tramo> *hechos)
     {
-        const auto it = dichos[tabla].find(r);
-        if (it == dichos[tabla].end())
-            return false;
         const std::vector<int> &in = tabla == 0 ? in56 : in58;
         const int arriba = tabla == 0 ? 28 : 29;
         const int n = tabla == 0 && r >= 9264 ? 29 : static_cast<int>(in.size());
+        const auto compartida = [&](int q) {
+            const int e = tabla == 0 ? q - kDesfaseIzq : q;
+            return e >= 3 && e <= 4832;
+        };
+        // Inner edges wished on this row: column 2 or 3 to a told value, or one pixel further in
+        // or out for a told width.
+        std::vector<std::pair<int, int>> deseos;
+        const auto it = dichos[tabla].find(r);
+        if (it != dichos[tabla].end())
+            for (int columna = 0; columna < 2; ++columna)
+                if (it->second.c[2 + columna] != kSinValor && it->second.c[2 + columna] != t[tabla][r].c[2 + columna])
+                    deseos.push_back({columna, it->second.c[2 + columna]});
+        if (anchoDicho[tabla]) {
+            const auto [lo, hi] = anchoDicho[tabla](r);
+            const Fila &f = t[tabla][r];
+            if (f.c[3] - f.c[2] > hi)
+                deseos.insert(deseos.end(), {{0, f.c[2] + 1}, {1, f.c[3] - 1}});
+            if (f.c[3] - f.c[2] < lo)
+                deseos.insert(deseos.end(), {{0, f.c[2] - 1}, {1, f.c[3] + 1}});
+        }
         std::vector<Muesca> muescas;
-        for (int columna = 0; columna < 2; ++columna) {
-            const int dicho = it->second.c[2 + columna];
-            if (dicho == kSinValor || dicho == t[tabla][r].c[2 + columna] || (columna == 0 && tabla == 1 && r <= 31))
+        for (const auto &[columna, dicho] : deseos) {
+            if (columna == 0 && tabla == 1 && r <= 31)
                 continue;
+            const int actual = t[tabla][r].c[2 + columna];
+            if ((columna == 0 && dicho < actual) || (columna == 1 && dicho > actual)) {
+                // Further out: bound the whole window.
+                muescas.push_back({tabla, r, columna, dicho, false, true});
+                if (compartida(r))
+                    muescas.push_back({tabla, r, columna, dicho, true, true});
+                continue;
+            }
             for (int j = 0; j < n; ++j) {
                 const int q = r - arriba + j;
                 if (q < primeraMovil[tabla] || q > kUltima)
                     continue;
                 const int v = columna == 1 ? dicho - in[j] : dicho + in[j];
                 muescas.push_back({tabla, q, columna, v, false});
-                const int otra = q + (tabla == 0 ? -kDesfaseIzq : kDesfaseIzq);
-                if ((tabla == 0 ? otra : q) >= 3 && (tabla == 0 ? otra : q) <= 4832)
+                if (compartida(q))
                     muescas.push_back({tabla, q, columna, v, true});
             }
         }
@@ -619,65 +674,108 @@ public:
         Muesca mejorMuesca{};
         Movimiento mejorSegundo;
         bool conSegundo = false;
-        for (const Muesca &m : muescas) {
-            std::vector<Tramo> tramos;
-            int antesN = 0;
-            {
-                // Count before: over the rows that the dent would change.
-                std::vector<Tramo> prueba;
-                const auto guardado = poner(m, &prueba);
+        // Each dent alone first; the best few are then tried with the best nudge after them.
+        std::vector<std::pair<int, size_t>> solas;
+        for (size_t i = 0; i < muescas.size(); ++i) {
+            const Muesca &m = muescas[i];
+            std::vector<Tramo> prueba;
+            const auto guardado = poner(m, &prueba);
+            if (prueba.empty() || !dentroDeCotas(prueba)) {
                 quitar(guardado, prueba);
-                antesN = contar(prueba);
+                continue;
             }
+            const int despues = contar(prueba);
+            quitar(guardado, prueba);
+            const int d = despues - contar(prueba);
+            solas.push_back({d, i});
+            if (d < mejorCambio) {
+                mejorCambio = d;
+                mejorMuesca = m;
+            }
+        }
+        std::sort(solas.begin(), solas.end());
+        for (size_t k = 0; k < std::min<size_t>(solas.size(), 8); ++k) {
+            const Muesca &m = muescas[solas[k].second];
+            std::vector<Tramo> tramos;
             const auto guardado = poner(m, &tramos);
-            if (!tramos.empty() && dentroDeCotas(tramos)) {
-                const int d = contar(tramos) - antesN;
-                Movimiento segundo;
-                const int d2 = mejor(tabla, r, true, &segundo);
-                if (d < mejorCambio) {
-                    mejorCambio = d;
-                    mejorMuesca = m;
-                    conSegundo = false;
-                }
-                if (d + d2 < mejorCambio) {
-                    mejorCambio = d + d2;
-                    mejorMuesca = m;
-                    mejorSegundo = segundo;
-                    conSegundo = true;
-                }
+            Movimiento segundo;
+            const int d2 = mejor(tabla, r, true, &segundo);
+            if (solas[k].first + d2 < mejorCambio) {
+                mejorCambio = solas[k].first + d2;
+                mejorMuesca = m;
+                mejorSegundo = segundo;
+                conSegundo = true;
             }
             quitar(guardado, tramos);
         }
         if (mejorCambio >= 0)
             return false;
-        std::vector<Tramo> tramos;
-        poner(mejorMuesca, &tramos);
-        if (conSegundo)
+        poner(mejorMuesca, hechos);
+        if (conSegundo) {
             aplicar(mejorSegundo, 1);
+            hechos->insert(hechos->end(), mejorSegundo.tramos.begin(), mejorSegundo.tramos.end());
+        }
         return true;
+    }
+
+    // Whether anything near row r of the table (or of its shared rows in the other table) has
+    // changed since change number desde.
+    bool cambioCerca(int tabla, int r, size_t desde) const
+    {
+        for (size_t i = desde; i < cambios.size(); ++i) {
+            const auto &[ct, a, b] = cambios[i];
+            const int q = ct == tabla ? r : r + (tabla == 0 ? -kDesfaseIzq : kDesfaseIzq);
+            if (q >= a - 90 && q <= b + 90)
+                return true;
+        }
+        return false;
+    }
+
+    void anotar(const Movimiento &m)
+    {
+        for (const Tramo &x : m.tramos)
+            cambios.push_back({x.tabla, x.a, x.b});
     }
 
     void ajustar()
     {
         acotarPorDichos();
-        for (int vuelta = 0; vuelta < 60; ++vuelta) {
+        // A row whose search found nothing is searched again only once something near it changed.
+        std::map<std::pair<int, int>, size_t> sinNudge, sinMuesca;
+        for (int vuelta = 0; vuelta < 200; ++vuelta) {
             bool mejoro = false;
             for (const auto &[tabla, r] : filasConFaltas()) {
                 if (!conFaltas(tabla, r))
                     continue;
+                const auto it = sinNudge.find({tabla, r});
+                if (it != sinNudge.end() && !cambioCerca(tabla, r, it->second))
+                    continue;
                 Movimiento m;
                 if (mejor(tabla, r, true, &m) < 0) {
                     aplicar(m, 1);
+                    anotar(m);
                     mejoro = true;
+                } else {
+                    sinNudge[{tabla, r}] = cambios.size();
                 }
             }
             if (mejoro)
                 continue;
-            for (const auto &[tabla, r] : filasConFaltas())
-                if (conFaltas(tabla, r) && alcanzar(tabla, r)) {
+            for (const auto &[tabla, r] : filasConFaltas()) {
+                if (!conFaltas(tabla, r))
+                    continue;
+                const auto it = sinMuesca.find({tabla, r});
+                if (it != sinMuesca.end() && !cambioCerca(tabla, r, it->second))
+                    continue;
+                std::vector<Tramo> hechos;
+                if (alcanzar(tabla, r, &hechos)) {
+                    for (const Tramo &x : hechos)
+                        cambios.push_back({x.tabla, x.a, x.b});
                     mejoro = true;
                     break;
                 }
+                sinMuesca[{tabla, r}] = cambios.size();
+            }
             if (!mejoro)
                 break;
         }
@@ -685,6 +783,7 @@ public:
 
 private:
     std::vector<int> in56, in58;
+    std::vector<std::tuple<int, int, int>> cambios; // table, first and last row of each change made
 };
 
 Dicho dicho(int c0, int c1, int c2, int c3)
@@ -709,10 +808,103 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 return Limites{{91, 95}, {0, 1000}, 1000, 1000, {212, 428}, {212, 428}};
             return Limites{{91, 101}, {93, 115}, 7, 8, {146, 322}, {240, 416}};
         };
+        // The stretches of the evaluation road's first half between its turns: first and last
+        // row, inner and outer width, largest gap.
+        static const int tramos[][7] = {
+            {2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},    {392, 687, 92, 95, 93, 96, 2},
+            {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3},  {1558, 1833, 92, 95, 93, 96, 2},
+            {1833, 2125, 92, 94, 94, 97, 2},  {2125, 2394, 91, 94, 93, 96, 2},  {2394, 2684, 92, 94, 93, 96, 2},
+            {2684, 2968, 93, 96, 94, 100, 3}, {2968, 3224, 93, 96, 94, 100, 3}, {3224, 3734, 92, 102, 93, 116, 8},
+            {3734, 4259, 93, 101, 93, 113, 7}, {4259, 4651, 92, 97, 94, 102, 4}};
         a.limites[1] = [](int r) {
+            for (const auto &x : tramos)
+                if (r >= x[0] && r < x[1])
+                    return Limites{{x[2], x[3]}, {x[4], x[5]}, x[6], x[6], {146, 416}, {146, 416}};
             if (r <= 4650)
                 return Limites{{91, 102}, {93, 116}, 8, 8, {146, 416}, {146, 416}};
             return Limites{{92, 100}, {93, 112}, 7, 7, {146, 312}, {239, 406}};
+        };
+        // Further facts of the evaluation road: the told rows of inner width 91 (first half) and 92
+        // (second half); turning plateaus that begin and end on their told rows; turns of the
+        // second half made of identical rows; columns that move only with the drift between turns,
+        // apart from the five told steps against it in the first half.
+        static const int mesetas2[][2] = {{123, 128}, {392, 412}, {687, 695}, {995, 1108}, {1129, 1250},
+                                          {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697},
+                                          {2968, 2977}, {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+        static const int giros2[][2] = {{4651, 4651}, {4837, 4849}, {5142, 5172}, {5669, 5674}, {6158, 6177},
+                                        {6474, 6486}, {7014, 7033}, {7313, 7325}, {7588, 7592}, {7868, 7877},
+                                        {8155, 8171}, {8403, 8426}, {8698, 8709}, {9011, 9022}, {9290, 9290}};
+        // Drift of each row of the table: +1, -1 (0 on turns).
+        static const std::vector<int> deriva = [] {
+            std::vector<int> v(kFilasGruesas, 0);
+            // Centre (x10) at the plateaus of the first half, from row 2 on.
+            const int centros1[] = {3225, 2970, 3180, 2745, 3380, 3370, 2340, 2670, 2090, 2470, 1930, 2745, 1950, 3690, 2110, 3290};
+            const int filas1[][2] = {{2, 2}, {123, 128}, {392, 412}, {687, 695}, {995, 1108}, {1129, 1250},
+                                     {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697},
+                                     {2968, 2977}, {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+            for (int i = 0; i + 1 < 16; ++i)
+                for (int r = filas1[i][1] + 1; r <= filas1[i + 1][0]; ++r)
+                    v[r] = centros1[i + 1] > centros1[i] ? 1 : -1;
+            // And at the turns of the second half.
+            const int centros2[] = {3295, 3470, 1925, 3410, 1980, 3360, 2280, 3060, 2650, 3590, 2590, 2700, 2270, 2910, 2760};
+            for (int i = 0; i + 1 < 15; ++i)
+                for (int r = giros2[i][1] + 1; r <= giros2[i + 1][0]; ++r)
+                    v[r] = centros2[i + 1] > centros2[i] ? 1 : -1;
+            return v;
+        }();
+        a.otras[1] = [](const Tabla &t, int r) {
+            const Fila &f = t[r], &g = t[r - 1];
+            const int ancho = f.c[3] - f.c[2];
+            int n = 0;
+            if (r == 104 || r == 2352 || r == 2357 || r == 2358)
+                n += std::abs(ancho - 91);
+            if (r >= 5237 && r <= 5240)
+                n += std::abs(ancho - 92);
+            const auto igual = [&] { return std::equal(f.c, f.c + 4, g.c); };
+            for (const auto &m : mesetas2)
+                if (r == m[0] || r == m[1] + 1)
+                    n += igual() ? 1 : 0;
+            for (const auto &m : giros2)
+                if (r > m[0] && r <= m[1])
+                    for (int c = 0; c < 4; ++c)
+                        n += std::abs(f.c[c] - g.c[c]);
+            if (r >= 3 && deriva[r] != 0) {
+                const bool contra1 = r == 3 || r == 682 || r == 955 || r == 1815, contra2 = r == 32;
+                for (int c = 0; c < 4; ++c) {
+                    if (r > 4650 && c < 2)
+                        continue;
+                    const int d = (f.c[c] - g.c[c]) * deriva[r];
+                    const bool contra = (c == 1 && contra1) || (c == 2 && contra2);
+                    n += contra ? (d < 0 ? 0 : 1) : (d < 0 ? 1 : 0);
+                }
+            }
+            return n;
+        };
+        // The trial road's inner width is 91 on the told rows only, and 101 only between rows 7763 and 7884.
+        a.otras[0] = [](const Tabla &t, int r) {
+            if (r < 4651)
+                return 0;
+            static const std::vector<int> de91 = {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816};
+            const int ancho = t[r].c[3] - t[r].c[2];
+            const bool es91 = std::find(de91.begin(), de91.end(), r) != de91.end();
+            int n = es91 ? std::abs(ancho - 91) : ancho == 91 ? 1 : 0;
+            if (ancho == 101 && (r < 7763 || r > 7884))
+                n += 1;
+            return n;
+        };
+        a.anchoDicho[0] = [](int r) {
+            static const std::vector<int> de91 = {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816};
+            if (r < 4651)
+                return std::pair<int, int>{INT_MIN, INT_MAX};
+            return std::find(de91.begin(), de91.end(), r) != de91.end() ? std::pair<int, int>{91, 91}
+                                                                        : std::pair<int, int>{92, INT_MAX};
+        };
+        a.anchoDicho[1] = [](int r) {
+            if (r == 104 || r == 2352 || r == 2357 || r == 2358)
+                return std::pair<int, int>{91, 91};
+            if (r >= 5237 && r <= 5240)
+                return std::pair<int, int>{92, 92};
+            return std::pair<int, int>{INT_MIN, INT_MAX};
         };
         // Trial road.
         std::map<int, Dicho> &d1 = a.dichos[0];
