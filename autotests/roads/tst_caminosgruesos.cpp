@@ -261,23 +261,18 @@ private slots:
             {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368}, {9290, 300, 393, 300, 393}};
         for (const auto &n : nudos)
             k.es(n[0], n[1], n[2], n[3], n[4]);
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        // Not met yet: the inner width is 91 on the told rows only; each turning point's flat
-        // stretch of the centre has its told length; along a ramp the road edges move only in the
-        // ramp's direction.
-        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
-        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
-                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
+        // Each turning point's flat stretch of the centre has its told length, and along a ramp
+        // the road edges move only in the ramp's direction.
         const double llanos[][3] = {{563, 13, 299},   {785, 18, 284},   {1040, 12, 320},  {1284, 11, 263}, {1521, 13, 308},
                                     {1761, 6, 253},   {2256, 12, 302.5}, {2593, 13, 343.5}, {2916, 4, 279.5}, {3419, 11, 298},
                                     {3712, 10, 334},  {3991, 4, 278},   {4283, 7, 360},   {4582, 4, 297}};
         std::vector<int> extremos = {310};
         for (const auto &l : llanos) {
             const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
-            pend.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
-                      [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
+            k.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
+                   [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
             if (Comprobar::centro(G::CAMINOIZQ1[a - 1]) == l[2] || Comprobar::centro(G::CAMINOIZQ1[a + n]) == l[2])
-                pend.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
+                k.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
             extremos.insert(extremos.end(), {a, a + n - 1});
         }
         for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
@@ -288,8 +283,13 @@ private slots:
             for (int r = std::max(a + 1, 322); r <= b; ++r)
                 for (int c = 2; c <= 3; ++c)
                     if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
-                        pend.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
+                        k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
         }
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        // Not met yet: the inner width is 91 on the told rows only.
+        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
+        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
+                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
         pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)

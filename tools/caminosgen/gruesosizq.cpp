@@ -30,19 +30,41 @@ static Tabla construirIzq1()
     // while the centre holds.
     std::vector<FilaFija> interiores;
     const auto plateau = [&](int a, int b, int c2, int c3) { agregar(interiores, meseta(a, b, 0, 0, c2, c3)); };
-    plateau(563, 575, 258, 340);
-    plateau(785, 802, 243, 325);
-    plateau(1040, 1051, 279, 361);
-    plateau(1284, 1294, 222, 304);
-    plateau(1521, 1533, 267, 349);
-    plateau(1761, 1766, 212, 294);
-    plateau(2256, 2267, 248, 357);
-    plateau(2593, 2605, 289, 398);
-    plateau(2916, 2919, 225, 334);
-    plateau(3419, 3429, 251, 345);
-    plateau(3712, 3721, 287, 381);
-    plateau(3991, 3994, 231, 325);
-    plateau(4283, 4289, 313, 407);
+    // Each turning point's flat stretch of the centre has its told length: on the rows just
+    // before and after it one inner edge stands a pixel nearer the ramps (derecha: a right-most turn).
+    std::vector<std::tuple<int, int, int, int, bool>> llanos;
+    const auto llano = [&](int a, int b, int c2, int c3, bool derecha) {
+        plateau(a, b, c2, c3);
+        for (int r : {a - 1, b + 1})
+            interiores.push_back({r, 0, 0, derecha ? c2 : c2 + 1, derecha ? c3 - 1 : c3});
+        llanos.push_back({a, b, c2, c3, derecha});
+    };
+    // On the ramps beside a flat stretch that edge stays where the row beside the stretch has it.
+    const auto rampas = [&](int desde, int hasta) {
+        for (const auto &[a, b, c2, c3, derecha] : llanos)
+            for (int d = 1; d <= 60; ++d)
+                for (int r : {a - d, b + d}) {
+                    if (r < desde || r > hasta)
+                        continue;
+                    if (derecha)
+                        t[r].c[3] = std::min(t[r].c[3], c3 - 1);
+                    else
+                        t[r].c[2] = std::max(t[r].c[2], c2 + 1);
+                }
+    };
+    llano(563, 575, 258, 340, true);
+    llano(785, 802, 243, 325, false);
+    llano(1040, 1051, 279, 361, true);
+    llano(1284, 1294, 222, 304, false);
+    llano(1521, 1533, 267, 349, true);
+    llano(1761, 1766, 212, 294, false);
+    llano(2256, 2267, 248, 357, false);
+    llano(2593, 2605, 289, 398, true);
+    llano(2916, 2919, 225, 334, false);
+    llano(3419, 3429, 251, 345, false);
+    llano(3712, 3721, 287, 381, true);
+    llano(3991, 3994, 231, 325, false);
+    llano(4283, 4289, 313, 407, true);
     interiores.push_back({1877, 241, 327, 243, 325});
     interiores.push_back({3095, 273, 386, 274, 384});
     const std::vector<Nudo> cursoA = mesetas({{310, 321, 267}, {563, 575, 299}, {785, 802, 284}, {1040, 1051, 320},
@@ -57,8 +79,14 @@ static Tabla construirIzq1()
     std::vector<FilaFija> todas = interiores;
     agregar(todas, {abreA.back(), abreB.back(), abreC.back()});
     bandaInterior(cursoA, 41, abreA.back().fila, 1877, t, todas);
+    // Band A's ramp climbs from the end of its opening: its left edge does not fall back first.
+    for (int r = abreA.back().fila + 1; r <= abreA.back().fila + 20; ++r)
+        t[r].c[2] = std::max(t[r].c[2], t[abreA.back().fila].c[2]);
     bandaInterior(cursoB, 54.25, abreB.back().fila, 3095, t, todas);
     bandaInterior(cursoC, 47, abreC.back().fila, 4299, t, todas);
+    rampas(abreA.back().fila + 1, 1876);
+    rampas(abreB.back().fila + 1, 3094);
+    rampas(abreC.back().fila + 1, 4299);
     // Openings: the inner pair as listed; the outer pair from the first row's, widening by one a
     // row on each side up to the band's.
     for (std::vector<FilaFija> *abre : {&abreA, &abreB, &abreC}) {
@@ -333,6 +361,8 @@ public:
         }
         if (r >= 3)
             n += exceso(b.c[0] - a.c[0], 0, 1) + exceso(a.c[1] - b.c[1], 0, 1);
+        if (r >= 3 && r <= 4650) // the trial road's inner pair lies inside the evaluation road's
+            n += std::max(0, a.c[2] - b.c[2]) + std::max(0, b.c[3] - a.c[3]);
         return n;
     }
 
@@ -882,12 +912,15 @@ const std::pair<Tabla, Tabla> &izquierdas()
         };
         // The trial road's inner width is 91 on the told rows only, and 101 only between rows 7763 and 7884.
         a.otras[0] = [](const Tabla &t, int r) {
-            if (r < 4651)
+            if (r < 4581)
                 return 0;
             static const std::vector<int> de91 = {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816};
             const int ancho = t[r].c[3] - t[r].c[2];
             const bool es91 = std::find(de91.begin(), de91.end(), r) != de91.end();
-            int n = es91 ? std::abs(ancho - 91) : ancho == 91 ? 1 : 0;
+            int n = r < 4651 ? 0 : es91 ? std::abs(ancho - 91) : ancho == 91 ? 1 : 0;
+            // The flat stretch of the left-most turn at row 4582 is four rows long.
+            if ((r == 4581 || r == 4586) && t[r].c[2] + t[r].c[3] == 594)
+                n += 1;
             if (ancho == 101 && (r < 7763 || r > 7884))
                 n += 1;
             return n;
@@ -908,7 +941,8 @@ const std::pair<Tabla, Tabla> &izquierdas()
         };
         // Trial road.
         std::map<int, Dicho> &d1 = a.dichos[0];
-        d1[4582] = dicho(kSinValor, kSinValor, 250, 344);
+        for (int r = 4582; r <= 4585; ++r)
+            d1[r] = dicho(kSinValor, kSinValor, 250, 344);
         for (int r = 4623; r <= 4650; ++r)
             d1[r] = dicho(r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255,
                           r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349, kSinValor, kSinValor);
