@@ -12,7 +12,7 @@ using namespace gruesos;
 
 // =============================================================================================
 // Left road, trial phase ("img_armas_izq1.bmp"): the table as built from its description, before
-// the outer edges are fitted to the told rows (see ajustarIzquierdas).
+// the outer edges are fitted to the told rows (see Ajuste below).
 static Tabla construirIzq1()
 {
     Tabla t(kFilasGruesas);
