@@ -349,6 +349,12 @@ void TMyThread::Execute()
         VERIFICARSFTP();
     else
         MONTARSMB();
+    // The outcome is in the share state: what waited for it runs on the GUI thread.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, [] { CONEXIONREDTERMINADA(); }, Qt::QueuedConnection);
+    else
+        CONEXIONREDTERMINADA();
 }
 
 void TMyThread::VERIFICARSFTP()
