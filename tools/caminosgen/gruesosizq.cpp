@@ -459,7 +459,7 @@ public:
 
     // Every nudge of a run of rows near row r of the table: alone, or with the same rows of the
     // other table where the two share the road.
-    std::vector<Movimiento> candidatos(int tabla, int r, bool juntas) const
+    std::vector<Movimiento> candidatos(int tabla, int r, bool juntas, bool desiguales = false) const
     {
         static const int largos[] = {1, 2, 4, 8, 16, 32};
         static const int pasos[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
@@ -477,17 +477,23 @@ public:
             }
         std::sort(corridas.begin(), corridas.end());
         corridas.erase(std::unique(corridas.begin(), corridas.end()), corridas.end());
+        // With desiguales, only pairs of runs in both tables whose ends differ by a row.
+        static const int recortes[][2] = {{0, 0}, {1, 0}, {0, -1}, {-1, 0}, {0, 1}};
         for (int j = 0; j < (juntas ? 3 : 1); ++j)
-            for (const auto &[a, b] : corridas) {
+            for (const auto &[a, b] : corridas)
+                for (int k = desiguales ? 1 : 0; k < (desiguales ? 5 : 1); ++k) {
+                    if (desiguales && j != 1)
+                        continue;
                     Movimiento m;
                     m.tramos = {{tabla, a, b}};
                     if (j > 0) {
-                        if ((tabla == 0 ? a + d : a) < 3 || (tabla == 0 ? b + d : b) > 4832)
+                        const int a2 = a + d + recortes[k][0], b2 = b + d + recortes[k][1];
+                        if (a2 > b2 || (tabla == 0 ? a2 : a) < 3 || (tabla == 0 ? b2 : b) > 4832)
                             continue;
                         if (j == 1)
-                            m.tramos.push_back({1 - tabla, a + d, b + d});
+                            m.tramos.push_back({1 - tabla, a2, b2});
                         else
-                            m.tramos = {{1 - tabla, a + d, b + d}};
+                            m.tramos = {{1 - tabla, a2, b2}};
                     }
                     for (const auto &p : pasos) {
                         bool ok = true;
@@ -528,10 +534,10 @@ public:
         return despues - antes;
     }
 
-    int mejor(int tabla, int r, bool juntas, Movimiento *m)
+    int mejor(int tabla, int r, bool juntas, Movimiento *m, bool desiguales = false)
     {
         int mejorCambio = 0;
-        for (const Movimiento &c : candidatos(tabla, r, juntas)) {
+        for (const Movimiento &c : candidatos(tabla, r, juntas, desiguales)) {
             const int d = cambio(c);
             if (d < mejorCambio) {
                 mejorCambio = d;
@@ -771,7 +777,7 @@ public:
     {
         acotarPorDichos();
         // A row whose search found nothing is searched again only once something near it changed.
-        std::map<std::pair<int, int>, size_t> sinNudge, sinMuesca;
+        std::map<std::pair<int, int>, size_t> sinNudge, sinMuesca, sinDesiguales;
         for (int vuelta = 0; vuelta < 200; ++vuelta) {
             bool mejoro = false;
             for (const auto &[tabla, r] : filasConFaltas()) {
@@ -805,6 +811,24 @@ public:
                     break;
                 }
                 sinMuesca[{tabla, r}] = cambios.size();
+            }
+            if (mejoro)
+                continue;
+            // Last: runs in both tables whose ends differ by a row.
+            for (const auto &[tabla, r] : filasConFaltas()) {
+                if (!conFaltas(tabla, r))
+                    continue;
+                const auto it = sinDesiguales.find({tabla, r});
+                if (it != sinDesiguales.end() && !cambioCerca(tabla, r, it->second))
+                    continue;
+                Movimiento m;
+                if (mejor(tabla, r, true, &m, true) < 0) {
+                    aplicar(m, 1);
+                    anotar(m);
+                    mejoro = true;
+                    break;
+                }
+                sinDesiguales[{tabla, r}] = cambios.size();
             }
             if (!mejoro)
                 break;
