@@ -117,7 +117,7 @@ private:
             case prueba::PANTALLARESULTADOFASEENSAYO:
             case prueba::PANTALLAINICIOPRUEBA:
             case prueba::PANTALLAFINALPRUEBA:
-                if (!enviarYEsperar(emu, 1, 0, true, reloj) || !enviarYEsperar(emu, 1, 0, false, reloj))
+                if (!enviarYEsperar(emu, 1, 0, true) || !enviarYEsperar(emu, 1, 0, false))
                     return fallar(QStringLiteral("a phase-screen press was not dispatched"));
                 continue;
             default:
@@ -136,8 +136,8 @@ private:
                 const int paso = corrida < plan.size() ? plan[corrida] : 290;
                 if (paso > 0 && presionado < corrida && l.PASOSRECORRIDO >= paso) {
                     presionado = corrida;
-                    if (!enviarYEsperar(emu, 1, tiempoDe(paso), true, reloj)
-                        || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false, reloj))
+                    if (!enviarYEsperar(emu, 1, tiempoDe(paso), true)
+                        || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false))
                         return fallar(QStringLiteral("a press was not dispatched"));
                     continue;
                 }
