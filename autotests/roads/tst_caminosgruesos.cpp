@@ -139,26 +139,27 @@ private slots:
     void izquierdaEnsayo()
     {
         Comprobar k{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
-        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
         // First half: closed strip, tip, bands A, B and C.
-        pend.son(1, 302, 258, 283, 258, 283);
-        pend.es(0, 258, 284, 258, 283);
-        pend.es(303, 232, 245, 251, 226);
-        pend.es(309, 229, 248, 237, 240);
-        pend.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
-        pend.es(310, 229, 305, 243, 291);
-        pend.es(1877, 241, 327, 243, 325);
-        pend.es(1878, 329, 421, 353, 397);
-        pend.es(3095, 273, 386, 274, 384);
-        pend.es(3096, 320, 402, 340, 382);
-        pend.es(4650, 255, 349, 255, 349);
+        k.son(1, 302, 258, 283, 258, 283);
+        k.es(0, 258, 284, 258, 283);
+        k.es(303, 232, 245, 251, 226);
+        k.es(309, 229, 248, 237, 240);
+        k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
+        k.cada(303, 309, QStringLiteral("ancho exterior del pico fuera de 13..19"),
+               [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 13 && f.c[1] - f.c[0] <= 19; });
+        k.es(310, 229, 305, 243, 291);
+        k.es(1877, 241, 327, 243, 325);
+        k.es(1878, 329, 421, 353, 397);
+        k.es(3095, 273, 386, 274, 384);
+        k.es(3096, 320, 402, 340, 382);
+        k.es(4650, 255, 349, 255, 349);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        pend.enRango(0, 4650, 0, 212, 428);
-        pend.enRango(0, 4650, 1, 212, 428);
-        pend.enRango(0, 4650, 2, 212, 428);
-        pend.enRango(0, 4650, 3, 212, 428);
+        k.enRango(0, 4650, 0, 212, 428);
+        k.enRango(0, 4650, 1, 212, 428);
+        k.enRango(0, 4650, 2, 212, 428);
+        k.enRango(0, 4650, 3, 212, 428);
         std::vector<int> cerradas;
         for (int r = 0; r <= 311; ++r)
             cerradas.push_back(r);
@@ -179,50 +180,74 @@ private slots:
                                  {3115, 92}};
         for (const auto &a : anchos)
             if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
-                pend.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
-        pend.anchoEn(322, 1877, 80, 84);
-        pend.anchoEn(1914, 3095, 107, 111);
-        pend.anchoEn(3129, 4650, 91, 95);
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
+        const auto centroEntre = [&k](int desde, int hasta, double lo, double hi) {
+            k.cada(desde, hasta, QStringLiteral("centro fuera de %1..%2").arg(lo).arg(hi),
+                   [=](const FILACAMINO &f, int) { return Comprobar::centro(f) >= lo && Comprobar::centro(f) <= hi; });
+        };
+        centroEntre(310, 1877, 253, 320);
+        k.cada(1878, 1912, QStringLiteral("centro del extremo redondeado de B no es 374.5 ni 375"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
+        centroEntre(1913, 3095, 279.5, 375);
+        centroEntre(3129, 4650, 278, 361);
+        k.anchoEn(322, 1877, 80, 84);
+        k.anchoEn(1914, 3095, 107, 111);
+        k.anchoEn(3129, 4650, 91, 95);
+        k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
+        // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
+        // (column 1 up to 3 in band C).
+        k.margenes(322, 1877, 0, 2, 0, 2);
+        k.margenes(1914, 3095, 0, 2, 0, 2);
+        k.margenes(3129, 4650, 0, 2, 0, 3);
+        // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
+        k.movimiento(322, 1877, 21, 7);
+        k.movimiento(1913, 3095, 21, 7);
+        k.movimiento(3129, 4650, 21, 7);
         // Turning plateaus of the first half (first row: columns 2 and 3).
         const int giros[][3] = {{563, 258, 340}, {785, 243, 325},  {1040, 279, 361}, {1284, 222, 304}, {1521, 267, 349},
                                 {1761, 212, 294}, {2256, 248, 357}, {2593, 289, 398}, {2916, 225, 334}, {3419, 251, 345},
                                 {3712, 287, 381}, {3991, 231, 325}, {4283, 313, 407}, {4582, 250, 344}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
         // Rows the second half relies on, and the cut.
         for (int r = 4623; r <= 4650; ++r) {
             const int c0 = r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255;
             const int c1 = r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349;
             if (G::CAMINOIZQ1[r].c[0] != c0 || G::CAMINOIZQ1[r].c[1] != c1)
-                pend.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
+                k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
         }
-        pend.son(4649, 4653, 255, 349, 255, 349);
+        k.son(4649, 4653, 255, 349, 255, 349);
         // Second half.
-        pend.enRango(4651, U, 0, 146, 322);
-        pend.enRango(4651, U, 2, 146, 322);
-        pend.enRango(4651, U, 1, 240, 416);
-        pend.enRango(4651, U, 3, 240, 416);
+        k.enRango(4651, U, 0, 146, 322);
+        k.enRango(4651, U, 2, 146, 322);
+        k.enRango(4651, U, 1, 240, 416);
+        k.enRango(4651, U, 3, 240, 416);
         ordenado(k, 4651, U);
-        pend.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        pend.anchoEn(4651, U, 91, 101);
-        pend.margenes(4651, U, 0, 7, 0, 8);
+        k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
+        k.anchoEn(4651, U, 91, 101);
+        k.margenes(4651, U, 0, 7, 0, 8);
+        // The inner width is 101 only between rows 7763 and 7884.
+        k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
+               [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
+        QVERIFY(k.contarAncho(7763, 7884, 101) > 0);
         const std::vector<int> in = inset56();
         regla(k, 4651, 9263, in, 28, 0, U);
         regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
-        pend.es(6020, 187, 281, 187, 281);
-        pend.es(8130, 317, 411, 317, 411);
-        pend.es(7800, 194, 309, 201, 302);
-        pend.es(5100, 234, 327, 235, 326);
-        pend.es(6809, 195, 288, 196, 287);
-        pend.es(8919, 225, 326, 228, 323);
-        pend.es(9290, 300, 393, 300, 393);
-        pend.es(9269, 297, 392, 297, 391);
-        pend.es(9270, 297, 392, 297, 392);
-        pend.son(9271, 9272, 297, 393, 297, 392);
-        pend.son(9273, 9275, 298, 393, 298, 392);
-        pend.son(9276, 9281, 298, 393, 298, 393);
-        pend.son(9282, 9287, 299, 393, 299, 393);
-        pend.son(9288, 9290, 300, 393, 300, 393);
+        k.es(6020, 187, 281, 187, 281);
+        k.es(8130, 317, 411, 317, 411);
+        k.es(7800, 194, 309, 201, 302);
+        k.es(5100, 234, 327, 235, 326);
+        k.es(6809, 195, 288, 196, 287);
+        k.es(8919, 225, 326, 228, 323);
+        k.es(9290, 300, 393, 300, 393);
+        k.es(9269, 297, 392, 297, 391);
+        k.es(9270, 297, 392, 297, 392);
+        k.son(9271, 9272, 297, 393, 297, 392);
+        k.son(9273, 9275, 298, 393, 298, 392);
+        k.son(9276, 9281, 298, 393, 298, 393);
+        k.son(9282, 9287, 299, 393, 299, 393);
+        k.son(9288, 9290, 300, 393, 300, 393);
         const int nudos[][5] = {
             {4651, 255, 349, 255, 349}, {4870, 271, 365, 271, 364}, {5110, 232, 326, 233, 325}, {5157, 228, 322, 228, 322},
             {5434, 290, 383, 290, 383}, {5723, 288, 383, 289, 382}, {5761, 274, 373, 277, 371}, {5978, 193, 291, 195, 289},
@@ -235,8 +260,36 @@ private slots:
             {8474, 174, 272, 176, 270}, {8521, 169, 264, 169, 264}, {8736, 164, 258, 164, 258}, {8762, 166, 261, 167, 260},
             {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368}, {9290, 300, 393, 300, 393}};
         for (const auto &n : nudos)
-            pend.es(n[0], n[1], n[2], n[3], n[4]);
+            k.es(n[0], n[1], n[2], n[3], n[4]);
+        // Each turning point's flat stretch of the centre has its told length, and along a ramp
+        // the road edges move only in the ramp's direction.
+        const double llanos[][3] = {{563, 13, 299},   {785, 18, 284},   {1040, 12, 320},  {1284, 11, 263}, {1521, 13, 308},
+                                    {1761, 6, 253},   {2256, 12, 302.5}, {2593, 13, 343.5}, {2916, 4, 279.5}, {3419, 11, 298},
+                                    {3712, 10, 334},  {3991, 4, 278},   {4283, 7, 360},   {4582, 4, 297}};
+        std::vector<int> extremos = {310};
+        for (const auto &l : llanos) {
+            const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
+            k.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
+                   [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
+            if (Comprobar::centro(G::CAMINOIZQ1[a - 1]) == l[2] || Comprobar::centro(G::CAMINOIZQ1[a + n]) == l[2])
+                k.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
+            extremos.insert(extremos.end(), {a, a + n - 1});
+        }
+        for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
+            const int a = extremos[i], b = extremos[i + 1];
+            if ((a < 1877 && b > 1877) || (a < 3095 && b > 3095))
+                continue;
+            const double sube = Comprobar::centro(G::CAMINOIZQ1[b]) - Comprobar::centro(G::CAMINOIZQ1[a]);
+            for (int r = std::max(a + 1, 322); r <= b; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
+                        k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
+        }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        // Not met yet: the inner width is 91 on the told rows only.
+        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
+        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
+                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
         pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
@@ -247,42 +300,48 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
-        pend.es(0, 182, 224, 188, 218);
-        pend.es(1, 181, 225, 187, 219);
-        pend.es(2, 276, 369, 276, 369);
-        pend.es(4650, 282, 376, 282, 376);
-        pend.es(4651, 282, 376, 283, 376);
+        k.es(0, 182, 224, 188, 218);
+        k.es(1, 181, 225, 187, 219);
+        k.es(2, 276, 369, 276, 369);
+        k.es(4650, 282, 376, 282, 376);
+        k.es(4651, 282, 376, 283, 376);
         const int p[][4] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
                             {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
                             {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
                             {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        const int turns[][3] = {{4837, 300, 394}, {5142, 146, 239}, {5669, 294, 388}, {6158, 151, 245}, {6474, 289, 383},
-                                {7014, 181, 275}, {7313, 259, 353}, {7588, 218, 312}, {8155, 212, 306}, {8403, 223, 317},
-                                {8698, 180, 274}, {9011, 244, 338}};
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+        // Turns of the second half: columns 2 and 3 on every row of the turn.
+        const int turns[][4] = {{4837, 4849, 300, 394}, {5142, 5172, 146, 239}, {5669, 5674, 294, 388},
+                                {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
+                                {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
+                                {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
         for (const auto &g : turns)
-            pend.interior(g[0], g[1], g[2]);
-        pend.es(104, 252, 347, 254, 345);
-        pend.es(3330, 185, 301, 192, 294);
-        pend.es(3900, 236, 348, 242, 342);
-        pend.es(5865, 184, 296, 190, 290);
-        pend.es(8918, 225, 322, 226, 320);
-        pend.es(8919, 225, 322, 226, 320);
-        pend.es(9290, 228, 323, 229, 323);
+            for (int r = g[0]; r <= g[1]; ++r)
+                k.interior(r, g[2], g[3]);
+        k.es(104, 252, 347, 254, 345);
+        k.es(3330, 185, 301, 192, 294);
+        k.es(3900, 236, 348, 242, 342);
+        k.es(5865, 184, 296, 190, 290);
+        k.es(8918, 225, 322, 226, 320);
+        k.es(8919, 225, 322, 226, 320);
+        k.es(9290, 228, 323, 229, 323);
         ordenado(k, 0, U);
-        pend.enRango(0, U, 0, 146, 416);
-        pend.enRango(0, U, 1, 146, 416);
-        pend.enRango(0, U, 2, 146, 416);
-        pend.enRango(0, U, 3, 146, 416);
-        k.pasos(2, U, {0, 1, 2, 3}, {3});
-        pend.anchoEn(2, 4650, 91, 102);
-        pend.anchoEn(4651, U, 92, 100);
-        pend.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        pend.margenes(2, 4650, 0, 8, 0, 8);
-        pend.margenes(4651, U, 0, 7, 0, 7);
+        k.enRango(0, 4650, 0, 146, 416);
+        k.enRango(0, 4650, 1, 146, 416);
+        k.enRango(0, 4650, 2, 146, 416);
+        k.enRango(0, 4650, 3, 146, 416);
+        k.enRango(4651, U, 0, 146, 312);
+        k.enRango(4651, U, 2, 146, 312);
+        k.enRango(4651, U, 1, 239, 406);
+        k.enRango(4651, U, 3, 239, 406);
+        k.pasos(2, U, {0, 1, 2, 3});
+        k.anchoEn(2, 4650, 91, 102);
+        k.anchoEn(4651, U, 92, 100);
+        k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
+        k.margenes(2, 4650, 0, 8, 0, 8);
+        k.margenes(4651, U, 0, 7, 0, 7);
         k.cerradas(0, 1, true);
         // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
         // column 2 on column 0.
@@ -294,19 +353,94 @@ private slots:
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             if (std::abs(a.c[0] - b.c[0]) > 1 || std::abs(a.c[1] - b.c[1]) > 1 || std::abs(a.c[3] - b.c[3]) > 1 ||
                 std::abs(a.c[2] - b.c[2]) > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Where the two differ the trial road's edges lie further in; row 2's counterpart is one
+        // pixel wider on each side of its outer pair.
+        for (int r = 3; r <= 4650; ++r) {
+            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
+            if (b.c[2] < a.c[2] || b.c[3] > a.c[3])
+                k.falla(QStringLiteral("fila %1 %2: el par interior del ensayo (fila %3 %4) no está dentro")
+                            .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+        }
+        if (G::CAMINOIZQ1[4460].c[0] != G::CAMINOIZQ2[2].c[0] - 1 || G::CAMINOIZQ1[4460].c[1] != G::CAMINOIZQ2[2].c[1] + 1)
+            k.falla(QStringLiteral("la fila 4460 del ensayo %1 no es un píxel más ancha a cada lado que la fila 2")
+                        .arg(Comprobar::fila(G::CAMINOIZQ1[4460])));
         for (int r = 3; r <= 4832; ++r) {
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             const int d0 = b.c[0] - a.c[0], d1 = a.c[1] - b.c[1];
             if (d0 < 0 || d0 > 1 || d1 < 0 || d1 > 1)
-                pend.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
+                k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
                             .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Plateaus of the first half begin and end on their told rows; the turns of the second
+        // half are runs of identical rows.
+        for (const auto &m : p) {
+            if (std::equal(G::CAMINOIZQ2[m[0]].c, G::CAMINOIZQ2[m[0]].c + 4, G::CAMINOIZQ2[m[0] - 1].c) ||
+                std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
+                k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
+        }
+        for (const auto &g : turns)
+            for (int r = g[0] + 1; r <= g[1]; ++r)
+                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[g[0]].c))
+                    k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
+        // The stretches of the first half: inner width, outer width, largest gap.
+        const int tramos[][7] = {{2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},   {392, 687, 92, 95, 93, 96, 2},
+                                 {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3}, {1558, 1833, 92, 95, 93, 96, 2},
+                                 {1833, 2125, 92, 94, 94, 97, 2},  {2125, 2394, 91, 94, 93, 96, 2}, {2394, 2684, 92, 94, 93, 96, 2},
+                                 {2684, 2968, 93, 96, 94, 100, 3}, {2968, 3224, 93, 96, 94, 100, 3}, {3224, 3734, 92, 102, 93, 116, 8},
+                                 {3734, 4259, 93, 101, 93, 113, 7}, {4259, 4650, 92, 97, 94, 102, 4}};
+        for (const auto &x : tramos) {
+            k.anchoEn(x[0], x[1], x[2], x[3]);
+            k.cada(x[0], x[1], QStringLiteral("ancho exterior fuera de %1..%2").arg(x[4]).arg(x[5]),
+                   [&x](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= x[4] && f.c[1] - f.c[0] <= x[5]; });
+            k.margenes(x[0], x[1], 0, x[6], 0, x[6]);
+        }
+        for (int r : {104, 2352, 2357, 2358})
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        for (int r = 5237; r <= 5240; ++r)
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 92)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 92").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
+        QCOMPARE(k.medianaAncho(2, 4650), 94.0);
+        QCOMPARE(k.medianaAncho(4651, U), 94.0);
+        {
+            std::vector<int> v;
+            for (int r = 2; r <= 4650; ++r)
+                v.push_back(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0]);
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            QCOMPARE(v[v.size() / 2], 95);
+        }
+        // Second half: between two turns columns 2 and 3 move in one direction only.
+        const int giros[][2] = {{4651, 4651}, {4837, 4849}, {5142, 5172}, {5669, 5674}, {6158, 6177}, {6474, 6486},
+                                {7014, 7033}, {7313, 7325}, {7588, 7592}, {7868, 7877}, {8155, 8171}, {8403, 8426},
+                                {8698, 8709}, {9011, 9022}, {9290, 9290}};
+        const auto contraDeriva = [](Comprobar &c, int a, int b, const std::vector<int> &columnas,
+                                     const std::vector<std::pair<int, int>> &salvo) {
+            const double sube = Comprobar::centro(G::CAMINOIZQ2[b]) - Comprobar::centro(G::CAMINOIZQ2[a]);
+            for (int r = a + 1; r <= b; ++r)
+                for (int col : columnas) {
+                    const bool contra = (G::CAMINOIZQ2[r].c[col] - G::CAMINOIZQ2[r - 1].c[col]) * sube < 0;
+                    const bool dicho = std::find(salvo.begin(), salvo.end(), std::pair<int, int>{col, r}) != salvo.end();
+                    if (contra != dicho)
+                        c.falla(QStringLiteral("fila %1: la columna %2 %3 contra la deriva").arg(r).arg(col).arg(dicho ? "no va" : "va"));
+                }
+        };
+        for (size_t i = 0; i + 1 < std::size(giros); ++i)
+            contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        if (reglacamino::posiciones(G::CAMINOIZQ2[8919]) != std::pair<int, int>{127, 162})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco izquierdo de x = 127 a 162"));
+        // Not met yet: in the first half the columns move only with the drift, apart from the five
+        // told steps against it.
+        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
+        const int mesetas[][2] = {{2, 2},       {123, 128},   {392, 412},   {687, 695},   {995, 1108},  {1129, 1250},
+                                  {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697}, {2968, 2977},
+                                  {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+        for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
+            contraDeriva(pend, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
         pendiente(pend);
+        QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
 
     void derechaEnsayo()
