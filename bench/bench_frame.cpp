@@ -8,6 +8,7 @@
 // the real link and the emulator; the tests' timers run on a fake clock, so a run takes seconds.
 //
 //     build/bench_frame [runs]      (default 1 run of each test; figures for each run)
+// The fine two-hand test's road ticks are measured the same way (at the end of this file).
 #include "corridaatencion.h"
 #include "corridapruebas.h"
 #include "battery/reacciones/reacciones.h"
@@ -194,14 +195,177 @@ bool corridaReacciones()
 
 } // namespace
 
+namespace {
+bool corridaBimanual();
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int corridas = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
     for (int i = 0; i < corridas; ++i) {
-        if (!corridaAtencion() || !corridaReacciones())
+        if (!corridaAtencion() || !corridaReacciones() || !corridaBimanual())
             return 1;
     }
     return 0;
 }
+
+// ---- The fine two-hand test ------------------------------------------------------------------
+// A whole fine two-hand test (30 s trial run, 50 s evaluation run, on the generated roads and
+// pictures) on the fake clock: from a road tick dispatched to its handler done (the road frame
+// is painted synchronously within it, before the sensing), over every tick that paints a frame
+// (the road panels shown: the instructions screens with the roads at their start rows and both
+// runs), the first ten apart. The tick that ends the evaluation run also writes the results; it is
+// reported apart.
+#include "battery/bimanual/bimanual.h"
+
+#include <cmath>
+
+namespace {
+
+class RelojBimanual : public Clock {
+public:
+    explicit RelojBimanual(FakeClock &base) : m_base(base) { m_reloj.start(); }
+    qint64 tickMs() const override { return m_base.tickMs(); }
+    QDateTime now() const override { return m_base.now(); }
+    std::unique_ptr<Timer> createTimer() override { return m_base.createTimer(); }
+    std::unique_ptr<Timer> createTickTimer() override { return std::make_unique<Tick>(this, m_base.createTickTimer()); }
+
+    std::function<bool()> pinta;   // the road panels are on show
+    std::function<bool()> guarda;  // the evaluation run is under way (its last tick writes the results)
+    std::vector<double> cuadros;   // us per painted tick
+    double finUs = -1;
+
+private:
+    class Tick : public Timer {
+    public:
+        Tick(RelojBimanual *r, std::unique_ptr<Timer> t) : m_r(r), m_t(std::move(t))
+        {
+            m_t->setCallback([this] {
+                const bool pinta = m_r->pinta && m_r->pinta();
+                const bool guarda = m_r->guarda && m_r->guarda();
+                const qint64 t0 = m_r->m_reloj.nsecsElapsed();
+                fire();
+                const double us = (m_r->m_reloj.nsecsElapsed() - t0) / 1000.0;
+                if (guarda && !m_r->guarda())
+                    m_r->finUs = us;
+                else if (pinta)
+                    m_r->cuadros.push_back(us);
+            });
+        }
+        void start(int ms) override { m_t->start(ms); }
+        void stop() override { m_t->stop(); }
+        bool isActive() const override { return m_t->isActive(); }
+        int interval() const override { return m_t->interval(); }
+        void setSingleShot(bool s) override { m_t->setSingleShot(s); }
+
+    private:
+        RelojBimanual *m_r;
+        std::unique_ptr<Timer> m_t;
+    };
+    FakeClock &m_base;
+    QElapsedTimer m_reloj;
+};
+
+// A knob value whose disc is on both roads of a table pair at their start row.
+int valorEnCaminos(const bimanual::Parametros &p, const bimanual::TablaCamino &a, const bimanual::TablaCamino &b)
+{
+    const int fila = p.filaSensada(p.POSINICIAL);
+    for (int d = 0; d <= 127; ++d)
+        for (int w : {127 - d, 127 + d})
+            if (w >= 0 && w <= 254 && bimanual::discoEnCamino(bimanual::filaCamino(a, fila), bimanual::columnaDisco(w))
+                && bimanual::discoEnCamino(bimanual::filaCamino(b, fila), bimanual::columnaDisco(w)))
+                return w;
+    return 127;
+}
+
+bool corridaBimanual()
+{
+    using namespace klov::prueba;
+    klov::testing::CorridaBase c;
+    if (!c.preparar(settpru::BimanualFina)) {
+        std::fprintf(stderr, "bench_frame: %s\n", qPrintable(c.error));
+        return false;
+    }
+    MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+    MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1");
+    RelojBimanual reloj(c.clock);
+    bimanual::Parametros p = bimanual::parametrosFina();
+    p.LLENARTABLAS();
+    const int ensayo = valorEnCaminos(p, p.CAMINOIZQ1, p.CAMINODER1);
+    const int evaluacion = valorEnCaminos(p, p.CAMINOIZQ2, p.CAMINODER2);
+    QElapsedTimer total;
+    total.start();
+    const bool ok = c.correrPaso<TFormBimanual>(
+        4,
+        [&](QWidget *o, PruebaEntorno e) {
+            e.clock = &reloj;
+            return new TFormBimanual(o, e, p);
+        },
+        [&](TFormBimanual *w) {
+            BimanualLogica &l = *w->bimanual();
+            reloj.pinta = [w] { return w->panel_Estimulo_Izq()->isVisible(); };
+            reloj.guarda = [&l] { return l.ACTIVARFASEPRUEBA; };
+            int paso = 0;
+            for (int vuelta = 0; vuelta < 100000; ++vuelta) {
+                if (!c.esperarEnlace())
+                    return false;
+                if (l.cerrada())
+                    return true;
+                const bool aviso = l.visible(QStringLiteral("Label_titulo3"));
+                switch (l.ESTADO) {
+                case INICIADO:
+                    if (aviso && !c.tocar(1, 0))
+                        return false;
+                    if (aviso)
+                        continue;
+                    break;
+                case PANTALLAINICIOENSAYO:
+                case PANTALLAINICIOPRUEBA: {
+                    const int v = l.ESTADO == PANTALLAINICIOENSAYO ? ensayo : evaluacion;
+                    c.clock.advance(40); // a few frames of the instructions screen
+                    if (!c.perillas(v, v) || !c.tocar(2, 0))
+                        return false;
+                    continue;
+                }
+                case PANTALLARESULTADOFASEENSAYO:
+                    if (aviso && !c.tocar(4, 0))
+                        return false;
+                    if (aviso)
+                        continue;
+                    break;
+                case ENENSAYO:
+                case ENPRUEBA: {
+                    // Knob frames every 40 ms: a slow sweep, wide enough to leave the roads.
+                    const int centro = l.ESTADO == ENENSAYO ? ensayo : evaluacion;
+                    const double s = std::sin(++paso * 0.05);
+                    c.clock.advance(40);
+                    if (!c.perillas(std::clamp(int(centro + 70 * s), 0, 254), std::clamp(int(centro - 70 * s), 0, 254)))
+                        return false;
+                    continue;
+                }
+                case PANTALLAFINALPRUEBA:
+                    if (!c.tocar(1, 0))
+                        return false;
+                    continue;
+                default:
+                    break;
+                }
+                c.clock.advance(50);
+            }
+            return c.fallar(QStringLiteral("the test did not end"));
+        });
+    if (!ok) {
+        std::fprintf(stderr, "bench_frame: %s\n", qPrintable(c.error));
+        return false;
+    }
+    std::printf("fine two-hand run: %lld ms real, %lld ms on the test clock\n", total.elapsed(), c.clock.tickMs());
+    informe("road tick dispatched -> frame painted", reloj.cuadros);
+    informe("  first ten frames", std::vector<double>(reloj.cuadros.begin(),
+                                                      reloj.cuadros.begin() + std::min<size_t>(10, reloj.cuadros.size())));
+    std::printf("  run-ending tick (also writes the results) %.1f us\n", reloj.finUs);
+    return true;
+}
+
+} // namespace

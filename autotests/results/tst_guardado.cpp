@@ -13,8 +13,10 @@
 
 #include <QSqlDatabase>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <stdexcept>
 
 using namespace klov;
 using namespace klov::testing;
@@ -169,6 +171,120 @@ private slots:
         // Once: the next start finds the file and writes nothing.
         QVERIFY(!RECUPERARRESUMENPENDIENTE());
         QCOMPARE(escritor.vistos.size(), 1);
+        setServicios(m_servicios.get());
+    }
+
+    // How far the end-of-exam steps got before the station stopped decides what a start writes:
+    // only what is left, where the share is now, and nothing at a further start.
+    void startupWritesWhatTheStepsLeft_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("hasta");    // 0 stopped in the save's writer, 1 after it, 2 after the
+                                           // screen's writer, 3 after the delivery
+        QTest::addColumn<bool>("red");     // the share is mounted at the start
+        QTest::addColumn<bool>("ftp");     // the SFTP check passed at the start
+        QTest::addColumn<bool>("escritor"); // the save's writer runs at the start
+        QTest::addColumn<QString>("resumenRed"); // the share's resumen.dat afterwards: "examen"
+                                                 // (the exam folder's), "historial" or ""
+        QTest::addColumn<bool>("copiaSalida");   // the share's Output/ copy written at the start
+        const QString local = QStringLiteral("Modo Local"), web = QStringLiteral("Gestión Quvo Web");
+        QTest::newRow("local, in the save") << local << 0 << true << false << true << "examen" << true;
+        QTest::newRow("local, after the save") << local << 1 << true << false << false << "examen" << true;
+        QTest::newRow("local, after the screen") << local << 2 << true << false << false << "examen" << false;
+        QTest::newRow("local, after the screen, no share") << local << 2 << false << false << false << "" << false;
+        QTest::newRow("local, after the save, no share") << local << 1 << false << false << false << "historial" << true;
+        QTest::newRow("local, after the save, SFTP") << local << 1 << false << true << false << "historial" << true;
+        QTest::newRow("local, delivered") << local << 3 << true << false << false << "" << false;
+        QTest::newRow("web, in the save") << web << 0 << true << false << true << "" << false;
+        QTest::newRow("web, after the save") << web << 1 << true << false << false << "" << false;
+    }
+    void startupWritesWhatTheStepsLeft()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, hasta);
+        QFETCH(bool, red);
+        QFETCH(bool, ftp);
+        QFETCH(bool, escritor);
+        const bool llamaEscritor = escritor;
+        QFETCH(QString, resumenRed);
+        QFETCH(bool, copiaSalida);
+        struct Escritor : FakeServicios {
+            int llamadas = 0;
+            bool detener = false;
+            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            {
+                if (detener)
+                    throw std::runtime_error("detenida");
+                ++llamadas;
+                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
+                                                    + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
+                QDir().mkpath(carpeta);
+                QFile f(carpeta + QStringLiteral("/resumen.dat"));
+                return f.open(QIODevice::WriteOnly) && f.write("examen\n") > 0;
+            }
+        } fake;
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        settpruAbierto();
+        MDIPRINCIPAL.MODEUSO = modo;
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
+        fake.detener = hasta == 0;
+        try {
+            GUARDADOGENERAL();
+        } catch (const std::runtime_error &) {
+        }
+        if (hasta >= 2)
+            MARCARRESUMENPANTALLA();
+        if (hasta >= 3)
+            TERMINARRESUMENPENDIENTE();
+        fake.detener = false;
+        fake.llamadas = 0;
+
+        // A new program run; the share as the start-up's check leaves it.
+        QTemporaryDir compartida;
+        const QString share = compartida.path() + u'/';
+        MDIPRINCIPAL.reset();
+        MDIPRINCIPAL.MODEUSO = modo;
+        INTERCAMBIO.reset();
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = red ? share : QString();
+        INTERCAMBIO.CARPETAREDCONECTADA = red;
+        INTERCAMBIO.FTPCONEXIONOK = ftp;
+        CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//srv/examenes");
+        m_runner->commands.clear();
+        const QString destino = red ? share : m_dir->path(); // SFTP or no share: the program folder
+        QCOMPARE(HAYRESUMENPENDIENTE(), hasta < (modo == u"Modo Local" ? 3 : 1));
+        QCOMPARE(RECUPERARRESUMENPENDIENTE(), llamaEscritor || !resumenRed.isEmpty() || copiaSalida);
+        QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);
+        QFile resumen(destino + QStringLiteral("resumen.dat"));
+        const QByteArray leido = resumen.open(QIODevice::ReadOnly) ? resumen.readAll() : QByteArray();
+        if (resumenRed == u"examen")
+            QCOMPARE(leido, QByteArray("examen\n"));
+        else if (resumenRed == u"historial")
+            QVERIFY2(leido.startsWith("[\"ZUQ-04\"") && leido.endsWith("]\n"), leido.constData());
+        else
+            QVERIFY(!resumen.exists());
+        const QString salida = destino + QStringLiteral("Output/CC123_1768473005.dat");
+        QCOMPARE(QFileInfo::exists(salida), copiaSalida);
+        QStringList subidas;
+        for (const Command &c : m_runner->commands)
+            if (c.arguments.value(0) == u"copytoserver")
+                subidas << c.arguments.last();
+        QCOMPARE(subidas, ftp ? QStringList{salida} : QStringList());
+        // The session values and the share folder are as before; nothing is left for later.
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR, 0);
+        QCOMPARE(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO, qint64(0));
+        QCOMPARE(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL, red ? share : QString());
+        QVERIFY(!QFileInfo::exists(archivoResumenPendiente()));
+        QVERIFY(!HAYRESUMENPENDIENTE());
+        QFile::remove(salida);
+        QVERIFY(!RECUPERARRESUMENPENDIENTE());
+        QCOMPARE(fake.llamadas, llamaEscritor ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(salida));
+        INTERCAMBIO.reset();
+        CONFIGURACION.CARPETACOMPARTIDA.clear();
         setServicios(m_servicios.get());
     }
 

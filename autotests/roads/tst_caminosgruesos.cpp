@@ -139,26 +139,27 @@ private slots:
     void izquierdaEnsayo()
     {
         Comprobar k{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
-        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
         // First half: closed strip, tip, bands A, B and C.
-        pend.son(1, 302, 258, 283, 258, 283);
-        pend.es(0, 258, 284, 258, 283);
-        pend.es(303, 232, 245, 251, 226);
-        pend.es(309, 229, 248, 237, 240);
-        pend.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
-        pend.es(310, 229, 305, 243, 291);
-        pend.es(1877, 241, 327, 243, 325);
-        pend.es(1878, 329, 421, 353, 397);
-        pend.es(3095, 273, 386, 274, 384);
-        pend.es(3096, 320, 402, 340, 382);
-        pend.es(4650, 255, 349, 255, 349);
+        k.son(1, 302, 258, 283, 258, 283);
+        k.es(0, 258, 284, 258, 283);
+        k.es(303, 232, 245, 251, 226);
+        k.es(309, 229, 248, 237, 240);
+        k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
+        k.cada(303, 309, QStringLiteral("ancho exterior del pico fuera de 13..19"),
+               [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 13 && f.c[1] - f.c[0] <= 19; });
+        k.es(310, 229, 305, 243, 291);
+        k.es(1877, 241, 327, 243, 325);
+        k.es(1878, 329, 421, 353, 397);
+        k.es(3095, 273, 386, 274, 384);
+        k.es(3096, 320, 402, 340, 382);
+        k.es(4650, 255, 349, 255, 349);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        pend.enRango(0, 4650, 0, 212, 428);
-        pend.enRango(0, 4650, 1, 212, 428);
-        pend.enRango(0, 4650, 2, 212, 428);
-        pend.enRango(0, 4650, 3, 212, 428);
+        k.enRango(0, 4650, 0, 212, 428);
+        k.enRango(0, 4650, 1, 212, 428);
+        k.enRango(0, 4650, 2, 212, 428);
+        k.enRango(0, 4650, 3, 212, 428);
         std::vector<int> cerradas;
         for (int r = 0; r <= 311; ++r)
             cerradas.push_back(r);
@@ -179,50 +180,74 @@ private slots:
                                  {3115, 92}};
         for (const auto &a : anchos)
             if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
-                pend.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
-        pend.anchoEn(322, 1877, 80, 84);
-        pend.anchoEn(1914, 3095, 107, 111);
-        pend.anchoEn(3129, 4650, 91, 95);
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
+        const auto centroEntre = [&k](int desde, int hasta, double lo, double hi) {
+            k.cada(desde, hasta, QStringLiteral("centro fuera de %1..%2").arg(lo).arg(hi),
+                   [=](const FILACAMINO &f, int) { return Comprobar::centro(f) >= lo && Comprobar::centro(f) <= hi; });
+        };
+        centroEntre(310, 1877, 253, 320);
+        k.cada(1878, 1912, QStringLiteral("centro del extremo redondeado de B no es 374.5 ni 375"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
+        centroEntre(1913, 3095, 279.5, 375);
+        centroEntre(3129, 4650, 278, 361);
+        k.anchoEn(322, 1877, 80, 84);
+        k.anchoEn(1914, 3095, 107, 111);
+        k.anchoEn(3129, 4650, 91, 95);
+        k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
+        // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
+        // (column 1 up to 3 in band C).
+        k.margenes(322, 1877, 0, 2, 0, 2);
+        k.margenes(1914, 3095, 0, 2, 0, 2);
+        k.margenes(3129, 4650, 0, 2, 0, 3);
+        // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
+        k.movimiento(322, 1877, 21, 7);
+        k.movimiento(1913, 3095, 21, 7);
+        k.movimiento(3129, 4650, 21, 7);
         // Turning plateaus of the first half (first row: columns 2 and 3).
         const int giros[][3] = {{563, 258, 340}, {785, 243, 325},  {1040, 279, 361}, {1284, 222, 304}, {1521, 267, 349},
                                 {1761, 212, 294}, {2256, 248, 357}, {2593, 289, 398}, {2916, 225, 334}, {3419, 251, 345},
                                 {3712, 287, 381}, {3991, 231, 325}, {4283, 313, 407}, {4582, 250, 344}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
         // Rows the second half relies on, and the cut.
         for (int r = 4623; r <= 4650; ++r) {
             const int c0 = r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255;
             const int c1 = r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349;
             if (G::CAMINOIZQ1[r].c[0] != c0 || G::CAMINOIZQ1[r].c[1] != c1)
-                pend.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
+                k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
         }
-        pend.son(4649, 4653, 255, 349, 255, 349);
+        k.son(4649, 4653, 255, 349, 255, 349);
         // Second half.
-        pend.enRango(4651, U, 0, 146, 322);
-        pend.enRango(4651, U, 2, 146, 322);
-        pend.enRango(4651, U, 1, 240, 416);
-        pend.enRango(4651, U, 3, 240, 416);
+        k.enRango(4651, U, 0, 146, 322);
+        k.enRango(4651, U, 2, 146, 322);
+        k.enRango(4651, U, 1, 240, 416);
+        k.enRango(4651, U, 3, 240, 416);
         ordenado(k, 4651, U);
-        pend.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        pend.anchoEn(4651, U, 91, 101);
-        pend.margenes(4651, U, 0, 7, 0, 8);
+        k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
+        k.anchoEn(4651, U, 91, 101);
+        k.margenes(4651, U, 0, 7, 0, 8);
+        // The inner width is 101 only between rows 7763 and 7884.
+        k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
+               [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
+        QVERIFY(k.contarAncho(7763, 7884, 101) > 0);
         const std::vector<int> in = inset56();
         regla(k, 4651, 9263, in, 28, 0, U);
         regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
-        pend.es(6020, 187, 281, 187, 281);
-        pend.es(8130, 317, 411, 317, 411);
-        pend.es(7800, 194, 309, 201, 302);
-        pend.es(5100, 234, 327, 235, 326);
-        pend.es(6809, 195, 288, 196, 287);
-        pend.es(8919, 225, 326, 228, 323);
-        pend.es(9290, 300, 393, 300, 393);
-        pend.es(9269, 297, 392, 297, 391);
-        pend.es(9270, 297, 392, 297, 392);
-        pend.son(9271, 9272, 297, 393, 297, 392);
-        pend.son(9273, 9275, 298, 393, 298, 392);
-        pend.son(9276, 9281, 298, 393, 298, 393);
-        pend.son(9282, 9287, 299, 393, 299, 393);
-        pend.son(9288, 9290, 300, 393, 300, 393);
+        k.es(6020, 187, 281, 187, 281);
+        k.es(8130, 317, 411, 317, 411);
+        k.es(7800, 194, 309, 201, 302);
+        k.es(5100, 234, 327, 235, 326);
+        k.es(6809, 195, 288, 196, 287);
+        k.es(8919, 225, 326, 228, 323);
+        k.es(9290, 300, 393, 300, 393);
+        k.es(9269, 297, 392, 297, 391);
+        k.es(9270, 297, 392, 297, 392);
+        k.son(9271, 9272, 297, 393, 297, 392);
+        k.son(9273, 9275, 298, 393, 298, 392);
+        k.son(9276, 9281, 298, 393, 298, 393);
+        k.son(9282, 9287, 299, 393, 299, 393);
+        k.son(9288, 9290, 300, 393, 300, 393);
         const int nudos[][5] = {
             {4651, 255, 349, 255, 349}, {4870, 271, 365, 271, 364}, {5110, 232, 326, 233, 325}, {5157, 228, 322, 228, 322},
             {5434, 290, 383, 290, 383}, {5723, 288, 383, 289, 382}, {5761, 274, 373, 277, 371}, {5978, 193, 291, 195, 289},
@@ -235,8 +260,36 @@ private slots:
             {8474, 174, 272, 176, 270}, {8521, 169, 264, 169, 264}, {8736, 164, 258, 164, 258}, {8762, 166, 261, 167, 260},
             {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368}, {9290, 300, 393, 300, 393}};
         for (const auto &n : nudos)
-            pend.es(n[0], n[1], n[2], n[3], n[4]);
+            k.es(n[0], n[1], n[2], n[3], n[4]);
+        // Each turning point's flat stretch of the centre has its told length, and along a ramp
+        // the road edges move only in the ramp's direction.
+        const double llanos[][3] = {{563, 13, 299},   {785, 18, 284},   {1040, 12, 320},  {1284, 11, 263}, {1521, 13, 308},
+                                    {1761, 6, 253},   {2256, 12, 302.5}, {2593, 13, 343.5}, {2916, 4, 279.5}, {3419, 11, 298},
+                                    {3712, 10, 334},  {3991, 4, 278},   {4283, 7, 360},   {4582, 4, 297}};
+        std::vector<int> extremos = {310};
+        for (const auto &l : llanos) {
+            const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
+            k.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
+                   [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
+            if (Comprobar::centro(G::CAMINOIZQ1[a - 1]) == l[2] || Comprobar::centro(G::CAMINOIZQ1[a + n]) == l[2])
+                k.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
+            extremos.insert(extremos.end(), {a, a + n - 1});
+        }
+        for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
+            const int a = extremos[i], b = extremos[i + 1];
+            if ((a < 1877 && b > 1877) || (a < 3095 && b > 3095))
+                continue;
+            const double sube = Comprobar::centro(G::CAMINOIZQ1[b]) - Comprobar::centro(G::CAMINOIZQ1[a]);
+            for (int r = std::max(a + 1, 322); r <= b; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
+                        k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
+        }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+        // Not met yet: the inner width is 91 on the told rows only.
+        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
+        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
+                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
         pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
@@ -247,42 +300,48 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
-        pend.es(0, 182, 224, 188, 218);
-        pend.es(1, 181, 225, 187, 219);
-        pend.es(2, 276, 369, 276, 369);
-        pend.es(4650, 282, 376, 282, 376);
-        pend.es(4651, 282, 376, 283, 376);
+        k.es(0, 182, 224, 188, 218);
+        k.es(1, 181, 225, 187, 219);
+        k.es(2, 276, 369, 276, 369);
+        k.es(4650, 282, 376, 282, 376);
+        k.es(4651, 282, 376, 283, 376);
         const int p[][4] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
                             {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
                             {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
                             {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        const int turns[][3] = {{4837, 300, 394}, {5142, 146, 239}, {5669, 294, 388}, {6158, 151, 245}, {6474, 289, 383},
-                                {7014, 181, 275}, {7313, 259, 353}, {7588, 218, 312}, {8155, 212, 306}, {8403, 223, 317},
-                                {8698, 180, 274}, {9011, 244, 338}};
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+        // Turns of the second half: columns 2 and 3 on every row of the turn.
+        const int turns[][4] = {{4837, 4849, 300, 394}, {5142, 5172, 146, 239}, {5669, 5674, 294, 388},
+                                {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
+                                {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
+                                {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
         for (const auto &g : turns)
-            pend.interior(g[0], g[1], g[2]);
-        pend.es(104, 252, 347, 254, 345);
-        pend.es(3330, 185, 301, 192, 294);
-        pend.es(3900, 236, 348, 242, 342);
-        pend.es(5865, 184, 296, 190, 290);
-        pend.es(8918, 225, 322, 226, 320);
-        pend.es(8919, 225, 322, 226, 320);
-        pend.es(9290, 228, 323, 229, 323);
+            for (int r = g[0]; r <= g[1]; ++r)
+                k.interior(r, g[2], g[3]);
+        k.es(104, 252, 347, 254, 345);
+        k.es(3330, 185, 301, 192, 294);
+        k.es(3900, 236, 348, 242, 342);
+        k.es(5865, 184, 296, 190, 290);
+        k.es(8918, 225, 322, 226, 320);
+        k.es(8919, 225, 322, 226, 320);
+        k.es(9290, 228, 323, 229, 323);
         ordenado(k, 0, U);
-        pend.enRango(0, U, 0, 146, 416);
-        pend.enRango(0, U, 1, 146, 416);
-        pend.enRango(0, U, 2, 146, 416);
-        pend.enRango(0, U, 3, 146, 416);
-        k.pasos(2, U, {0, 1, 2, 3}, {3});
-        pend.anchoEn(2, 4650, 91, 102);
-        pend.anchoEn(4651, U, 92, 100);
-        pend.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        pend.margenes(2, 4650, 0, 8, 0, 8);
-        pend.margenes(4651, U, 0, 7, 0, 7);
+        k.enRango(0, 4650, 0, 146, 416);
+        k.enRango(0, 4650, 1, 146, 416);
+        k.enRango(0, 4650, 2, 146, 416);
+        k.enRango(0, 4650, 3, 146, 416);
+        k.enRango(4651, U, 0, 146, 312);
+        k.enRango(4651, U, 2, 146, 312);
+        k.enRango(4651, U, 1, 239, 406);
+        k.enRango(4651, U, 3, 239, 406);
+        k.pasos(2, U, {0, 1, 2, 3});
+        k.anchoEn(2, 4650, 91, 102);
+        k.anchoEn(4651, U, 92, 100);
+        k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
+        k.margenes(2, 4650, 0, 8, 0, 8);
+        k.margenes(4651, U, 0, 7, 0, 7);
         k.cerradas(0, 1, true);
         // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
         // column 2 on column 0.
@@ -294,42 +353,116 @@ private slots:
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             if (std::abs(a.c[0] - b.c[0]) > 1 || std::abs(a.c[1] - b.c[1]) > 1 || std::abs(a.c[3] - b.c[3]) > 1 ||
                 std::abs(a.c[2] - b.c[2]) > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Where the two differ the trial road's edges lie further in; row 2's counterpart is one
+        // pixel wider on each side of its outer pair.
+        for (int r = 3; r <= 4650; ++r) {
+            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
+            if (b.c[2] < a.c[2] || b.c[3] > a.c[3])
+                k.falla(QStringLiteral("fila %1 %2: el par interior del ensayo (fila %3 %4) no está dentro")
+                            .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
+        }
+        if (G::CAMINOIZQ1[4460].c[0] != G::CAMINOIZQ2[2].c[0] - 1 || G::CAMINOIZQ1[4460].c[1] != G::CAMINOIZQ2[2].c[1] + 1)
+            k.falla(QStringLiteral("la fila 4460 del ensayo %1 no es un píxel más ancha a cada lado que la fila 2")
+                        .arg(Comprobar::fila(G::CAMINOIZQ1[4460])));
         for (int r = 3; r <= 4832; ++r) {
             const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
             const int d0 = b.c[0] - a.c[0], d1 = a.c[1] - b.c[1];
             if (d0 < 0 || d0 > 1 || d1 < 0 || d1 > 1)
-                pend.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
+                k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
                             .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Plateaus of the first half begin and end on their told rows; the turns of the second
+        // half are runs of identical rows.
+        for (const auto &m : p) {
+            if (std::equal(G::CAMINOIZQ2[m[0]].c, G::CAMINOIZQ2[m[0]].c + 4, G::CAMINOIZQ2[m[0] - 1].c) ||
+                std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
+                k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
+        }
+        for (const auto &g : turns)
+            for (int r = g[0] + 1; r <= g[1]; ++r)
+                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[g[0]].c))
+                    k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
+        // The stretches of the first half: inner width, outer width, largest gap.
+        const int tramos[][7] = {{2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},   {392, 687, 92, 95, 93, 96, 2},
+                                 {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3}, {1558, 1833, 92, 95, 93, 96, 2},
+                                 {1833, 2125, 92, 94, 94, 97, 2},  {2125, 2394, 91, 94, 93, 96, 2}, {2394, 2684, 92, 94, 93, 96, 2},
+                                 {2684, 2968, 93, 96, 94, 100, 3}, {2968, 3224, 93, 96, 94, 100, 3}, {3224, 3734, 92, 102, 93, 116, 8},
+                                 {3734, 4259, 93, 101, 93, 113, 7}, {4259, 4650, 92, 97, 94, 102, 4}};
+        for (const auto &x : tramos) {
+            k.anchoEn(x[0], x[1], x[2], x[3]);
+            k.cada(x[0], x[1], QStringLiteral("ancho exterior fuera de %1..%2").arg(x[4]).arg(x[5]),
+                   [&x](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= x[4] && f.c[1] - f.c[0] <= x[5]; });
+            k.margenes(x[0], x[1], 0, x[6], 0, x[6]);
+        }
+        for (int r : {104, 2352, 2357, 2358})
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        for (int r = 5237; r <= 5240; ++r)
+            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 92)
+                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 92").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
+               [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
+        QCOMPARE(k.medianaAncho(2, 4650), 94.0);
+        QCOMPARE(k.medianaAncho(4651, U), 94.0);
+        {
+            std::vector<int> v;
+            for (int r = 2; r <= 4650; ++r)
+                v.push_back(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0]);
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            QCOMPARE(v[v.size() / 2], 95);
+        }
+        // Second half: between two turns columns 2 and 3 move in one direction only.
+        const int giros[][2] = {{4651, 4651}, {4837, 4849}, {5142, 5172}, {5669, 5674}, {6158, 6177}, {6474, 6486},
+                                {7014, 7033}, {7313, 7325}, {7588, 7592}, {7868, 7877}, {8155, 8171}, {8403, 8426},
+                                {8698, 8709}, {9011, 9022}, {9290, 9290}};
+        const auto contraDeriva = [](Comprobar &c, int a, int b, const std::vector<int> &columnas,
+                                     const std::vector<std::pair<int, int>> &salvo) {
+            const double sube = Comprobar::centro(G::CAMINOIZQ2[b]) - Comprobar::centro(G::CAMINOIZQ2[a]);
+            for (int r = a + 1; r <= b; ++r)
+                for (int col : columnas) {
+                    const bool contra = (G::CAMINOIZQ2[r].c[col] - G::CAMINOIZQ2[r - 1].c[col]) * sube < 0;
+                    const bool dicho = std::find(salvo.begin(), salvo.end(), std::pair<int, int>{col, r}) != salvo.end();
+                    if (contra != dicho)
+                        c.falla(QStringLiteral("fila %1: la columna %2 %3 contra la deriva").arg(r).arg(col).arg(dicho ? "no va" : "va"));
+                }
+        };
+        for (size_t i = 0; i + 1 < std::size(giros); ++i)
+            contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        if (reglacamino::posiciones(G::CAMINOIZQ2[8919]) != std::pair<int, int>{127, 162})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco izquierdo de x = 127 a 162"));
+        // Not met yet: in the first half the columns move only with the drift, apart from the five
+        // told steps against it.
+        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
+        const int mesetas[][2] = {{2, 2},       {123, 128},   {392, 412},   {687, 695},   {995, 1108},  {1129, 1250},
+                                  {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697}, {2968, 2977},
+                                  {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+        for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
+            contraDeriva(pend, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
         pendiente(pend);
+        QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
 
     void derechaEnsayo()
     {
         Comprobar k{G::CAMINODER1, QStringLiteral("CAMINODER1")};
-        Comprobar pend{G::CAMINODER1, QStringLiteral("CAMINODER1, pendiente")};
-        pend.es(0, 268, 332, 268, 329);
-        pend.es(20, 258, 323, 258, 319);
-        pend.es(21, 257, 323, 261, 319);
-        pend.es(106, 214, 279, 218, 275);
+        k.es(0, 268, 332, 268, 329);
+        k.es(20, 258, 323, 258, 319);
+        k.es(21, 257, 323, 261, 319);
+        k.es(106, 214, 279, 218, 275);
         const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
                                   {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
         for (int i = 0; i < 7; ++i)
-            pend.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
-        pend.es(114, 217, 293, 231, 279);
-        pend.son(126, 130, 215, 296, 215, 295);
-        pend.es(131, 214, 296, 215, 296);
-        pend.es(2082, 258, 363, 268, 358);
-        pend.es(2083, 131, 224, 156, 199);
-        pend.es(3053, 300, 415, 301, 414);
-        pend.es(3054, 151, 235, 173, 213);
-        pend.son(4172, 4183, 323, 420, 323, 420);
-        pend.son(4621, 4658, 222, 318, 222, 318);
+            k.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
+        k.es(114, 217, 293, 231, 279);
+        k.son(126, 130, 215, 296, 215, 295);
+        k.es(131, 214, 296, 215, 296);
+        k.es(2082, 258, 363, 268, 358);
+        k.es(2083, 131, 224, 156, 199);
+        k.es(3053, 300, 415, 301, 414);
+        k.es(3054, 151, 235, 173, 213);
+        k.son(4172, 4183, 323, 420, 323, 420);
+        k.son(4621, 4658, 222, 318, 222, 318);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
@@ -341,53 +474,190 @@ private slots:
         for (int r = 3054; r <= 3063; ++r)
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        pend.enRango(0, 4650, 0, 123, 323);
-        pend.enRango(0, 4650, 2, 123, 323);
-        pend.enRango(0, 4650, 1, 224, 420);
-        pend.enRango(0, 4650, 3, 199, 420);
+        k.enRango(0, 4650, 0, 123, 323);
+        k.enRango(0, 4650, 2, 123, 323);
+        k.enRango(0, 4650, 1, 224, 420);
+        k.enRango(0, 4650, 3, 199, 420);
         std::vector<int> sinPosicion;
         for (int r = 21; r <= 115; ++r)
             sinPosicion.push_back(r);
         sinPosicion.insert(sinPosicion.end(), {2083, 2084, 3054, 3055, 3056});
         k.soloEn(0, U, sinPosicion, QStringLiteral("sin posición del disco"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        pend.anchoEn(0, 20, 61, 62);
-        pend.anchoEn(132, 2082, 81, 90);
-        pend.anchoEn(2110, 3053, 110, 115);
-        pend.anchoEn(3075, 4650, 95, 98);
+        // The top end: rows 0 to 20 without a left border, rows 21 to 106 narrowed with borders
+        // of 3 to 6 (column 3 steps 2 pixels into row 88, column 1 into row 96), the opening
+        // about x = 255 in rows 114 to 130.
+        k.cada(0, 20, QStringLiteral("sin la banda de 61 / 62 sin borde izquierdo"), [](const FILACAMINO &f, int r) {
+            return f.c[0] == f.c[2] && Comprobar::ancho(f) == (r % 2 == 0 ? 61 : 62) && f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 4;
+        });
+        k.cada(21, 106, QStringLiteral("ancho 56 a 58 con bordes de 3 a 6"), [](const FILACAMINO &f, int) {
+            return Comprobar::ancho(f) >= 56 && Comprobar::ancho(f) <= 58 && f.c[2] - f.c[0] >= 3 && f.c[2] - f.c[0] <= 6 &&
+                   f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 6;
+        });
+        if (std::abs(G::CAMINODER1[88].c[3] - G::CAMINODER1[87].c[3]) != 2 || std::abs(G::CAMINODER1[96].c[1] - G::CAMINODER1[95].c[1]) != 2)
+            k.falla(QStringLiteral("sin los pasos de 2 píxeles de la columna 3 en la fila 88 y de la columna 1 en la fila 96"));
+        {
+            const int ancho[] = {48, 54, 60, 66, 70, 72, 74, 76, 78, 78, 78, 79, 80, 80, 80, 80, 80};
+            k.cada(114, 130, QStringLiteral("apertura en torno a x = 255"), [&](const FILACAMINO &f, int r) {
+                return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
+            });
+        }
+        // The openings of sections B and C: inner widths row by row, outer widths at both ends.
+        {
+            const std::vector<int> b = {43, 53, 59, 65, 69, 75, 79, 83, 86, 89, 92, 94, 96}, c = {40, 49, 55, 61, 66, 71, 75, 78, 81, 84};
+            for (size_t i = 0; i < b.size(); ++i)
+                k.cada(2083 + int(i), 2083 + int(i), QStringLiteral("ancho de la apertura %1").arg(b[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == b[i]; });
+            for (size_t i = 0; i < c.size(); ++i)
+                k.cada(3054 + int(i), 3054 + int(i), QStringLiteral("ancho de la apertura %1").arg(c[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == c[i]; });
+            const int w[][3] = {{2110, 112, 114}, {3075, 96, 99}, {2083, 43, 93}, {3054, 40, 84}};
+            for (const auto &x : w)
+                k.cada(x[0], x[0], QStringLiteral("anchos %1 / %2").arg(x[1]).arg(x[2]), [&](const FILACAMINO &f, int) {
+                    return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
+                });
+        }
+        // Outer widths and borders of the four stretches; once a section is open, borders of 0 to
+        // 4 in sections B and C, 0 to 6 in section A but for its last 30 rows, where the left border
+        // grows to 10 or 11.
+        {
+            const int tramos[][6] = {{0, 130, 12, 81, 0, 19}, {131, 2082, 81, 105, 0, 11}, {2083, 3053, 93, 119, 0, 25}, {3054, 4650, 84, 103, 0, 22}};
+            for (const auto &x : tramos)
+                k.cada(x[0], x[1], QStringLiteral("ancho exterior %1..%2 o bordes %3..%4").arg(x[2]).arg(x[3]).arg(x[4]).arg(x[5]),
+                       [&](const FILACAMINO &f, int) {
+                           return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
+                                  f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
+                       });
+            k.margenes(2110, 3053, 0, 4, 0, 4);
+            k.margenes(3075, 4650, 0, 4, 0, 4);
+            k.margenes(131, 2052, 0, 6, 0, 6);
+            k.margenes(2053, 2082, 0, 11, 0, 6);
+            int mayor = 0;
+            for (int r = 2053; r <= 2082; ++r)
+                mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
+            if (mayor != 10 && mayor != 11)
+                k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
+        }
+        k.anchoEn(132, 2082, 81, 90);
+        k.anchoEn(2110, 3053, 110, 115);
+        k.anchoEn(3075, 4650, 95, 98);
         const int giros[][3] = {{368, 229, 311}, {618, 183, 265}, {867, 279, 361}, {1087, 259, 341}, {1355, 303, 385},
                                 {1806, 203, 285}, {2011, 299, 381}, {2110, 123, 235}, {2432, 234, 346}, {2723, 203, 314},
                                 {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
         for (const auto &g : giros)
-            pend.interior(g[0], g[1], g[2]);
+            k.interior(g[0], g[1], g[2]);
+        // Each turn is a run of equal rows, and between two turns of a section columns 2 and 3 move
+        // in one direction only.
+        {
+            const int vueltas[][2] = {{131, 138}, {368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370},
+                                      {1806, 1817}, {2011, 2023}, {2110, 2112}, {2432, 2434}, {2723, 2732}, {3351, 3355},
+                                      {3607, 3609}, {4172, 4183}, {4490, 4511}, {4621, 4650}};
+            for (const auto &v : vueltas)
+                k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
+                });
+            const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
+                                                          {2112, 2432, 2434, 2723, 2732, 3053},
+                                                          {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
+            for (const std::vector<int> &p : piezas)
+                for (size_t i = 0; i + 1 < p.size(); ++i)
+                    for (int c = 2; c <= 3; ++c) {
+                        bool sube = false, baja = false;
+                        for (int r = p[i] + 1; r <= p[i + 1]; ++r) {
+                            sube = sube || G::CAMINODER1[r].c[c] > G::CAMINODER1[r - 1].c[c];
+                            baja = baja || G::CAMINODER1[r].c[c] < G::CAMINODER1[r - 1].c[c];
+                        }
+                        if (sube && baja)
+                            k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
+                    }
+        }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
-        pend.anchoEn(4651, U, 94, 106);
-        pend.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        pend.margenes(4651, U, 0, 9, 0, 9);
-        pend.enRango(4651, U, 0, 136, 328);
-        pend.enRango(4651, U, 2, 136, 328);
-        pend.enRango(4651, U, 1, 232, 425);
-        pend.enRango(4651, U, 3, 232, 425);
+        k.anchoEn(4651, U, 94, 106);
+        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
+        k.margenes(4651, U, 0, 9, 0, 9);
+        k.enRango(4651, U, 0, 136, 328);
+        k.enRango(4651, U, 2, 136, 328);
+        k.enRango(4651, U, 1, 232, 425);
+        k.enRango(4651, U, 3, 232, 425);
         regla(k, 4651, 9259, insetS(), 29, 0, U);
         {
             const std::vector<int> s = insetS();
             regla(k, 9260, U, std::vector<int>(s.begin(), s.begin() + 30), 29, 0, U);
         }
+        {
+            // Without the end rule column 3 of rows 9260 to 9290 would come out one pixel too
+            // small in 26 of them.
+            const std::vector<int> s = insetS();
+            int pequenas = 0;
+            for (int r = 9260; r <= U; ++r) {
+                int n = INT_MAX;
+                for (int j = 0; j < 58; ++j)
+                    if (r - 29 + j <= U)
+                        n = std::min(n, G::CAMINODER1[r - 29 + j].c[1] + s[j]);
+                pequenas += n == G::CAMINODER1[r].c[3] - 1 ? 1 : 0;
+            }
+            if (pequenas != 26)
+                k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
+        }
+        // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
+        // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
+        // than in row 9259. The sweeps of rows 6462 to 6588 and 7817 to 7966 widen to 104 to 106;
+        // the centre moves up to 16.5 pixels over 20 rows.
+        {
+            const int tramos[][2] = {{4651, 4716}, {4716, 5017}, {5026, 5548}, {5564, 5847}, {5854, 6123}, {6126, 6387},
+                                     {6393, 6659}, {6672, 7062}, {7186, 7728}, {7742, 8041}, {8050, 8558}, {8563, 8854},
+                                     {8854, 9114}, {9123, 9259}, {9261, U}};
+            for (const auto &x : tramos) {
+                const double d = Comprobar::centro(G::CAMINODER1[x[1]]) - Comprobar::centro(G::CAMINODER1[x[0]]);
+                for (int r = x[0] + 1; r <= x[1]; ++r)
+                    if ((Comprobar::centro(G::CAMINODER1[r]) - Comprobar::centro(G::CAMINODER1[r - 1])) * d < 0)
+                        k.falla(QStringLiteral("fila %1: el centro vuelve atrás entre las filas %2 y %3").arg(r).arg(x[0]).arg(x[1]));
+            }
+            if (Comprobar::centro(G::CAMINODER1[4716]) != 272 || Comprobar::centro(G::CAMINODER1[9260]) != Comprobar::centro(G::CAMINODER1[9259]) + 0.5 ||
+                Comprobar::centro(G::CAMINODER1[9261]) != Comprobar::centro(G::CAMINODER1[9260]))
+                k.falla(QStringLiteral("el centro en las filas 4716, 9259 a 9261"));
+            for (const auto &x : {std::pair<int, int>{6462, 6588}, {7817, 7966}}) {
+                int mayor = 0;
+                for (int r = x.first; r <= x.second; ++r)
+                    mayor = std::max(mayor, Comprobar::ancho(G::CAMINODER1[r]));
+                if (mayor < 104 || mayor > 106)
+                    k.falla(QStringLiteral("el barrido de las filas %1 a %2 se ensancha a %3").arg(x.first).arg(x.second).arg(mayor));
+            }
+            // Counts of the original data, within 10 % (medians exactly, the fastest movement of
+            // the centre over 20 rows within half a pixel).
+            double mayor = 0;
+            for (int r = 4651; r + 20 <= U; ++r)
+                mayor = std::max(mayor, std::fabs(Comprobar::centro(G::CAMINODER1[r + 20]) - Comprobar::centro(G::CAMINODER1[r])));
+            k.cerca(QStringLiteral("el mayor movimiento del centro en 20 filas"), mayor, 16.5, 0.5);
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), k.medianaAncho(4651, U), 96, 0);
+        }
         const int p[][4] = {{5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253}, {6123, 6126, 219, 315},
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
                             {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        pend.son(7062, 7186, 216, 312, 216, 312);
-        pend.es(6192, 199, 300, 202, 298);
-        pend.es(7850, 261, 382, 270, 374);
-        pend.es(8919, 182, 280, 183, 279);
-        pend.es(9260, 182, 280, 183, 280);
-        pend.es(9290, 175, 273, 176, 273);
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
+        k.son(7062, 7186, 216, 312, 216, 312);
+        k.es(6192, 199, 300, 202, 298);
+        k.es(7850, 261, 382, 270, 374);
+        {
+            // Row 7850's limits: column 2 from row 7833 (275 - S(16)), column 3 from rows 7863,
+            // 7864 and 7866 to 7869 (each c1 + S(k) = 374) and from no other row.
+            const std::vector<int> s = insetS();
+            QList<int> izq, der;
+            for (int j = 0; j < 58; ++j) {
+                const int q = 7850 - 29 + j;
+                if (G::CAMINODER1[q].c[0] - s[j] == 270)
+                    izq << q;
+                if (G::CAMINODER1[q].c[1] + s[j] == 374)
+                    der << q;
+            }
+            if (G::CAMINODER1[7833].c[0] != 275 || !izq.contains(7833) || der != QList<int>{7863, 7864, 7866, 7867, 7868, 7869})
+                k.falla(QStringLiteral("fila 7850: los límites no vienen de las filas 7833 y 7863 a 7869"));
+        }
+        k.es(8919, 182, 280, 183, 279);
+        k.es(9260, 182, 280, 183, 280);
+        k.es(9290, 175, 273, 176, 273);
         if (reglacamino::posiciones(G::CAMINODER1[8919]) != std::pair<int, int>{84, 121})
-            pend.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
-        pendiente(pend);
+            k.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER1[2085]), (std::pair<int, int>{49, 49}));
 
     }
@@ -395,12 +665,11 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{G::CAMINODER2, QStringLiteral("CAMINODER2")};
-        Comprobar pend{G::CAMINODER2, QStringLiteral("CAMINODER2, pendiente")};
-        pend.son(0, 1, 219, 272, 219, 272);
-        pend.es(2, 219, 272, 220, 272);
-        pend.es(3, 263, 363, 263, 361);
-        pend.son(4648, 4650, 196, 294, 197, 293);
-        pend.son(4651, 4652, 197, 294, 197, 293);
+        k.son(0, 1, 219, 272, 219, 272);
+        k.es(2, 219, 272, 220, 272);
+        k.es(3, 263, 363, 263, 361);
+        k.son(4648, 4650, 196, 294, 197, 293);
+        k.son(4651, 4652, 197, 294, 197, 293);
         const int p[][6] = {{137, 138, 219, 316, 219, 315}, {363, 383, 225, 321, 225, 321}, {664, 675, 153, 249, 153, 249},
                             {1195, 1211, 270, 366, 270, 366}, {1493, 1504, 157, 254, 157, 254}, {1770, 1775, 220, 316, 220, 316},
                             {2034, 2042, 137, 233, 137, 233}, {2306, 2321, 291, 387, 291, 387}, {2575, 2696, 218, 314, 218, 314},
@@ -409,35 +678,35 @@ private slots:
                             {6116, 6123, 141, 237, 141, 237}, {7726, 7732, 298, 395, 298, 394}, {8774, 8875, 144, 241, 144, 241},
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
-            pend.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        pend.es(3500, 260, 382, 268, 374);
-        pend.es(3501, 259, 380, 268, 373);
-        pend.es(2188, 212, 334, 220, 326);
-        pend.es(2189, 213, 336, 220, 326);
-        pend.es(1164, 269, 365, 269, 364);
-        pend.es(31, 251, 353, 251, 351);
-        pend.es(9290, 225, 325, 225, 323);
-        pend.es(9259, 215, 315, 217, 314);
-        pend.es(9260, 216, 315, 216, 314);
-        pend.es(5772, 212, 308, 213, 307);
-        pend.es(7843, 207, 340, 218, 330);
-        pend.es(7815, 234, 364, 246, 357);
-        pend.es(7865, 189, 319, 197, 308);
-        pend.es(7781, 266, 383, 279, 380);
-        pend.es(7831, 219, 352, 230, 341);
+            k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        k.es(3500, 260, 382, 268, 374);
+        k.es(3501, 259, 380, 268, 373);
+        k.es(2188, 212, 334, 220, 326);
+        k.es(2189, 213, 336, 220, 326);
+        k.es(1164, 269, 365, 269, 364);
+        k.es(31, 251, 353, 251, 351);
+        k.es(9290, 225, 325, 225, 323);
+        k.es(9259, 215, 315, 217, 314);
+        k.es(9260, 216, 315, 216, 314);
+        k.es(5772, 212, 308, 213, 307);
+        k.es(7843, 207, 340, 218, 330);
+        k.es(7815, 234, 364, 246, 357);
+        k.es(7865, 189, 319, 197, 308);
+        k.es(7781, 266, 383, 279, 380);
+        k.es(7831, 219, 352, 230, 341);
         ordenado(k, 0, U);
         k.cerradas(0, 2, true);
-        pend.anchoEn(3, 4650, 94, 107);
-        pend.anchoEn(4651, U, 94, 112);
-        pend.enRango(0, 4650, 0, 137, 329);
-        pend.enRango(0, 4650, 2, 137, 329);
-        pend.enRango(0, 4650, 1, 233, 426);
-        pend.enRango(0, 4650, 3, 233, 426);
-        pend.enRango(4651, U, 0, 141, 298);
-        pend.enRango(4651, U, 2, 141, 298);
-        pend.enRango(4651, U, 1, 237, 395);
-        pend.enRango(4651, U, 3, 237, 394);
-        pend.margenes(3, 4650, 0, 9, 0, 10);
+        k.anchoEn(3, 4650, 94, 107);
+        k.anchoEn(4651, U, 94, 112);
+        k.enRango(0, 4650, 0, 137, 329);
+        k.enRango(0, 4650, 2, 137, 329);
+        k.enRango(0, 4650, 1, 233, 426);
+        k.enRango(0, 4650, 3, 233, 426);
+        k.enRango(4651, U, 0, 141, 298);
+        k.enRango(4651, U, 2, 141, 298);
+        k.enRango(4651, U, 1, 237, 395);
+        k.enRango(4651, U, 3, 237, 394);
+        k.margenes(3, 4650, 0, 9, 0, 10);
         k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
         k.pasos(4650, U, {2, 3});
         k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
@@ -463,15 +732,172 @@ private slots:
                 (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
                 k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
         }
-        // The course of the trial road 4352 rows further on, one pixel to the right.
-        for (int r = 32; r <= 4907; ++r) {
+        // First half: row 4 steps 2 left in columns 0 and 2, row 32 2 right in column 2, rows 2189
+        // and 3501 2 in column 1; widths of 104 or more only where the road slants most, 94 only in
+        // rows 981 to 985; outer widths 95 to 124 (124 only in row 2205); right border 10 only in
+        // rows 2189 and 2205; the centre between 185 and 377.5.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            if (t[4].c[0] != t[3].c[0] - 2 || t[4].c[2] != t[3].c[2] - 2 || t[32].c[2] != t[31].c[2] + 2 ||
+                t[2189].c[1] != t[2188].c[1] + 2 || t[3501].c[1] != t[3500].c[1] - 2)
+                k.falla(QStringLiteral("sin los pasos de 2 píxeles de las filas 4, 32, 2189 y 3501"));
+            k.cada(3, 4650, QStringLiteral("ancho 104 o más fuera de las filas 2107 a 2241 y 3458 a 3621"), [](const FILACAMINO &f, int r) {
+                return Comprobar::ancho(f) < 104 || (r >= 2107 && r <= 2241) || (r >= 3458 && r <= 3621);
+            });
+            k.soloEn(3, 4650, {981, 982, 983, 984, 985}, QStringLiteral("de ancho 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 94; });
+            k.cada(3, 4650, QStringLiteral("ancho exterior fuera de 95..124"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 124; });
+            k.soloEn(3, 4650, {2205}, QStringLiteral("de ancho exterior 124"), [](const FILACAMINO &f) { return f.c[1] - f.c[0] == 124; });
+            k.soloEn(3, 4650, {2189, 2205}, QStringLiteral("de borde derecho 10"), [](const FILACAMINO &f) { return f.c[1] - f.c[3] == 10; });
+            k.cada(3, 4650, QStringLiteral("centro fuera de 185..377.5"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 185 && Comprobar::centro(f) <= 377.5; });
+        }
+        // Within a leg every column moves only the leg's way, but for the steps listed above and
+        // column 1 right after row 138, where the right edge reaches its least value (315, which
+        // gives row 137 its column 3) one row after the centre turns. In the second half the only
+        // inner edge moving against the course is column 2 from row 9259 to row 9260.
+        {
+            const int vueltas[][2] = {{3, 3},       {137, 138},   {363, 383},   {664, 675},   {1195, 1211}, {1493, 1504},
+                                      {1770, 1775}, {2034, 2042}, {2306, 2321}, {2575, 2696}, {2709, 2835}, {3374, 3392},
+                                      {3688, 3699}, {4205, 4212}, {4501, 4503}, {4761, 4772}, {5025, 5037}, {5308, 5319},
+                                      {5583, 5585}, {5846, 5852}, {6116, 6123}, {6385, 6397}, {6647, 6655}, {6937, 6950},
+                                      {7477, 7482}, {7726, 7732}, {7962, 7965}, {8442, 8457}, {8774, 8875}, {8896, 9008},
+                                      {9290, 9290}};
+            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
+                const int a = vueltas[i][1], b = vueltas[i + 1][0];
+                const double sentido = Comprobar::centro(G::CAMINODER2[b]) - Comprobar::centro(G::CAMINODER2[a]);
+                for (int r = a + 1; r <= b; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        if ((c == 2 && (r == 32 || r == 9260)) || (c == 1 && r == 139) || (r > 4650 && c < 2))
+                            continue;
+                        if ((G::CAMINODER2[r].c[c] - G::CAMINODER2[r - 1].c[c]) * sentido < 0)
+                            k.falla(QStringLiteral("fila %1: la columna %2 va contra el tramo de las filas %3 a %4").arg(r).arg(c).arg(a).arg(b));
+                    }
+            }
+        }
+        // Second half: outer widths 95 to 133; at each turning point the inner edges hold, 96
+        // apart (97 in rows 8774 to 8875), the outer ones at most 2 outside; inner width 94 in 11
+        // rows between 5772 and 5823 and nowhere else, 112 in rows 7843 to 7846 only; from row
+        // 7815 to row 7865 both inner edges one pixel left per row, but column 3 into row 7843
+        // and column 2 into row 7847; borders up to 13 on the left (rows 7781, 7782 and 7787) and
+        // 11 on the right (between rows 7831 and 7900); the outer edges' two-pixel steps.
+        {
+            const FILACAMINO *t = G::CAMINODER2;
+            k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..133"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 133; });
+            const int vueltas[][6] = {{4761, 4772, 213, 309, 213, 309}, {5025, 5037, 160, 256, 160, 256}, {5308, 5319, 280, 377, 281, 377},
+                                      {5583, 5585, 182, 278, 182, 278}, {5846, 5852, 223, 319, 223, 319}, {6385, 6397, 286, 383, 287, 383},
+                                      {6647, 6655, 182, 278, 182, 278}, {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265},
+                                      {7962, 7965, 156, 252, 156, 252}, {8442, 8457, 297, 393, 297, 393}};
+            for (const auto &v : vueltas)
+                k.es(v[0], v[2], v[3], v[4], v[5]);
+            const int todas[][2] = {{4761, 4772}, {5025, 5037}, {5308, 5319}, {5583, 5585}, {5846, 5852}, {6116, 6123},
+                                    {6385, 6397}, {6647, 6655}, {6937, 6950}, {7477, 7482}, {7726, 7732}, {7962, 7965},
+                                    {8442, 8457}, {8774, 8875}, {8896, 9008}};
+            for (const auto &v : todas)
+                k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
+                    return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
+                           f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
+                });
+            int n94 = 0;
+            for (int r = 4651; r <= U; ++r)
+                if (Comprobar::ancho(t[r]) == 94) {
+                    ++n94;
+                    if (r < 5772 || r > 5823)
+                        k.falla(QStringLiteral("fila %1: ancho 94 fuera de las filas 5772 a 5823").arg(r));
+                }
+            if (n94 != 11)
+                k.falla(QStringLiteral("%1 filas de ancho 94, no 11").arg(n94));
+            k.soloEn(4651, U, {7843, 7844, 7845, 7846}, QStringLiteral("de ancho 112"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 112; });
+            for (int r = 7816; r <= 7865; ++r)
+                for (int c = 2; c <= 3; ++c)
+                    if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
+                        k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
+            k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
+            k.margenes(4651, U, 0, 13, 0, 11);
+            k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
+                return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
+            });
+            const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
+            for (const auto &p : pasos)
+                if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
+                    k.falla(QStringLiteral("fila %1: la columna %2 no pasa de %3 a %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[2] - 2));
+        }
+        // The course of the trial road 4352 rows further on, one pixel to the right: from row 32
+        // through row 4907 by the rule of the first half (column 0 plus 0 or 1, column 1 plus 1 or
+        // 2, column 2 plus 0 or 1, column 3 plus 1 or 2); in rows 3 to 31 the same for columns 0,
+        // 1 and 3, column 2 lying 1 to 3 pixels left of the trial road's; in rows 4908 to 4938
+        // each value 0 to 2 larger than the trial road's.
+        for (int r = 3; r <= 4938; ++r) {
             const FILACAMINO &a = G::CAMINODER2[r], &b = G::CAMINODER1[r + 4352];
             const int d0 = a.c[0] - b.c[0], d1 = a.c[1] - b.c[1], d2 = a.c[2] - b.c[2], d3 = a.c[3] - b.c[3];
-            if (d0 < 0 || d0 > 1 || d1 < 1 || d1 > 2 || d2 < 0 || d2 > 1 || d3 < 1 || d3 > 2)
-                pend.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+            const bool ok = r > 4907 ? std::min({d0, d1, d2, d3}) >= 0 && std::max({d0, d1, d2, d3}) <= 2
+                                     : d0 >= 0 && d0 <= 1 && d1 >= 1 && d1 <= 2 && d3 >= 1 && d3 <= 2 &&
+                                           (r >= 32 ? d2 >= 0 && d2 <= 1 : d2 >= -3 && d2 <= -1);
+            if (!ok)
+                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
+        }
+        // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
+        // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
+        // width in the first half (99) and of both widths in the second (97 and 100).
+        {
+            int c2 = 0, c3 = 0;
+            for (int r = 32; r <= 4650; ++r) {
+                c2 += G::CAMINODER2[r].c[2] - G::CAMINODER1[r + 4352].c[2] == 1 ? 1 : 0;
+                c3 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 1 ? 1 : 0;
+            }
+            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
+            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
+            const auto mediana = [](int desde, int hasta, bool exterior) {
+                std::vector<int> v;
+                for (int r = desde; r <= hasta; ++r)
+                    v.push_back(exterior ? G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0] : Comprobar::ancho(G::CAMINODER2[r]));
+                std::sort(v.begin(), v.end());
+                return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+            };
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
+            // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
+            // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)
+            // within 2 pixels in nine rows of ten (s: the centre's movement per row over the 10
+            // rows on either side).
+            {
+                int cuadrado = 0, fila = 0, n = 0;
+                for (int r = 4661; r <= U - 10; ++r, ++n) {
+                    const double sl = (c(r + 10) - c(r - 10)) / 20, w = G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0];
+                    const double f = std::sqrt(1 + sl * sl);
+                    cuadrado += w / f >= 94 && w / f <= 98 ? 1 : 0;
+                    fila += std::fabs(w - 96 * f) <= 2 ? 1 : 0;
+                }
+                if (cuadrado * 10 <= n * 9 || fila * 10 < n * 9)
+                    k.falla(QStringLiteral("banda de 96: %1 y %2 de %3 filas").arg(cuadrado).arg(fila).arg(n));
+            }
+            // Rates of the centre, within 25 %: the fastest 100 rows of the first half (80.5 to
+            // the right, 79.5 to the left); in the second half each leg's mean and, where given,
+            // its steepest mean over 20 rows.
+            double derecha = 0, izquierda = 0;
+            for (int r = 3; r + 100 <= 4650; ++r) {
+                derecha = std::max(derecha, c(r + 100) - c(r));
+                izquierda = std::max(izquierda, c(r) - c(r + 100));
+            }
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la derecha"), derecha, 80.5, 80.5 * 0.25);
+            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la izquierda"), izquierda, 79.5, 79.5 * 0.25);
+            const double tramos[][4] = {{4651, 4761, 0.15, 0},    {4772, 5025, 0.21, 0},    {5037, 5308, 0.45, 0.60},
+                                        {5319, 5583, 0.38, 0.50}, {5585, 5846, 0.16, 0},    {5852, 6116, 0.31, 0.40},
+                                        {6123, 6385, 0.56, 0.78}, {6397, 6647, 0.42, 0.55}, {6655, 6937, 0.41, 0.55},
+                                        {6950, 7477, 0.24, 0.53}, {7482, 7726, 0.53, 0.80}, {7732, 7962, 0.62, 1.00},
+                                        {7965, 8442, 0.30, 0.65}, {8457, 8774, 0.48, 0.65}, {9009, 9290, 0.28, 0}};
+            for (const auto &x : tramos) {
+                const int a = int(x[0]), b = int(x[1]);
+                k.cerca(QStringLiteral("la velocidad media de las filas %1 a %2").arg(a).arg(b), std::fabs(c(b) - c(a)) / (b - a), x[2], x[2] * 0.25);
+                if (x[3] > 0) {
+                    double mayor = 0;
+                    for (int r = a; r + 20 <= b; ++r)
+                        mayor = std::max(mayor, std::fabs(c(r + 20) - c(r)) / 20);
+                    k.cerca(QStringLiteral("la mayor velocidad en 20 filas de las filas %1 a %2").arg(a).arg(b), mayor, x[3], x[3] * 0.25);
+                }
+            }
+            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), mediana(4651, U, false), 97, 0);
+            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 4651 a 9290"), mediana(4651, U, true), 100, 0);
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        pendiente(pend);
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[1493]), (std::pair<int, int>{58, 96}));
         QCOMPARE(reglacamino::posiciones(G::CAMINODER2[8919]), (std::pair<int, int>{47, 84}));
     }

@@ -125,7 +125,7 @@ private slots:
             QFile f(dir.filePath(QString::fromLatin1(k.csv)));
             QVERIFY2(f.open(QIODevice::ReadOnly), k.csv);
             const QList<QByteArray> lineas = f.readAll().split('\n');
-            QCOMPARE(lineas.size(), k.filas + 1); // the last line break leaves an empty piece
+            QCOMPARE(lineas.size(), k.filas + 1); // the last line break leaves an empty last entry
             QVERIFY(lineas.last().isEmpty());
             for (int r = 0; r < k.filas; ++r) {
                 const QByteArray esperada = QByteArray::number(r) + ',' + QByteArray::number(k.tabla[r].c[0]) + ',' +

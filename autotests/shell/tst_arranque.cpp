@@ -99,10 +99,13 @@ struct Estacion {
             if (respuestaInmediata >= 0)
                 done(respuestaInmediata == 1);
         };
+        p.RECUPERARRESUMENPENDIENTE = [this] { ++recuperaciones; };
         p.configuracion = [this] { return cfg; };
         p.archivoAutostart = dir.file(QStringLiteral("autostart"));
         return p;
     }
+
+    ~Estacion() { ALTERMINARCONEXIONRED({}); }
 
     TFormPrincipal &crear()
     {
@@ -141,6 +144,7 @@ struct Estacion {
     std::atomic<int> tonos{0};
     int accesos = 0;
     int terminar = 0;
+    int recuperaciones = 0; // runs of the summary-file recovery
     QString claveRecibida;
     QWidget *dueno = nullptr;
     QStringList verificaciones;
@@ -437,6 +441,31 @@ private slots:
         e.clock.advance(1000);
         QCOMPARE(e.servicios.count(QStringLiteral("INICIARHILOCARPETARED")), inicia ? 1 : 0);
         QCOMPARE(f.Label_ErrorConecRed->text(), vacia ? QString() : QStringLiteral("antes"));
+        // The summary-file recovery waits for the check it starts, and runs once.
+        QCOMPARE(e.recuperaciones, inicia ? 0 : 1);
+        CONEXIONREDTERMINADA();
+        QCOMPARE(e.recuperaciones, 1);
+        CONEXIONREDTERMINADA();
+        QCOMPARE(e.recuperaciones, 1);
+    }
+
+    // Nothing left by an earlier save: the recovery waits for no share check and never runs.
+    void nothingPendingNoRecovery()
+    {
+        Estacion e;
+        e.cfg.CARPETACOMPARTIDA = QStringLiteral("//srv/klov");
+        int preguntas = 0;
+        e.crear();
+        e.form->arranque().pasos().HAYRESUMENPENDIENTE = [&] {
+            ++preguntas;
+            return false;
+        };
+        e.activar();
+        e.clock.advance(1000);
+        QCOMPARE(preguntas, 1);
+        QCOMPARE(e.servicios.count(QStringLiteral("INICIARHILOCARPETARED")), 1);
+        CONEXIONREDTERMINADA();
+        QCOMPARE(e.recuperaciones, 0);
     }
 
     void stepOneFailureStillArmsTheChain()

@@ -118,6 +118,26 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.MODEUSO, kLocal);
     }
 
+    // What waits for the start-up's share check (the last exam's summary files) runs when an exam
+    // starts, before anything of the exam, and only once.
+    void examStartRunsWhatWaitsForTheShareCheck()
+    {
+        PANELLINK.VERIFICARPANEL = 0;
+        int corridas = 0;
+        qsizetype cajasAntes = -1;
+        ALTERMINARCONEXIONRED([&] {
+            ++corridas;
+            cajasAntes = dialogs->requests.size();
+        });
+        INICIOPRUEBA(ventana, QString());
+        QCOMPARE(corridas, 1);
+        QCOMPARE(cajasAntes, qsizetype(0));
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Error en la comunicación con el Panel. Codigo:0001")});
+        INICIOPRUEBA(ventana, QString());
+        CONEXIONREDTERMINADA();
+        QCOMPARE(corridas, 1);
+    }
+
     // The question lists the pending tests; Yes resumes with the letter of line 20.
     void unfinishedExamYesResumes()
     {

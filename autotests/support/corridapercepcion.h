@@ -1,5 +1,5 @@
 #pragma once
-// A speed perception run through the real pieces: the sequencer shows the real window
+// A speed perception run through the real components: the sequencer shows the real window
 // (offscreen), the real panel link reads the panel emulator, which streams "P" at its frame rate
 // after "FY" in real time while the script's presses and knob frames arrive in between. The
 // window's timers run on a fake clock that follows the real one (times a factor). Header-only.
@@ -117,7 +117,7 @@ private:
             case prueba::PANTALLARESULTADOFASEENSAYO:
             case prueba::PANTALLAINICIOPRUEBA:
             case prueba::PANTALLAFINALPRUEBA:
-                if (!enviarYEsperar(emu, 1, 0, true, reloj) || !enviarYEsperar(emu, 1, 0, false, reloj))
+                if (!enviarYEsperar(emu, 1, 0, true) || !enviarYEsperar(emu, 1, 0, false))
                     return fallar(QStringLiteral("a phase-screen press was not dispatched"));
                 continue;
             default:
@@ -136,8 +136,8 @@ private:
                 const int paso = corrida < plan.size() ? plan[corrida] : 290;
                 if (paso > 0 && presionado < corrida && l.PASOSRECORRIDO >= paso) {
                     presionado = corrida;
-                    if (!enviarYEsperar(emu, 1, tiempoDe(paso), true, reloj)
-                        || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false, reloj))
+                    if (!enviarYEsperar(emu, 1, tiempoDe(paso), true)
+                        || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false))
                         return fallar(QStringLiteral("a press was not dispatched"));
                     continue;
                 }

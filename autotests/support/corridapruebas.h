@@ -1,6 +1,6 @@
 #pragma once
 #include <algorithm>
-// A whole test run through the real pieces, for the multiple reactions, braking, two-hand and
+// A whole test run through the real components, for the multiple reactions, braking, two-hand and
 // speed perception tests: the sequencer shows the real window (offscreen), the real panel link talks
 // over a pseudo-terminal to the panel emulator, and the window's result writer stores into a
 // fresh program folder. Header-only.
@@ -217,7 +217,10 @@ struct Reloj {
 };
 
 // Sends an input frame and waits until the link has dispatched it (the stream keeps running).
-inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool presion, Reloj &reloj, int ms = 3000)
+// The fake clock stands still
+// meanwhile: a short state (the 100 ms evaluation feedback) cannot pass unseen while the serial
+// side is slow; the clock catches up afterwards in short steps.
+inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool presion, int ms = 3000)
 {
     if (presion)
         emu.press(mascara, tiempo);
@@ -228,7 +231,6 @@ inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool pre
         if (limite.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        reloj.seguir();
     }
     return true;
 }

@@ -144,6 +144,12 @@ public:
     std::function<void(int, PruebaLogica &)> enPrueba;
     // Called on the end-of-exam screen right after the save, before "Finalizar".
     std::function<void(TFormVisualizarResultados &)> trasGuardar;
+    // The share as the start-up's own share-connection check leaves it (a configured share that
+    // mounts): arrancar() then waits until the check has mounted it and, when the start found
+    // summary files left to write, until the recovery that follows the check has run.
+    bool redPorHilo = false;
+    bool recuperacionPendiente = false; // the start found summary files left to write
+    bool recuperacionHecha = false;     // the start-up's summary-file recovery has run
 
     // carpeta: an existing program folder to use instead of the temporary one (a second
     // station run on the same folder).
@@ -248,6 +254,20 @@ public:
             return acceso.result() == QDialog::Accepted;
         };
         p.archivoAutostart = dir.file(QStringLiteral("autostart"));
+        recuperacionHecha = false;
+        recuperacionPendiente = false;
+        p.HAYRESUMENPENDIENTE = [this, hay = p.HAYRESUMENPENDIENTE] {
+            recuperacionPendiente = !hay || hay();
+            return recuperacionPendiente;
+        };
+        p.RECUPERARRESUMENPENDIENTE = [this, recuperar = p.RECUPERARRESUMENPENDIENTE] {
+            struct Hecha {
+                bool &b;
+                ~Hecha() { b = true; }
+            } hecha{recuperacionHecha};
+            if (recuperar)
+                recuperar();
+        };
         principal = std::make_unique<TFormPrincipal>(reloj, p);
         if (principal->terminacionSolicitada())
             return fallar(QStringLiteral("the station asked to end at creation: ") + dialogos.texts().join(u'|'));
@@ -280,6 +300,15 @@ public:
         }
         if (!principal->Button_Iniciar->isEnabled())
             return fallar(QStringLiteral("\"Iniciar Prueba\" not enabled after the start-up chain"));
+        if (redPorHilo) {
+            const auto listo = [this] {
+                return recuperacionPendiente ? recuperacionHecha : INTERCAMBIO.CARPETAREDCONECTADA;
+            };
+            QDeadlineTimer espera(10000);
+            while (!listo() && !espera.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return listo() || fallar(QStringLiteral("the share-connection check of the start did not end"));
+        }
         // The share as the share thread finds it mounted.
         INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = dir.file(QStringLiteral("red/"));
         INTERCAMBIO.CARPETAREDCONECTADA = true;

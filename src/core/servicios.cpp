@@ -9,6 +9,27 @@ namespace klov {
 EstadoIntercambio INTERCAMBIO;
 
 namespace {
+std::function<void()> &esperaConexionRed()
+{
+    static std::function<void()> f;
+    return f;
+}
+} // namespace
+
+void ALTERMINARCONEXIONRED(std::function<void()> f)
+{
+    esperaConexionRed() = std::move(f);
+}
+
+void CONEXIONREDTERMINADA()
+{
+    std::function<void()> f = std::move(esperaConexionRed());
+    esperaConexionRed() = nullptr;
+    if (f)
+        f();
+}
+
+namespace {
 Servicios *&current()
 {
     static Servicios *s = nullptr;

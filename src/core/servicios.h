@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 
 class QWidget;
 
@@ -40,6 +41,13 @@ struct EstadoIntercambio {
 };
 
 extern EstadoIntercambio INTERCAMBIO;
+
+// What waits for the outcome of the share-connection check: the exchange calls
+// CONEXIONREDTERMINADA() on the GUI thread each time a TMyThread run has left its outcome in
+// INTERCAMBIO; it runs, once, the function handed to ALTERMINARCONEXIONRED (a later hand-over
+// replaces an earlier one that has not run yet; an empty function cancels it).
+void ALTERMINARCONEXIONRED(std::function<void()> f);
+void CONEXIONREDTERMINADA();
 
 class Servicios {
 public:

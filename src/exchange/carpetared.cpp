@@ -51,7 +51,7 @@ QString minusculasAscii(QString s)
     return s;
 }
 
-// The pieces both share-path functions cut from the setting.
+// The fields both share-path functions cut from the setting.
 struct PiezasCarpeta {
     bool valida = false;
     QString host;
@@ -349,6 +349,12 @@ void TMyThread::Execute()
         VERIFICARSFTP();
     else
         MONTARSMB();
+    // The outcome is in the share state: what waited for it runs on the GUI thread.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, [] { CONEXIONREDTERMINADA(); }, Qt::QueuedConnection);
+    else
+        CONEXIONREDTERMINADA();
 }
 
 void TMyThread::VERIFICARSFTP()

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/ticktimer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -57,6 +58,11 @@ QDateTime SystemClock::now() const
 std::unique_ptr<Timer> SystemClock::createTimer()
 {
     return std::make_unique<QtTimer>();
+}
+
+std::unique_ptr<Timer> SystemClock::createTickTimer()
+{
+    return std::make_unique<TickTimer>();
 }
 
 class FakeTimer : public Timer {

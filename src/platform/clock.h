@@ -37,6 +37,11 @@ public:
     virtual qint64 tickMs() const = 0;
     virtual QDateTime now() const = 0;
     virtual std::unique_ptr<Timer> createTimer() = 0;
+    // A repeating timer for a fixed-rate tick (a road scrolling row by row): its n-th expiry is due
+    // at start + n * interval on this clock's time base, whatever the lateness of the expiries
+    // before it, and comes as soon after its due time as the machine allows. An expiry that falls
+    // due while the one before it has not been handled yet is merged into that one.
+    virtual std::unique_ptr<Timer> createTickTimer() { return createTimer(); }
 
     // The process-wide real clock (QElapsedTimer + precise QTimers).
     static Clock &system();
@@ -48,6 +53,7 @@ public:
     qint64 tickMs() const override;
     QDateTime now() const override;
     std::unique_ptr<Timer> createTimer() override;
+    std::unique_ptr<Timer> createTickTimer() override; // a TickTimer (platform/ticktimer.h)
 
 private:
     qint64 m_startNs;

@@ -11,8 +11,12 @@
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
 
+#include "results/exportar.h"
+
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace klov {
@@ -78,6 +82,48 @@ void insertarFila(DbConnection &db, const DbTable &destino, const QVariantList &
             valores);
 }
 
+const QString kModoLocal = QStringLiteral("Modo Local");
+
+// "resumenpendiente.txt": type, document number, exam number, stamp, "1" in local mode, step;
+// one value a line, numbers in C form.
+struct ResumenPendiente {
+    QString tipo, documento;
+    qint32 examen = 0;
+    qint64 sello = 0;
+    bool local = false;
+    int fase = 0;
+};
+
+bool leerResumenPendiente(ResumenPendiente &p)
+{
+    QFile f(programPath(QStringLiteral("resumenpendiente.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList l = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (l.size() < 6)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    p.tipo = l.at(0);
+    p.documento = l.at(1);
+    p.examen = l.at(2).toInt(&ok1);
+    p.sello = l.at(3).toLongLong(&ok2);
+    p.local = l.at(4) == u"1";
+    p.fase = l.at(5).toInt(&ok3);
+    return ok1 && ok2 && ok3 && !p.tipo.isEmpty() && !p.documento.isEmpty();
+}
+
+void escribirResumenPendiente(const ResumenPendiente &p)
+{
+    QSaveFile f(programPath(QStringLiteral("resumenpendiente.txt")));
+    const QByteArray datos = (QStringList{p.tipo, p.documento, QString::number(p.examen), QString::number(p.sello),
+                                          p.local ? QStringLiteral("1") : QStringLiteral("0"), QString::number(p.fase)}
+                                  .join(u'\n')
+                              + u'\n')
+                                 .toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+        DayLog::append(QStringLiteral("No se pudo escribir el archivo ") + f.fileName());
+}
+
 } // namespace
 
 qint64 segundosUnixLocales(const QDateTime &momento)
@@ -130,6 +176,7 @@ bool GUARDADOGENERAL()
     const QString baremo = BAREMOS.VERSION_BAREMO_ACTUAL;
     int guardadas = 0;
     bool general = false;
+    qint32 examenGuardado = 0;
 
     try {
         ASEGURARINDICESHISTORIAL();
@@ -190,6 +237,7 @@ bool GUARDADOGENERAL()
             db.exec(QStringLiteral("delete from pr_general_resumen where NEXAMEN = ?"), {examen});
             insertarFila(db, prGeneral, valores);
             general = true;
+            examenGuardado = examen;
         }
         fila = QSqlQuery();
         tx.commit();
@@ -200,8 +248,14 @@ bool GUARDADOGENERAL()
                          nullptr, QStringLiteral("Guardar Examenes"));
         return false;
     }
-    if (general)
+    ResumenPendiente pendiente;
+    if (general) {
         MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(momento);
+        // From here until the last end-of-exam step a start finds what is left to write.
+        pendiente = ResumenPendiente{tipo, documento, examenGuardado, MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO,
+                                     MDIPRINCIPAL.MODEUSO == kModoLocal, 0};
+        escribirResumenPendiente(pendiente);
+    }
 
     // The history holds the exam from here on: a progress file that cannot be closed is told as
     // such, and the summary file is written all the same.
@@ -215,10 +269,57 @@ bool GUARDADOGENERAL()
         Dialogs::message(texto, nullptr, QStringLiteral("Guardar Examenes"));
     }
     servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
+    // A writer that came back without the exam folder's "resumen.dat" still owes it.
+    const bool examenEscrito = QFileInfo::exists(
+        programPath(QStringLiteral("BD2/") + momento.date().toString(QStringLiteral("ddMMyyyy")) + u'/' + tipo + documento
+                    + u'_' + QString::number(examenGuardado) + QStringLiteral("/resumen.dat")));
+    if (general && examenEscrito) {
+        if (pendiente.local) {
+            pendiente.fase = 1;
+            escribirResumenPendiente(pendiente);
+        } else {
+            QFile::remove(archivoResumenPendiente());
+        }
+    }
     return true;
 }
 
-bool RECUPERARRESUMENPENDIENTE()
+QString archivoResumenPendiente()
+{
+    return programPath(QStringLiteral("resumenpendiente.txt"));
+}
+
+void MARCARRESUMENPANTALLA()
+{
+    ResumenPendiente p;
+    if (leerResumenPendiente(p) && p.fase < 2) {
+        p.fase = 2;
+        escribirResumenPendiente(p);
+    }
+}
+
+void TERMINARRESUMENPENDIENTE()
+{
+    QFile::remove(archivoResumenPendiente());
+}
+
+namespace {
+
+QDate hoyGuardado()
+{
+    return (momentoFijado().isValid() ? momentoFijado() : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
+        .date();
+}
+
+QString carpetaExamenHoy(const QDate &hoy, const ResumenPendiente &p)
+{
+    return programPath(QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + p.tipo + p.documento
+                       + u'_' + QString::number(p.examen) + u'/');
+}
+
+// The exam whose summary files a start still has to write, and how far its steps got. A note
+// that names no exam saved today is dropped when descartar is set.
+bool buscarResumenPendiente(ResumenPendiente &p, bool descartar)
 {
     if (!settpru::existe())
         return false;
@@ -226,56 +327,136 @@ bool RECUPERARRESUMENPENDIENTE()
     const QString identificacion = l.value(3);
     if (l.value(0) != u"1" || identificacion.size() <= 2)
         return false;
-    const QString tipo = identificacion.left(2);
-    const QString documento = identificacion.mid(2);
-    const QDate hoy = (momentoFijado().isValid() ? momentoFijado()
-                                                 : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
-                          .date();
-
-    qint32 examen = 0;
-    QDateTime fin;
-    {
+    const QDate hoy = hoyGuardado();
+    const QString patronHoy = hoy.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("%");
+    const bool marcado = leerResumenPendiente(p);
+    if (marcado) {
+        // The file names the exam settpru closed, saved today; anything else is of no use.
+        bool valido = p.tipo + p.documento == identificacion;
+        if (valido) {
+            DbConnection db;
+            QSqlQuery q = db.select(QStringLiteral("select NEXAMEN from pr_general_resumen where NDOCUMENTO = ? and "
+                                                   "TIPODOC = ? and NEXAMEN = ? and FECHA_FINAL like ?"),
+                                    {p.documento, p.tipo, p.examen, patronHoy});
+            valido = q.next();
+        }
+        if (!valido) {
+            if (!descartar)
+                return false;
+            QFile::remove(archivoResumenPendiente());
+            DayLog::append(QStringLiteral("Inicio: el archivo resumenpendiente.txt no corresponde a un examen guardado "
+                                          "hoy; se descarta."));
+            return false;
+        }
+    } else {
+        // The station stopped before the save could note what it still had to write.
+        p.tipo = identificacion.left(2);
+        p.documento = identificacion.mid(2);
         DbConnection db;
         QSqlQuery q = db.select(QStringLiteral("select NEXAMEN, FECHA_FINAL from pr_general_resumen where NDOCUMENTO = ? "
                                                "and TIPODOC = ? and FECHA_FINAL like ? order by NEXAMEN desc"),
-                                {documento, tipo, hoy.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("%")});
+                                {p.documento, p.tipo, patronHoy});
         if (!q.next())
             return false;
-        examen = q.value(0).toInt();
-        fin = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        p.examen = q.value(0).toInt();
+        const QDateTime fin = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        p.sello = fin.isValid() ? segundosUnixLocales(fin) : 0;
+        p.local = MDIPRINCIPAL.MODEUSO == kModoLocal;
+        p.fase = 0;
+        q = QSqlQuery();
+        if (QFileInfo::exists(carpetaExamenHoy(hoy, p) + QStringLiteral("resumen.dat")))
+            return false;
     }
-    const QString carpeta = QStringLiteral("BD2/") + hoy.toString(QStringLiteral("ddMMyyyy")) + u'/' + tipo + documento
-        + u'_' + QString::number(examen);
-    if (QFileInfo::exists(programPath(carpeta + QStringLiteral("/resumen.dat"))))
-        return false;
+    return true;
+}
 
-    // The summary writer reads the exam from the session values, as right after the save.
+} // namespace
+
+bool HAYRESUMENPENDIENTE()
+{
+    ResumenPendiente p;
+    return buscarResumenPendiente(p, false);
+}
+
+bool RECUPERARRESUMENPENDIENTE()
+{
+    ResumenPendiente p;
+    if (!buscarResumenPendiente(p, true))
+        return false;
+    const QDate hoy = hoyGuardado();
+
+    // The writers read the exam from the session values and the share folder, as right after the
+    // save. A share folder that is not there is the program folder, as the exam's own result
+    // writers would have left it.
     auto &s = MDIPRINCIPAL;
+    auto &x = INTERCAMBIO;
     const QString antesDocumento = s.NUMERODOCUMENTO, antesTipo = s.TIPODOC;
     const qint32 antesExamen = s.NUMEROINTEXAMENGUARDAR;
     const qint64 antesSello = s.FECHAHORAUNIX_GUARDADO;
-    s.NUMERODOCUMENTO = documento;
-    s.TIPODOC = tipo;
-    s.NUMEROINTEXAMENGUARDAR = examen;
-    if (fin.isValid())
-        s.FECHAHORAUNIX_GUARDADO = segundosUnixLocales(fin);
-    bool escrito = false;
-    try {
-        escrito = servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
-    } catch (...) {
+    const QString antesCompartida = x.CARPETACOMPARTIDA_LOCAL;
+    struct Restaurar {
+        std::function<void()> f;
+        ~Restaurar() { f(); }
+    } restaurar{[&] {
         s.NUMERODOCUMENTO = antesDocumento;
         s.TIPODOC = antesTipo;
         s.NUMEROINTEXAMENGUARDAR = antesExamen;
         s.FECHAHORAUNIX_GUARDADO = antesSello;
+        x.CARPETACOMPARTIDA_LOCAL = antesCompartida;
+    }};
+    s.NUMERODOCUMENTO = p.documento;
+    s.TIPODOC = p.tipo;
+    s.NUMEROINTEXAMENGUARDAR = p.examen;
+    if (p.sello != 0)
+        s.FECHAHORAUNIX_GUARDADO = p.sello;
+    if (x.FTPCONEXIONOK)
+        x.CARPETACOMPARTIDA_LOCAL = programDir();
+    else if (x.CARPETACOMPARTIDA_LOCAL.isEmpty() || !QFileInfo(x.CARPETACOMPARTIDA_LOCAL).isDir())
+        x.CARPETACOMPARTIDA_LOCAL = s.PATHDIRNAME.isEmpty() ? programDir() : s.PATHDIRNAME;
+    const QString compartida = x.CARPETACOMPARTIDA_LOCAL;
+
+    const QString nombre = p.tipo + p.documento + u'_' + QString::number(p.examen);
+    QStringList hecho;
+    bool escrito = false;
+    try {
+        if (p.fase < 1) {
+            escrito = servicios().ENVIARARCHPLANODOCUMENTOACTUAL(p.documento, p.tipo);
+            hecho << QStringLiteral("resumen.dat del examen");
+        }
+        if (p.local && p.fase < 2) {
+            ENVIARARCHPLANODOCUMENTO();
+            hecho << QStringLiteral("resumen y copia en Output de la carpeta compartida");
+            escrito = true;
+        }
+        // The delivery copies the exam folder's "resumen.dat" over the share's.
+        const QString resumenExamen = carpetaExamenHoy(hoy, p) + QStringLiteral("resumen.dat");
+        if (p.local && x.CARPETAREDCONECTADA && QFileInfo::exists(resumenExamen)) {
+            const QString destino = compartida + QStringLiteral("resumen.dat");
+            if (QFileInfo(destino).canonicalFilePath() != QFileInfo(resumenExamen).canonicalFilePath()) {
+                QFile::remove(destino);
+                if (QFile::copy(resumenExamen, destino)) {
+                    hecho << QStringLiteral("resumen.dat copiado a la carpeta compartida");
+                    escrito = true;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        // Not tried again at every start: the operator is told and can resend the exam.
+        QFile::remove(archivoResumenPendiente());
+        DayLog::append(QStringLiteral("Inicio: los archivos resumen del examen guardado ") + nombre
+                       + QStringLiteral(" no se pudieron escribir: ") + QString::fromUtf8(e.what()));
         throw;
     }
-    s.NUMERODOCUMENTO = antesDocumento;
-    s.TIPODOC = antesTipo;
-    s.NUMEROINTEXAMENGUARDAR = antesExamen;
-    s.FECHAHORAUNIX_GUARDADO = antesSello;
-    DayLog::append(QStringLiteral("Inicio: el examen guardado ") + tipo + documento + u'_' + QString::number(examen)
-                   + QStringLiteral(" no tenía su archivo resumen.dat; ")
-                   + (escrito ? QStringLiteral("se escribió ahora.") : QStringLiteral("no se pudo escribir.")));
+    QFile::remove(archivoResumenPendiente());
+    if (hecho.isEmpty())
+        DayLog::append(QStringLiteral("Inicio: el examen guardado ") + nombre
+                       + QStringLiteral(" no tenía archivos resumen por escribir con la carpeta compartida de ahora."));
+    else
+        DayLog::append(QStringLiteral("Inicio: el examen guardado ") + nombre
+                       + (p.fase < 1 ? QStringLiteral(" no tenía su archivo resumen.dat; ")
+                                     : QStringLiteral(" no tenía todos sus archivos resumen; "))
+                       + QStringLiteral("se escribió ahora: ") + hecho.join(QStringLiteral(", "))
+                       + QStringLiteral(" (carpeta compartida ") + compartida + QStringLiteral(")."));
     return escrito;
 }
 

@@ -188,15 +188,34 @@ void Arranque::Timer1Timer()
     } catch (...) {
         mostrarError(textoExcepcion(std::current_exception()));
     }
-    if (m_pasos.RECUPERARRESUMENPENDIENTE) {
+    m_timer3->start(10000);
+    const bool revisarRed = !INTERCAMBIO.CARPETAREDCONECTADA && !cfg.CARPETACOMPARTIDA.isEmpty();
+    // The summary files a save left unwritten go where the share is: once the share-connection
+    // check has left its outcome when one runs now, at once otherwise.
+    bool pendiente = static_cast<bool>(m_pasos.RECUPERARRESUMENPENDIENTE);
+    if (pendiente && m_pasos.HAYRESUMENPENDIENTE) {
         try {
-            m_pasos.RECUPERARRESUMENPENDIENTE();
+            pendiente = m_pasos.HAYRESUMENPENDIENTE();
         } catch (...) {
             mostrarError(textoExcepcion(std::current_exception()));
+            pendiente = false;
         }
     }
-    m_timer3->start(10000);
-    if (!INTERCAMBIO.CARPETAREDCONECTADA && !cfg.CARPETACOMPARTIDA.isEmpty()) {
+    if (pendiente) {
+        QPointer<TFormPrincipal> form(&m_form);
+        std::function<void()> recuperar = [form, paso = m_pasos.RECUPERARRESUMENPENDIENTE] {
+            try {
+                paso();
+            } catch (...) {
+                Dialogs::message(textoExcepcion(std::current_exception()), form.data());
+            }
+        };
+        if (revisarRed && cfg.USONOFUERADELINEA)
+            ALTERMINARCONEXIONRED(std::move(recuperar));
+        else
+            recuperar();
+    }
+    if (revisarRed) {
         m_form.Label_ErrorConecRed->clear();
         if (cfg.USONOFUERADELINEA)
             servicios().INICIARHILOCARPETARED();

@@ -63,8 +63,10 @@ struct PasosArranque {
 
     // Step 1
     std::function<qint32()> OBTENERNUMINTERNOMAXBD;
-    // After it: the summary file of an exam saved today that the station left without one.
+    // After it: the summary files of an exam saved today that the station left unwritten
+    // (HAYRESUMENPENDIENTE: whether there are any; when unset, the recovery runs in any case).
     std::function<void()> RECUPERARRESUMENPENDIENTE;
+    std::function<bool()> HAYRESUMENPENDIENTE;
 
     // The web-account check: validates (usuario, password) away from the GUI thread and calls
     // done(result) on the GUI thread. done may be called late or never.

@@ -88,6 +88,7 @@ PasosArranque pasosEstacion()
     p.terminarAplicacion = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     p.OBTENERNUMINTERNOMAXBD = [] { return OBTENERNUMINTERNOMAXBD(); };
     p.RECUPERARRESUMENPENDIENTE = [] { RECUPERARRESUMENPENDIENTE(); };
+    p.HAYRESUMENPENDIENTE = [] { return HAYRESUMENPENDIENTE(); };
     p.verificarCuentaWeb = [](const QString &usuario, const QString &password, std::function<void(bool)> done) {
         // Never waited for: a result that comes after Timer2 is dropped by done.
         QThread *hilo = QThread::create([usuario, password, done] {

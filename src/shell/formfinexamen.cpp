@@ -81,6 +81,8 @@ void CONTROLREPETICIONPRUEBASENVIODATOS(VentanaSesion &ventana)
         servicios().ENVIODATOSQUVOWEB(OBTENERDATOSPRUEBA(), s.NUMERODOCUMENTO, s.TIPODOC, OBTENERDATOSBG());
     } else if (s.MODEUSO == kModoLocal) {
         servicios().ENVIODATOSRED(s.NUMERODOCUMENTO, s.TIPODOC, s.NUMEROINTEXAMENGUARDAR);
+        // The delivery copied the exam folder's "resumen.dat": no summary file is left to write.
+        TERMINARRESUMENPENDIENTE();
     }
 }
 
@@ -301,8 +303,10 @@ void TFormVisualizarResultados::Button_GuardarExamenClick()
     Label_repetir->hide();
     // The summary files an integrator reads come first, before any box of the PDF export can
     // hold the station; each step reports its own failure and the other still runs.
-    if (s.MODEUSO == QStringLiteral("Modo Local"))
+    if (s.MODEUSO == QStringLiteral("Modo Local")) {
         klov::protegido(this, [this] { ENVIARARCHPLANODOCUMENTO(); });
+        klov::MARCARRESUMENPANTALLA();
+    }
     if (s.MODEUSO != QStringLiteral("Gestión Quvo Web"))
         klov::protegido(this, [this] { Button_ExportarPDFClick(); });
 }

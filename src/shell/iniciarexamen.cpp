@@ -117,6 +117,10 @@ void INICIOPRUEBA(VentanaSesion &v, const QString &CEDULA_)
     auto &m = MDIPRINCIPAL;
     const auto &c = CONFIGURACION;
 
+    // An exam does not wait for the start-up's share check: what waited for it (the summary files
+    // of the last exam) runs now, before this exam changes the session and the work tables.
+    CONEXIONREDTERMINADA();
+
     // 1.
     m.MODEUSO = m.MODEUSOPRINCIPAL;
     m.SEREPITIOPRUEBAS = false;

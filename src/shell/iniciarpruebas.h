@@ -70,7 +70,7 @@ void INGRESARDATOGENERALUSUARIO(bool EXIST);
 void ELIMINARARCHLISTPACIENTE(const QString &NUMERODOCUMENTO_, const QString &FECHAEXAMEN_,
                               const QString &SERVICIO_);
 
-// --- Pieces shared with the resumption of an unfinished exam ---
+// --- Steps shared with the resumption of an unfinished exam ---
 
 // Sets the six test flags from a test selector ("todas.klov", "ARVFBG", "BIMANUAL.KLOV", ...).
 // porLetras: web and integrator requests also select by letter.

@@ -28,7 +28,7 @@ struct Nudo {
 
 int redondear(double v); // to the nearest whole pixel, halves upwards
 
-// Piecewise-linear value through the knots (flat outside them).
+// Value linear between the knots (flat outside them).
 double lineal(const std::vector<Nudo> &nudos, double fila);
 
 // Puts fixed rows into the table.

@@ -320,7 +320,7 @@ void PanelEmulator::onReadable()
     m_received.append(data);
     for (qsizetype i = 0; i < data.size(); ++i) {
         const char c = data.at(i);
-        // "F" and "FY" share their first letter; the station writes "FY" in one piece.
+        // "F" and "FY" share their first letter; the station writes "FY" in one write.
         if (c == 'F' && i + 1 < data.size() && data.at(i + 1) == 'Y') {
             handleCommand(QByteArrayLiteral("FY"));
             ++i;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace klov {
 
@@ -28,6 +29,57 @@ FILACAMINO filaCamino(const TablaCamino &tabla, int fila)
 bool discoEnCamino(const FILACAMINO &fila, qint32 x)
 {
     return fila[2] - OFFSETCAMINO < x && x + (DDIAMETROVEHICULO - 1) < fila[3] - OFFSETCAMINO;
+}
+
+Disco::Disco()
+{
+    QImage s(DDIAMETROVEHICULO, DDIAMETROVEHICULO, QImage::Format_ARGB32);
+    s.fill(Qt::transparent);
+    {
+        QPainter p(&s);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRect(0, 0, DDIAMETROVEHICULO - 1, DDIAMETROVEHICULO - 1));
+    }
+    // Drawn without antialiasing, so every pixel is either the disc's or untouched.
+    for (int f = 0; f < s.height(); ++f) {
+        const auto *linea = reinterpret_cast<const QRgb *>(s.constScanLine(f));
+        for (int c = 0; c < s.width();) {
+            if (qAlpha(linea[c]) == 0) {
+                ++c;
+                continue;
+            }
+            Tramo t{f, c, 0, int(m_pixeles.size())};
+            for (; c < s.width() && qAlpha(linea[c]) != 0; ++c, ++t.largo)
+                m_pixeles.push_back(linea[c] | 0xff000000u);
+            m_tramos.push_back(t);
+        }
+    }
+}
+
+void Disco::dibujar(QImage &img, QPoint pos)
+{
+    if (m_dibujado)
+        restaurar(img);
+    const qsizetype bpl = img.bytesPerLine();
+    uchar *base = img.bits() + qsizetype(pos.y()) * bpl + qsizetype(pos.x()) * 4;
+    for (int f = 0; f < DDIAMETROVEHICULO; ++f)
+        std::memcpy(&m_debajo[size_t(f) * DDIAMETROVEHICULO], base + f * bpl, DDIAMETROVEHICULO * 4);
+    for (const Tramo &t : m_tramos)
+        std::memcpy(base + t.fila * bpl + t.x * 4, &m_pixeles[size_t(t.desde)], size_t(t.largo) * 4);
+    m_pos = pos;
+    m_dibujado = true;
+}
+
+void Disco::restaurar(QImage &img)
+{
+    if (!m_dibujado)
+        return;
+    m_dibujado = false;
+    const qsizetype bpl = img.bytesPerLine();
+    uchar *base = img.bits() + qsizetype(m_pos.y()) * bpl + qsizetype(m_pos.x()) * 4;
+    for (int f = 0; f < DDIAMETROVEHICULO; ++f)
+        std::memcpy(base + f * bpl, &m_debajo[size_t(f) * DDIAMETROVEHICULO], DDIAMETROVEHICULO * 4);
 }
 
 QImage caminoDesdeTabla(const TablaCamino &tabla, int filasMinimas)
@@ -90,7 +142,7 @@ void BimanualLogica::FormCreate()
     TIEMPOENSAYOMS = P.TIEMPOENSAYOMS;
     TIEMPOPRUEBAMS = P.TIEMPOPRUEBAMS;
 
-    m_timer1 = clock().createTimer();
+    m_timer1 = clock().createTickTimer();
     m_timer1->setSingleShot(false);
     m_timer1->setCallback([this] { protegido([this] { Timer1Timer(); }); });
     m_timer2 = clock().createTimer();
@@ -459,14 +511,12 @@ qint32 BimanualLogica::columnaDer() const
 
 void BimanualLogica::restaurarParche(QImage &camino, Parche &parche)
 {
-    if (!parche.activo)
+    if (!parche.disco.dibujado())
         return;
-    parche.activo = false;
-    if (camino.isNull() || parche.img.isNull())
-        return;
-    QPainter p(&camino);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(parche.pos, parche.img);
+    if (camino.isNull())
+        parche.disco.olvidar();
+    else
+        parche.disco.restaurar(camino);
 }
 
 void BimanualLogica::soltarCaminos()
@@ -476,8 +526,10 @@ void BimanualLogica::soltarCaminos()
         IMGPANELIZQ = IMGPANELIZQ.copy();
     if (m_parcheDer.vista)
         IMGPANELDER = IMGPANELDER.copy();
-    m_parcheIzq = Parche();
-    m_parcheDer = Parche();
+    m_parcheIzq.disco.olvidar();
+    m_parcheIzq.vista = false;
+    m_parcheDer.disco.olvidar();
+    m_parcheDer.vista = false;
 }
 
 void BimanualLogica::pintarCamino(QImage &panel, QImage &camino, qint32 x, Parche &parche)
@@ -487,21 +539,14 @@ void BimanualLogica::pintarCamino(QImage &panel, QImage &camino, qint32 x, Parch
     restaurarParche(camino, parche);
     const QRect ventana(OFFSETCAMINO, POS, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO);
     const QRect disco(x + OFFSETCAMINO, POS + P.ADJCENTRADOVERTVEHICULO, DDIAMETROVEHICULO, DDIAMETROVEHICULO);
-    if (camino.format() == QImage::Format_RGB32 && camino.rect().contains(ventana)) {
-        // The disc is drawn into the picture (the pixels under it saved) and the panel shows the
+    if (camino.format() == QImage::Format_RGB32 && camino.rect().contains(ventana) && camino.rect().contains(disco)) {
+        // The disc is drawn into the picture (the pixels under it kept) and the panel shows the
         // road window in place: no copy of the window is made.
-        const QRect guardado = disco.intersected(camino.rect());
-        parche.img = camino.copy(guardado);
-        parche.pos = guardado.topLeft();
-        parche.activo = true;
-        {
-            QPainter p(&camino);
-            p.setPen(QPen(Qt::black, 1));
-            p.setBrush(Qt::red);
-            p.drawEllipse(disco.adjusted(0, 0, -1, -1));
-        }
-        panel = QImage(camino.scanLine(POS) + OFFSETCAMINO * 4, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO,
-                       camino.bytesPerLine(), QImage::Format_RGB32);
+        parche.disco.dibujar(camino, disco.topLeft());
+        const uchar *inicio = camino.constBits() + qsizetype(POS) * camino.bytesPerLine() + OFFSETCAMINO * 4;
+        if (!parche.vista || panel.constBits() != inicio)
+            panel = QImage(camino.bits() + qsizetype(POS) * camino.bytesPerLine() + OFFSETCAMINO * 4, ANCHOCUADROCAMINO,
+                           P.ALTOCUADROCAMINO, camino.bytesPerLine(), QImage::Format_RGB32);
         parche.vista = true;
         return;
     }

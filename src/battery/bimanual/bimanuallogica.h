@@ -21,7 +21,9 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace klov {
 
@@ -129,6 +131,30 @@ ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &pe
 // A road picture drawn from its table (used when the picture file is missing): off-road green,
 // the road grey between its edges.
 QImage caminoDesdeTabla(const TablaCamino &tabla, int filasMinimas);
+
+// The disc as the painter draws it (black pen, red brush, the ellipse in the 58 x 58 square),
+// kept as the runs of its pixels on each row: drawing it into a road picture, and putting back
+// what lay under it, are a few row copies, without a painter or an allocation.
+class Disco {
+public:
+    Disco();
+    // The square's top-left corner at pos; the square must lie inside img (Format_RGB32).
+    // Draws the disc, keeping the pixels under the square; restaurar() puts them back.
+    void dibujar(QImage &img, QPoint pos);
+    void restaurar(QImage &img);
+    bool dibujado() const { return m_dibujado; }
+    void olvidar() { m_dibujado = false; } // the picture it was drawn into is gone
+
+private:
+    struct Tramo {
+        int fila, x, largo, desde; // desde: index of its first pixel in m_pixeles
+    };
+    std::vector<Tramo> m_tramos;
+    std::vector<QRgb> m_pixeles;
+    std::array<QRgb, DDIAMETROVEHICULO * DDIAMETROVEHICULO> m_debajo{};
+    QPoint m_pos;
+    bool m_dibujado = false;
+};
 } // namespace bimanual
 
 // The window side of the roads (implemented by the two-hand windows).
@@ -234,11 +260,9 @@ private:
     void cargarCaminos(const QString &izq, const QString &der, const bimanual::TablaCamino &tIzq,
                        const bimanual::TablaCamino &tDer);
     QImage cargarCamino(const QString &archivo, const bimanual::TablaCamino &tabla);
-    // The pixels of a road picture under the disc on show.
+    // The disc on show in a road picture, with the pixels under it.
     struct Parche {
-        QImage img;
-        QPoint pos;
-        bool activo = false; // the disc is drawn into the picture
+        bimanual::Disco disco;
         bool vista = false;  // the panel's frame is a window over the picture
     };
     void pintarCamino(QImage &panel, QImage &camino, qint32 x, Parche &parche);

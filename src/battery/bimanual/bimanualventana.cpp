@@ -90,13 +90,18 @@ void TFormBimanualComun::CHANGEPERILLAS()
 
 void TFormBimanualComun::actualizarCaminos()
 {
-    // Painted at once, both panels in one pass: the frame belongs to this tick.
-    if (!m_izq || !m_der || !m_izq->isVisible() || !m_der->isVisible()) {
-        if (m_izq && m_izq->isVisible())
-            m_izq->repaint();
-        if (m_der && m_der->isVisible())
-            m_der->repaint();
+    // Painted at once, both panels in one pass: the frame belongs to this tick. The panels
+    // themselves are marked (a repaint of the window under them paints nothing, since they cover
+    // it): the first waits for the second's repaint, which paints and shows both.
+    if (!m_izq || !m_der)
         return;
+    const bool izq = m_izq->isVisible(), der = m_der->isVisible();
+    if (izq && der) {
+        m_izq->update();
+        m_der->repaint();
+    } else if (izq) {
+        m_izq->repaint();
+    } else if (der) {
+        m_der->repaint();
     }
-    Panel1()->repaint(m_izq->geometry().united(m_der->geometry()));
 }
