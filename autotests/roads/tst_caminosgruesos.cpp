@@ -100,18 +100,6 @@ void ordenado(Comprobar &k, int desde, int hasta, bool estricto = true)
     });
 }
 
-// Facts of the coarse road descriptions that the generated tables do not meet yet (told rows,
-// widths and margins of some stretches, the shared stretches to the pixel): listed one by one
-// and marked as expected failures, so that each one stays in view until its description is mended.
-void pendiente(const Comprobar &p)
-{
-    if (p.fallas.isEmpty())
-        return;
-    lista(p.fallas);
-    QEXPECT_FAIL("", qPrintable(QStringLiteral("%1: hechos aún no cumplidos").arg(p.nombre)), Continue);
-    QVERIFY(p.fallas.isEmpty());
-}
-
 } // namespace
 
 class TstCaminosGruesos : public QObject {
@@ -285,12 +273,10 @@ private slots:
                     if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
                         k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
         }
+        // The inner width is 91 on the told rows only.
+        k.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
+                 [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        // Not met yet: the inner width is 91 on the told rows only.
-        Comprobar pend{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1, pendiente")};
-        pend.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
-                    [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
-        pendiente(pend);
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
                 QVERIFY(!reglacamino::discoEnCamino(G::CAMINOIZQ1[r], x));
@@ -430,16 +416,14 @@ private slots:
         };
         for (size_t i = 0; i + 1 < std::size(giros); ++i)
             contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        // Not met yet: in the first half the columns move only with the drift, apart from the five
-        // told steps against it.
-        Comprobar pend{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2, pendiente")};
+        // In the first half the columns move only with the drift, apart from the five told steps
+        // against it.
         const int mesetas[][2] = {{2, 2},       {123, 128},   {392, 412},   {687, 695},   {995, 1108},  {1129, 1250},
                                   {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697}, {2968, 2977},
                                   {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
         for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
-            contraDeriva(pend, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
-        pendiente(pend);
+            contraDeriva(k, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
+        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
 

@@ -1015,6 +1015,27 @@ const std::pair<Tabla, Tabla> &izquierdas()
         for (const auto &f : filas)
             d2[f[0]] = dicho(f[1], f[2], f[3], f[4]);
         a.ajustar();
+        // Two shapes that no one-pixel nudge reaches, set after the fit:
+        // - trial road, rows 6765 to 6770: column 1 dips to 281 at row 6765 (not 6766) and stands
+        //   at 282 on rows 6769 and 6770, so that the inner width is 91 on rows 6770 and 6775 and
+        //   wider on the rows between;
+        // - evaluation road, rows 2363 to 2367: column 0 holds 197 after rows 2360 to 2362 instead
+        //   of falling back against the drift (and row 6821 of the trial road stays 0 or 1 pixel
+        //   inside it).
+        {
+            const auto poner = [&a](int tabla, int r, int c, int v) { a.t[tabla][r].c[c] = v; };
+            poner(0, 6765, 1, 281);
+            poner(0, 6766, 1, 282);
+            poner(0, 6769, 1, 282);
+            poner(0, 6770, 1, 282);
+            for (int r = 2363; r <= 2367; ++r)
+                poner(1, r, 0, 197);
+            poner(0, 6821, 0, 197);
+            for (int r = 6765 - 29; r <= 6821 + 29; ++r)
+                a.regla(0, r);
+            for (int r = 2363 - 29; r <= 2367 + 29; ++r)
+                a.regla(1, r);
+        }
         // Anything still missed is reported at build time (and the road checks fail on it).
         for (const auto &[tabla, r] : a.filasConFaltas()) {
             const Fila &f = a.t[tabla][r];
