@@ -4,35 +4,11 @@
 
 #include "platform/dialogs.h"
 
+#include "battery/lienzoimagen.h"
+
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-
-namespace {
-
-class LienzoCamino : public QWidget {
-public:
-    LienzoCamino(QWidget *parent, std::function<const QImage *()> imagen) : QWidget(parent), m_imagen(std::move(imagen))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        QPainter p(this);
-        const QImage *img = m_imagen();
-        if (img && !img->isNull())
-            p.drawImage(e->rect().topLeft(), *img, e->rect());
-        else
-            p.fillRect(e->rect(), QColor(220, 220, 220));
-    }
-
-private:
-    std::function<const QImage *()> m_imagen;
-};
-
-} // namespace
 
 TFormBimanualComun::TFormBimanualComun(QWidget *owner, const klov::PruebaEntorno &entorno,
                                        klov::bimanual::Parametros parametros, const Geometria &geometria,
@@ -57,14 +33,14 @@ void TFormBimanualComun::crearControlesPropios()
     geo(QStringLiteral("Label_Subtitulo"), {23, 621, 147, 25});
     geo(QStringLiteral("panel_Frame_Indicativos"), g.tablero);
 
-    auto *izq = new LienzoCamino(Panel1(), [this]() -> const QImage * {
+    auto *izq = new klov::LienzoImagen(Panel1(), [this]() -> const QImage * {
         return bimanual() ? &bimanual()->IMGPANELIZQ : nullptr;
     });
     izq->setObjectName(QStringLiteral("panel_Estimulo_Izq"));
     izq->setGeometry(99, g.caminosTop, klov::bimanual::ANCHOCUADROCAMINO, m_altoCamino);
     izq->hide();
     m_izq = izq;
-    auto *der = new LienzoCamino(Panel1(), [this]() -> const QImage * {
+    auto *der = new klov::LienzoImagen(Panel1(), [this]() -> const QImage * {
         return bimanual() ? &bimanual()->IMGPANELDER : nullptr;
     });
     der->setObjectName(QStringLiteral("panel_Estimulo_Der"));

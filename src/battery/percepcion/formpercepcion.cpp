@@ -2,35 +2,11 @@
 // logic's off-screen images; each step repaints only the region that changed.
 #include "battery/percepcion/percepcion.h"
 
+#include "battery/lienzoimagen.h"
+
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-
-namespace {
-
-class LienzoImagen : public QWidget {
-public:
-    LienzoImagen(QWidget *parent, std::function<const QImage *()> imagen) : QWidget(parent), m_imagen(std::move(imagen))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        QPainter p(this);
-        const QImage *img = m_imagen();
-        if (img && !img->isNull())
-            p.drawImage(e->rect().topLeft(), *img, e->rect());
-        else
-            p.fillRect(e->rect(), QColor(220, 220, 220));
-    }
-
-private:
-    std::function<const QImage *()> m_imagen;
-};
-
-} // namespace
 
 TFormPercepcion::TFormPercepcion(QWidget *owner) : TFormPercepcion(owner, klov::PruebaEntorno::estacion()) {}
 
@@ -55,7 +31,7 @@ void TFormPercepcion::crearControlesPropios()
         if (auto *l = findChild<QLabel *>(QString::fromLatin1(n)))
             l->setWordWrap(true);
 
-    auto *frame = new LienzoImagen(Panel1(), [this]() -> const QImage * {
+    auto *frame = new klov::LienzoImagen(Panel1(), [this]() -> const QImage * {
         return percepcion() ? &percepcion()->IMGPANEL : nullptr;
     });
     frame->setObjectName(QStringLiteral("panel_FrameIzq"));
@@ -63,7 +39,7 @@ void TFormPercepcion::crearControlesPropios()
     frame->hide();
     m_frameIzq = frame;
 
-    auto *mensajes = new LienzoImagen(Panel1(), [this]() -> const QImage * {
+    auto *mensajes = new klov::LienzoImagen(Panel1(), [this]() -> const QImage * {
         return percepcion() ? &percepcion()->IMGMENSAJES : nullptr;
     });
     mensajes->setObjectName(QStringLiteral("panel_Mensajes"));
