@@ -82,15 +82,77 @@ private slots:
         QVERIFY(img == limpia);
     }
 
+    // Between two road windows of a picture, everything that differs lies in the changed part, and
+    // on a flat picture that part is small.
+    void elCambioCubreLoQueDifiere_data()
+    {
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<int>("ahora");
+        QTest::newRow("one row up") << 500 << 499;
+        QTest::newRow("one row down") << 499 << 500;
+        QTest::newRow("same row") << 700 << 700;
+        QTest::newRow("over the varied rows") << 1001 << 1000;
+        QTest::newRow("a jump") << 100 << 1200;
+        QTest::newRow("from above the picture") << -3 << 0;
+        QTest::newRow("to the last rows") << 1599 - 353 << 1600 - 353;
+    }
+    void elCambioCubreLoQueDifiere()
+    {
+        QFETCH(int, antes);
+        QFETCH(int, ahora);
+        const int ancho = 479, alto = 1600, alta = 353;
+        // A road drifting a pixel now and then, with a white line and a stripe; rows 1100 to 1110
+        // are noise (too varied to hold as runs).
+        QImage img(ancho, alto, QImage::Format_RGB32);
+        quint32 azar = 12345;
+        auto siguiente = [&] { return (azar = azar * 1103515245u + 12345u) >> 16; };
+        int a = 200, b = 300;
+        for (int y = 0; y < alto; ++y) {
+            if (siguiente() % 3 == 0)
+                a = std::clamp(a + int(siguiente() % 3) - 1, 110, 250);
+            if (siguiente() % 3 == 0)
+                b = std::clamp(b + int(siguiente() % 3) - 1, a + 40, 470);
+            auto *l = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < ancho; ++x)
+                l[x] = x < a || x > b ? qRgb(120, 170, 90) : qRgb(110, 110, 110);
+            l[a] = l[b] = qRgb(255, 255, 255);
+            if ((y / 40) % 2)
+                l[(a + b) / 2] = qRgb(250, 250, 0);
+            if (y >= 1100 && y <= 1110)
+                for (int x = 0; x < ancho; x += 2)
+                    l[x] = qRgb(x & 0xff, y & 0xff, 7);
+        }
+        FilasPintadas filas;
+        filas.leer(img, OFFSETCAMINO, ANCHOCUADROCAMINO);
+        QCOMPARE(filas.filas(), alto);
+        const QRect discoAntes(30, 152, DDIAMETROVEHICULO, DDIAMETROVEHICULO), discoAhora(41, 152, DDIAMETROVEHICULO, DDIAMETROVEHICULO);
+        const QRegion cambio = filas.cambio(antes, ahora, alta, {discoAntes, discoAhora});
+        QVERIFY(cambio.contains(discoAntes) && cambio.contains(discoAhora));
+        auto pixel = [&](int fila, int x) { return fila < 0 || fila >= alto ? 0u : img.pixel(OFFSETCAMINO + x, fila); };
+        qint64 area = 0;
+        for (const QRect &r : cambio)
+            area += qint64(r.width()) * r.height();
+        for (int y = 0; y < alta; ++y)
+            for (int x = 0; x < ANCHOCUADROCAMINO; ++x)
+                if (pixel(antes + y, x) != pixel(ahora + y, x) && !cambio.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2 differs outside the changed part").arg(y).arg(x)));
+        if (std::abs(antes - ahora) <= 1 && (antes + alta < 1100 || antes > 1110))
+            QVERIFY2(area < qint64(ANCHOCUADROCAMINO) * alta / 5, qPrintable(QString::number(area)));
+    }
+
     void laPantallaMuestraElCaminoYElDisco_data()
     {
         QTest::addColumn<bool>("gruesa");
-        QTest::newRow("fine") << false;
-        QTest::newRow("coarse") << true;
+        QTest::addColumn<bool>("plano");
+        QTest::newRow("fine, every pixel its own") << false << false;
+        QTest::newRow("coarse, every pixel its own") << true << false;
+        QTest::newRow("fine, roads in flat colours") << false << true;
+        QTest::newRow("coarse, roads in flat colours") << true << true;
     }
     void laPantallaMuestraElCaminoYElDisco()
     {
         QFETCH(bool, gruesa);
+        QFETCH(bool, plano);
         klov::testing::EntornoVentana v;
         Parametros p = gruesa ? parametrosGruesa() : parametrosFina();
         bool cargar = false;
@@ -99,7 +161,9 @@ private slots:
         const int centroIzq = valorEnCamino(p, p.CAMINOIZQ1), centroDer = valorEnCamino(p, p.CAMINODER1);
         QVERIFY(centroIzq >= 0 && centroDer >= 0);
         const int alto = p.POSINICIAL + p.ALTOCUADROCAMINO + 20;
-        const QImage izq = patron(479, alto, 0), der = patron(479, alto, 90);
+        // Flat colours are the stations' own pictures: there a tick repaints only what moved.
+        const QImage izq = plano ? caminoDesdeTabla(p.CAMINOIZQ1, alto) : patron(479, alto, 0);
+        const QImage der = plano ? caminoDesdeTabla(p.CAMINODER1, alto) : patron(479, alto, 90);
         QVERIFY(izq.save(v.dir.path() + QStringLiteral("recursos/") + p.IMGIZQ1, "BMP"));
         QVERIFY(der.save(v.dir.path() + QStringLiteral("recursos/") + p.IMGDER1, "BMP"));
 

@@ -20,9 +20,12 @@
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace klov {
@@ -155,13 +158,47 @@ private:
     QPoint m_pos;
     bool m_dibujado = false;
 };
+
+// The colour runs of every row of a road picture, within the columns of the road window. The
+// pictures are flat colours, so a row holds a few runs; from one frame to the next only the
+// pixels where the rows' runs differ change, and a tick repaints those, not the whole window.
+class FilasPintadas {
+public:
+    // img in Format_RGB32; columns x0 .. x0 + ancho - 1.
+    void leer(const QImage &img, int x0, int ancho);
+    void vaciar();
+    int filas() const { return int(m_complejo.size()); }
+    int ancho() const { return m_ancho; }
+    // The part of a road window alto rows tall that changes when it moves from picture row
+    // antes to picture row ahora, plus the given rectangles (in window coordinates): bands of
+    // rows, in each the columns where some row differs. A row too varied to hold as runs, or
+    // outside the picture, counts as changed all along.
+    QRegion cambio(int antes, int ahora, int alto, std::initializer_list<QRect> ademas) const;
+
+private:
+    // Adds to tramos the columns [a, b) in which rows f and g differ.
+    void diferencias(int f, int g, std::vector<std::pair<int, int>> &tramos) const;
+
+    int m_ancho = 0;
+    std::vector<quint32> m_inicio;   // first run of each row (size filas + 1)
+    std::vector<quint16> m_x;        // where each run starts
+    std::vector<QRgb> m_color;       // its colour
+    std::vector<bool> m_complejo;    // the row holds too many runs
+    // The columns in which each row differs from the next one (the road moves a row a tick):
+    // pairs [a, b) from m_paso[f] to m_paso[f + 1].
+    std::vector<quint32> m_paso;
+    std::vector<std::pair<quint16, quint16>> m_pasoTramos;
+    mutable std::vector<std::pair<int, int>> m_tramos;
+    mutable std::vector<QRect> m_rects;
+};
 } // namespace bimanual
 
 // The window side of the roads (implemented by the two-hand windows).
 class BimanualVista {
 public:
     virtual ~BimanualVista() = default;
-    virtual void actualizarCaminos() = 0; // IMGPANELIZQ / IMGPANELDER were drawn
+    // IMGPANELIZQ / IMGPANELDER were drawn; only the given parts differ from the last frames.
+    virtual void actualizarCaminos(const QRegion &izq, const QRegion &der) = 0;
 };
 
 class BimanualLogica : public PruebaLogica {
@@ -264,6 +301,12 @@ private:
     struct Parche {
         bimanual::Disco disco;
         bool vista = false;  // the panel's frame is a window over the picture
+        bimanual::FilasPintadas filas; // the picture's runs
+        // The last frame drawn as a window over the picture: its row and its disc.
+        bool mostrado = false;
+        qint32 posMostrada = 0;
+        QRect discoMostrado;
+        QRegion cambio; // what the last frame changed in the panel
     };
     void pintarCamino(QImage &panel, QImage &camino, qint32 x, Parche &parche);
     void restaurarParche(QImage &camino, Parche &parche);
@@ -294,7 +337,7 @@ public:
     QWidget *panel_Estimulo_Der() const { return m_der; }
 
     void CHANGEPERILLAS() override;
-    void actualizarCaminos() override;
+    void actualizarCaminos(const QRegion &izq, const QRegion &der) override;
 
     // Where the controls that differ between the two tests lie.
     struct Geometria {

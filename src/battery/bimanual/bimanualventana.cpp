@@ -64,20 +64,22 @@ void TFormBimanualComun::CHANGEPERILLAS()
     }
 }
 
-void TFormBimanualComun::actualizarCaminos()
+void TFormBimanualComun::actualizarCaminos(const QRegion &cambioIzq, const QRegion &cambioDer)
 {
-    // Painted at once, both panels in one pass: the frame belongs to this tick. The panels
-    // themselves are marked (a repaint of the window under them paints nothing, since they cover
-    // it): the first waits for the second's repaint, which paints and shows both.
+    // Painted at once, both panels in one pass: the frame belongs to this tick. Only what changed
+    // since the last frame is repainted. The panels themselves are marked (a repaint of the window
+    // under them paints nothing, since they cover it): the first waits for the second's repaint,
+    // which paints and shows both.
     if (!m_izq || !m_der)
         return;
-    const bool izq = m_izq->isVisible(), der = m_der->isVisible();
+    const bool izq = m_izq->isVisible() && !cambioIzq.isEmpty();
+    const bool der = m_der->isVisible() && !cambioDer.isEmpty();
     if (izq && der) {
-        m_izq->update();
-        m_der->repaint();
+        m_izq->update(cambioIzq);
+        m_der->repaint(cambioDer);
     } else if (izq) {
-        m_izq->repaint();
+        m_izq->repaint(cambioIzq);
     } else if (der) {
-        m_der->repaint();
+        m_der->repaint(cambioDer);
     }
 }
