@@ -1115,8 +1115,8 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 a.regla(1, r);
         }
         // Last, the trial road's outer edges moved onto the evaluation road's where both tables'
-        // facts allow it, up to the told counts of equal rows (rows 4461 to 4679 stay as band C
-        // and the cut leave them).
+        // facts allow it, up to the told counts of equal rows (trial rows 4461 to 4679, band C
+        // and the cut, stay as the fit left them).
         a.primeraIgualable = 4680;
         a.cuota = 2141.0 / 4640.0;
         a.topeEnsayo = 2141;
