@@ -845,6 +845,18 @@ public:
         return n;
     }
 
+    // Edges of trial rows lo to hi (within 4651 to 9290) more than a pixel off the knot model.
+    int lejos(int lo, int hi) const
+    {
+        int n = 0;
+        if (modelo.empty())
+            return 0;
+        for (int r = std::max(4651, lo); r <= std::min(kUltima, hi); ++r)
+            for (int c = 0; c < 2; ++c)
+                n += std::abs(t[0][r].c[c] - modelo[r].c[c]) > 1 ? 1 : 0;
+        return n;
+    }
+
     // Moves the run of trial rows by d0, d1 if that keeps every fact the fit counts and makes
     // more shared rows equal (within the told counts); otherwise leaves it as it was.
     bool acercar(const Tramo &m, int d0, int d1)
@@ -853,11 +865,12 @@ public:
             return false;
         const int lo = m.a - 29 - kDesfaseIzq, hi = m.b + 29 - kDesfaseIzq;
         const int antes = contar({m}), igualesAntes = iguales(lo, hi);
+        const int lejosAntes = lejos(m.a, m.b);
         mover(m, d0, d1);
         // The equal rows from row 2 on stay within the told share of the rows.
         const int fin = std::min(4832, hi);
         if (contar({m}) <= antes && iguales(lo, hi) > igualesAntes && iguales(2, fin) <= cuota * (fin - 1) &&
-            iguales(193, 4832) <= topeEnsayo && iguales(2, 4650) <= topeEvaluacion)
+            iguales(193, 4832) <= topeEnsayo && iguales(2, 4650) <= topeEvaluacion && lejos(m.a, m.b) <= lejosAntes)
             return true;
         mover(m, -d0, -d1);
         return false;
@@ -912,6 +925,10 @@ public:
     // evaluation table's first half (2 to 4650).
     double cuota = 1;
     int topeEnsayo = INT_MAX, topeEvaluacion = INT_MAX;
+    // Columns 0 and 1 of the trial road's second half as made from its 40 knots (the band of
+    // 46.5 pixels about the straight centre line): the pass makes no more of its edges two
+    // pixels off them.
+    Tabla modelo;
 
 private:
     std::vector<int> in56, in58;
@@ -1121,6 +1138,14 @@ const std::pair<Tabla, Tabla> &izquierdas()
         a.cuota = 2141.0 / 4640.0;
         a.topeEnsayo = 2141;
         a.topeEvaluacion = 2113;
+        {
+            std::vector<Nudo> nudos;
+            for (const Nudo &n : cursoIzquierdoComun())
+                if (n.fila >= 4651)
+                    nudos.push_back({n.fila, n.fila == 7876 ? 307.5 : n.valor});
+            a.modelo = Tabla(kFilasGruesas);
+            banda(nudos, 46.5, 4651, kUltima, a.modelo, 0);
+        }
         while (a.igualarColumna(0) + a.igualarColumna(1) > 0) {
         }
         // Anything still missed is reported at build time (and the road checks fail on it).
