@@ -1139,6 +1139,8 @@ const std::pair<Tabla, Tabla> &izquierdas()
         a.topeEnsayo = 2141;
         a.topeEvaluacion = 2113;
         {
+            // The knots of the shared course from row 4651 on, row 7876 at its told centre 307.5
+            // (the shared course, which is smoothed before use, holds it at 306.3).
             std::vector<Nudo> nudos;
             for (const Nudo &n : cursoIzquierdoComun())
                 if (n.fila >= 4651)
