@@ -359,6 +359,17 @@ private slots:
                 k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
                             .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
         }
+        // Shared rows equal in all four columns, counted over each table's own half.
+        {
+            const auto iguales = [](int desde, int hasta) {
+                int n = 0;
+                for (int r = desde; r <= hasta; ++r)
+                    n += std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ1[r + 4458].c) ? 1 : 0;
+                return n;
+            };
+            k.cerca(QStringLiteral("las filas 4651 a 9290 del ensayo iguales a la evaluación"), iguales(4651 - 4458, 4832), 2141, 214);
+            k.cerca(QStringLiteral("las filas 2 a 4650 de la evaluación iguales al ensayo"), iguales(2, 4650), 2113, 211);
+        }
         // Plateaus of the first half begin and end on their told rows; the turns of the second
         // half are runs of identical rows.
         for (const auto &m : p) {

@@ -835,6 +835,101 @@ public:
         }
     }
 
+    // Shared rows equal in all four columns: row r of the evaluation table and row r + 4458 of
+    // the trial table, for r from lo to hi (within rows 2 to 4832).
+    int iguales(int lo, int hi) const
+    {
+        int n = 0;
+        for (int r = std::max(2, lo); r <= std::min(4832, hi); ++r)
+            n += std::equal(t[1][r].c, t[1][r].c + 4, t[0][r + kDesfaseIzq].c) ? 1 : 0;
+        return n;
+    }
+
+    // Edges of trial rows lo to hi (within 4651 to 9290) more than a pixel off the knot model.
+    int lejos(int lo, int hi) const
+    {
+        int n = 0;
+        if (modelo.empty())
+            return 0;
+        for (int r = std::max(4651, lo); r <= std::min(kUltima, hi); ++r)
+            for (int c = 0; c < 2; ++c)
+                n += std::abs(t[0][r].c[c] - modelo[r].c[c]) > 1 ? 1 : 0;
+        return n;
+    }
+
+    // Moves the run of trial rows by d0, d1 if that keeps every fact the fit counts and makes
+    // more shared rows equal (within the told counts); otherwise leaves it as it was.
+    bool acercar(const Tramo &m, int d0, int d1)
+    {
+        if (!cabe(m, d0, d1) || m.a < primeraIgualable)
+            return false;
+        const int lo = m.a - 29 - kDesfaseIzq, hi = m.b + 29 - kDesfaseIzq;
+        const int antes = contar({m}), igualesAntes = iguales(lo, hi);
+        const int lejosAntes = lejos(m.a, m.b);
+        mover(m, d0, d1);
+        // The equal rows from row 2 on stay within the told share of the rows.
+        const int fin = std::min(4832, hi);
+        if (contar({m}) <= antes && iguales(lo, hi) > igualesAntes && iguales(2, fin) <= cuota * (fin - 1) &&
+            iguales(193, 4832) <= topeEnsayo && iguales(2, 4650) <= topeEvaluacion && lejos(m.a, m.b) <= lejosAntes)
+            return true;
+        mover(m, -d0, -d1);
+        return false;
+    }
+
+    // Where column c of a shared trial row stands a pixel inside the evaluation road's, it is
+    // moved out onto it, over whole runs of such rows; a run whose move would break a fact, or
+    // make more rows equal than told, is split where the edge runs straight down and its halves
+    // are tried again. Returns the number of runs moved.
+    int igualarColumna(int c)
+    {
+        const auto dentro = [&](int q) {
+            const int e = t[1][q - kDesfaseIzq].c[c], p = t[0][q].c[c];
+            return c == 0 ? p - e : e - p;
+        };
+        const int paso = c == 0 ? -1 : 1;
+        const int desde = std::max(3 + kDesfaseIzq, primeraIgualable), hasta = 4832 + kDesfaseIzq;
+        int movidas = 0;
+        std::function<void(int, int, int)> probar = [&](int a, int b, int nivel) {
+            if (acercar({0, a, b}, c == 0 ? paso : 0, c == 1 ? paso : 0)) {
+                ++movidas;
+                return;
+            }
+            if (b == a || nivel > 24)
+                return;
+            // Split between two rows whose edge stands at the same x, nearest the middle.
+            const Tabla &x = t[0];
+            const int medio = (a + b) / 2;
+            for (int k = 0; k <= (b - a) / 2; ++k)
+                for (int q : {medio - k, medio + k})
+                    if (q >= a && q < b && x[q].c[c] == x[q + 1].c[c]) {
+                        probar(a, q, nivel + 1);
+                        probar(q + 1, b, nivel + 1);
+                        return;
+                    }
+        };
+        for (int q = desde; q <= hasta; ++q) {
+            if (dentro(q) != 1)
+                continue;
+            int b = q;
+            while (b + 1 <= hasta && dentro(b + 1) == 1)
+                ++b;
+            probar(q, b, 0);
+            q = b;
+        }
+        return movidas;
+    }
+
+    int primeraIgualable = 0; // first trial row the equalising pass may move
+    // What the equalising pass makes equal at most: the share of the rows from row 2 up to any
+    // row, and the rows of the trial table's second half (193 to 4832 here) and of the
+    // evaluation table's first half (2 to 4650).
+    double cuota = 1;
+    int topeEnsayo = INT_MAX, topeEvaluacion = INT_MAX;
+    // Columns 0 and 1 of the trial road's second half as made from its 40 knots (the band of
+    // 46.5 pixels about the straight centre line): the pass makes no more of its edges two
+    // pixels off them.
+    Tabla modelo;
+
 private:
     std::vector<int> in56, in58;
     std::vector<std::tuple<int, int, int>> cambios; // table, first and last row of each change made
@@ -1035,6 +1130,25 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 a.regla(0, r);
             for (int r = 2363 - 29; r <= 2367 + 29; ++r)
                 a.regla(1, r);
+        }
+        // Last, the trial road's outer edges moved onto the evaluation road's where both tables'
+        // facts allow it, up to the told counts of equal rows (trial rows 4461 to 4679, band C
+        // and the cut, stay as the fit left them).
+        a.primeraIgualable = 4680;
+        a.cuota = 2141.0 / 4640.0;
+        a.topeEnsayo = 2141;
+        a.topeEvaluacion = 2113;
+        {
+            // The knots of the shared course from row 4651 on, row 7876 at its told centre 307.5
+            // (the shared course, which is smoothed before use, holds it at 306.3).
+            std::vector<Nudo> nudos;
+            for (const Nudo &n : cursoIzquierdoComun())
+                if (n.fila >= 4651)
+                    nudos.push_back({n.fila, n.fila == 7876 ? 307.5 : n.valor});
+            a.modelo = Tabla(kFilasGruesas);
+            banda(nudos, 46.5, 4651, kUltima, a.modelo, 0);
+        }
+        while (a.igualarColumna(0) + a.igualarColumna(1) > 0) {
         }
         // Anything still missed is reported at build time (and the road checks fail on it).
         for (const auto &[tabla, r] : a.filasConFaltas()) {
