@@ -725,7 +725,14 @@ Tabla gruesoDer2()
                     continue;
                 }
                 const int v = c == 2 ? reglaIzquierda(t, r, reglaCirculo) : reglaDerecha(t, r, reglaCirculo);
-                d[i] = v;
+                // Wished: the 28.9 mask of the first half, which stays within one pixel of the
+                // circle and meets its rounded value in about four rows of five. On the right
+                // between rows 7831 and 7900 the circle's own value, and 11 inside column 1 in
+                // rows 7876 to 7881, so that the right border is 11 in 38 rows there.
+                if (r > 9259 || (c == 3 && r >= 7831 && r <= 7900))
+                    d[i] = c == 3 && r >= 7876 && r <= 7881 ? t[r].c[1] - 11 : v;
+                else
+                    d[i] = c == 2 ? reglaIzquierda(t, r, reglaMascara) : reglaDerecha(t, r, reglaMascara);
                 lo[i] = v - 1;
                 hi[i] = v + 1;
                 if (c == 2) {
