@@ -836,7 +836,7 @@ private slots:
         }
         // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
         // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
-        // width in the first half (99) and of both widths in the second (97 and 100).
+        // width in the first half (99) and of both widths in the second (97 and 100), exactly.
         {
             int c2 = 0, c3 = 0;
             for (int r = 32; r <= 4650; ++r) {
@@ -853,6 +853,18 @@ private slots:
                 return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
             };
             k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            // Rows 3 to 4650: width 96 in 1820 rows, median width 96, both borders 0 in 980 rows.
+            {
+                int n96 = 0, sinBordes = 0;
+                for (int r = 3; r <= 4650; ++r) {
+                    const FILACAMINO &f = G::CAMINODER2[r];
+                    n96 += Comprobar::ancho(f) == 96 ? 1 : 0;
+                    sinBordes += f.c[2] == f.c[0] && f.c[1] == f.c[3] ? 1 : 0;
+                }
+                k.cerca(QStringLiteral("las filas 3 a 4650 de ancho 96"), n96, 1820, 182);
+                k.cerca(QStringLiteral("la mediana del ancho de las filas 3 a 4650"), mediana(3, 4650, false), 96, 0);
+                k.cerca(QStringLiteral("las filas 3 a 4650 con los dos bordes 0"), sinBordes, 980, 98);
+            }
             const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
             // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
             // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)
