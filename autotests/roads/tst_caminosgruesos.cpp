@@ -815,6 +815,13 @@ private slots:
                     n11 += t[r].c[1] - t[r].c[3] == 11 ? 1 : 0;
                 k.cerca(QStringLiteral("las filas de borde derecho 11"), n11, 38, 4);
             }
+            // A count of the original data, within 10 %: outer width 95 in 30 rows of the half.
+            {
+                int n95 = 0;
+                for (int r = 4651; r <= U; ++r)
+                    n95 += t[r].c[1] - t[r].c[0] == 95 ? 1 : 0;
+                k.cerca(QStringLiteral("las filas 4651 a 9290 de ancho exterior 95"), n95, 30, 3);
+            }
             const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
             for (const auto &p : pasos)
                 if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)

@@ -678,6 +678,17 @@ Tabla gruesoDer2()
         }
         objetivos.push_back(o);
     }
+    // Where the road runs straight between two straight stretches, one outer edge moves before
+    // the other and the road is 95 wide: on the left edge into rows 7716 to 7720 (298 from row
+    // 7712) and on the right edge out of them (393 through row 7724); between the straight
+    // stretches of rows 8774 to 8875 and 8896 to 9008 the left edge moves first (146 from row
+    // 8881, as early as row 8875's column 2 allows) and the right edge last (242 from row 8896).
+    agregar(exteriores, {{7710, 296, kLibre, 0, 0}, {7711, 297, kLibre, 0, 0}, {7712, 298, kLibre, 0, 0}, {7713, 298, kLibre, 0, 0},
+                         {7714, 298, kLibre, 0, 0}, {7715, 298, kLibre, 0, 0},
+                         {7721, kLibre, 393, 0, 0}, {7722, kLibre, 393, 0, 0}, {7723, kLibre, 393, 0, 0}, {7724, kLibre, 393, 0, 0},
+                         {7725, kLibre, 394, 0, 0}});
+    for (int r = 8876; r <= 8895; ++r)
+        exteriores.push_back({r, r <= 8880 ? 145 : 146, 241, 0, 0});
     // (Unmet limits are reported for the first half only: the second half's are chosen below
     // within one pixel of the circle, where the rows the exact circle misses are met.)
     // Columns 2 and 3: the 28.9 mask over table rows 3 on for the first half (column 2 on column 0
