@@ -482,11 +482,11 @@ Tabla gruesoDer1()
     }
     abreB.front() = {2083, 131, 224, 156, 199};
     abreC.front() = {3054, 151, 235, 173, 213};
-    // The band is 95.5 pixels wide up to row 4354 and 95.6 from row 4355 on, the rows the
+    // The band is 95.5 pixels wide up to row 4354 and 95.7 from row 4355 on, the rows the
     // evaluation road repeats (its band is 96): so that most of its limits lie one pixel right of
     // these.
     banda(cursoComun, 47.75, 4184, 4354, t);
-    banda(cursoComun, 47.8, 4355, kUltima, t);
+    banda(cursoComun, 47.85, 4355, kUltima, t);
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
         minimo[r] = Fila{{136, 232, 0, 0}};
