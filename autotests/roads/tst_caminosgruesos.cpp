@@ -711,7 +711,10 @@ private slots:
         regla(k, 32, 4650, mascara(), 29, 3, U, true, false);
         regla(k, 3, 3, mascara(), 29, 3, U, true, false);
         k.cada(4, 31, QStringLiteral("columna 2 no está sobre la 0"), [](const FILACAMINO &f, int) { return f.c[2] == f.c[0]; });
-        // Second half: within 1 of the radius-29 circle; column 2 on column 0 from row 9260.
+        // Second half: within 1 of the radius-29 circle; column 2 on column 0 from row 9260. Each
+        // of columns 2 and 3 equals the circle's rounded value in about four rows of five of rows
+        // 4651 to 9259 (a count of the original data, within 10 %).
+        int exactas2 = 0, exactas3 = 0;
         for (int r = 4651; r <= U; ++r) {
             double m = -1e9, n = 1e9;
             for (int d = -29; d <= 29; ++d) {
@@ -726,7 +729,13 @@ private slots:
             if ((r < 9260 && std::abs(f.c[2] - redondear(m - 29)) > 1) || (r >= 9260 && f.c[2] != f.c[0]) ||
                 (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
                 k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
+            if (r < 9260) {
+                exactas2 += f.c[2] == redondear(m - 29) ? 1 : 0;
+                exactas3 += f.c[3] == redondear(n + 29) ? 1 : 0;
+            }
         }
+        k.cerca(QStringLiteral("la parte de las filas 4651 a 9259 con la columna 2 del círculo"), exactas2 / 4609.0, 0.8, 0.08);
+        k.cerca(QStringLiteral("la parte de las filas 4651 a 9259 con la columna 3 del círculo"), exactas3 / 4609.0, 0.8, 0.08);
         // First half: row 4 steps 2 left in columns 0 and 2, row 32 2 right in column 2, rows 2189
         // and 3501 2 in column 1; widths of 104 or more only where the road slants most, 94 only in
         // rows 981 to 985; outer widths 95 to 124 (124 only in row 2205); right border 10 only in
@@ -810,6 +819,20 @@ private slots:
             k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
                 return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
             });
+            // A count of the original data, within 10 %: 38 rows of right border 11.
+            {
+                int n11 = 0;
+                for (int r = 7831; r <= 7900; ++r)
+                    n11 += t[r].c[1] - t[r].c[3] == 11 ? 1 : 0;
+                k.cerca(QStringLiteral("las filas de borde derecho 11"), n11, 38, 4);
+            }
+            // A count of the original data, within 10 %: outer width 95 in 30 rows of the half.
+            {
+                int n95 = 0;
+                for (int r = 4651; r <= U; ++r)
+                    n95 += t[r].c[1] - t[r].c[0] == 95 ? 1 : 0;
+                k.cerca(QStringLiteral("las filas 4651 a 9290 de ancho exterior 95"), n95, 30, 3);
+            }
             const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
             for (const auto &p : pasos)
                 if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
@@ -831,7 +854,7 @@ private slots:
         }
         // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
         // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
-        // width in the first half (99) and of both widths in the second (97 and 100).
+        // width in the first half (99) and of both widths in the second (97 and 100), exactly.
         {
             int c2 = 0, c3 = 0;
             for (int r = 32; r <= 4650; ++r) {
@@ -848,6 +871,18 @@ private slots:
                 return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
             };
             k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
+            // Rows 3 to 4650: width 96 in 1820 rows, median width 96, both borders 0 in 980 rows.
+            {
+                int n96 = 0, sinBordes = 0;
+                for (int r = 3; r <= 4650; ++r) {
+                    const FILACAMINO &f = G::CAMINODER2[r];
+                    n96 += Comprobar::ancho(f) == 96 ? 1 : 0;
+                    sinBordes += f.c[2] == f.c[0] && f.c[1] == f.c[3] ? 1 : 0;
+                }
+                k.cerca(QStringLiteral("las filas 3 a 4650 de ancho 96"), n96, 1820, 182);
+                k.cerca(QStringLiteral("la mediana del ancho de las filas 3 a 4650"), mediana(3, 4650, false), 96, 0);
+                k.cerca(QStringLiteral("las filas 3 a 4650 con los dos bordes 0"), sinBordes, 980, 98);
+            }
             const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
             // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
             // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)

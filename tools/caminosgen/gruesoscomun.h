@@ -194,10 +194,55 @@ inline std::vector<Nudo> cursoIzquierdoComun()
             {9290, 346.5}};
 }
 
-// Centre-line knots of the right road shared by both phases, in rows of the trial table.
+// The legs of a course between two knots (first, last row) drawn as slow drifts: from each end
+// a slow drift over a fraction of the leg (lenta pixels per row), a moderate drift (media), and
+// in the middle the faster stretch that makes up the leg's movement (rapida). A leg too short
+// for that keeps its slow ends and drifts moderately, at the rate that makes up its movement.
+inline std::vector<Nudo> derivasLentas(std::vector<Nudo> k, const std::vector<std::pair<int, int>> &tramos, double fraccion,
+                                       double lenta, double media, double rapida)
+{
+    for (const auto &[a, b] : tramos) {
+        const double va = lineal(k, a), vb = lineal(k, b);
+        const double signo = vb > va ? 1 : -1, d = std::fabs(vb - va), n = b - a;
+        double l0 = fraccion * n;
+        if (2 * l0 * lenta > d)
+            l0 = d / (4 * lenta);
+        double l2 = (d - 2 * l0 * lenta - media * (n - 2 * l0)) / (rapida - media), m = media;
+        if (l2 < 0) {
+            l2 = 0;
+            m = (d - 2 * l0 * lenta) / (n - 2 * l0);
+        }
+        const double l1 = (n - 2 * l0 - l2) / 2;
+        std::vector<Nudo> v;
+        for (const Nudo &x : k) {
+            if (x.fila > a && x.fila < b)
+                continue;
+            v.push_back(x);
+            if (x.fila != a)
+                continue;
+            double r = a, y = va;
+            for (const auto &[largo, ritmo] : {std::pair{l0, lenta}, {l1, m}, {l2, rapida}, {l1, m}}) {
+                if (largo <= 0)
+                    continue;
+                r += largo;
+                y += signo * largo * ritmo;
+                v.push_back({r, y});
+            }
+        }
+        k = v;
+    }
+    return k;
+}
+
+// Centre-line knots of the right road shared by both phases, in rows of the trial table. The
+// legs from row 4735 on but the two steepest (rows 6393 to 6659 and 7742 to 8041) drift slowly
+// off and into their turns: 15 % of each leg at each end at 0.05 pixel per row, 0.2 per row
+// between, 0.5 per row over the middle stretch that makes up the rest. (In rows of the
+// evaluation road, 4352 fewer, its legs from row 383 on, where the road runs nearly straight in
+// about one row in five and most of its rows are 96 wide.)
 inline std::vector<Nudo> cursoDerechoComun()
 {
-    return mesetas({{3075, 3075, 194.0},
+    return derivasLentas(mesetas({{3075, 3075, 194.0},
                     {3351, 3355, 290.0},
                     {3607, 3609, 262.5},
                     {4172, 4183, 371.5},
@@ -224,7 +269,9 @@ inline std::vector<Nudo> cursoDerechoComun()
                     {8854, 8854, 222.0},
                     {8919, 8919, 231.0},
                     {9114, 9123, 260.0},
-                    {9290, 9290, 224.5}});
+                    {9290, 9290, 224.5}}),
+                         {{4735, 5017}, {5564, 5847}, {5854, 6123}, {6192, 6387}, {6672, 6927}, {7186, 7728}, {8050, 8558}, {8563, 8854}},
+                         0.15, 0.05, 0.2, 0.5);
 }
 
 inline std::vector<FilaFija> meseta(int a, int b, int c0, int c1, int c2, int c3)

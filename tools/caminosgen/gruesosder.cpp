@@ -482,7 +482,11 @@ Tabla gruesoDer1()
     }
     abreB.front() = {2083, 131, 224, 156, 199};
     abreC.front() = {3054, 151, 235, 173, 213};
-    banda(cursoComun, 47.75, 4184, kUltima, t);
+    // The band is 95.5 pixels wide up to row 4354 and 95.7 from row 4355 on, the rows the
+    // evaluation road repeats (its band is 96): so that most of its limits lie one pixel right of
+    // these.
+    banda(cursoComun, 47.75, 4184, 4354, t);
+    banda(cursoComun, 47.85, 4355, kUltima, t);
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
         minimo[r] = Fila{{136, 232, 0, 0}};
@@ -674,6 +678,17 @@ Tabla gruesoDer2()
         }
         objetivos.push_back(o);
     }
+    // Where the road runs straight between two straight stretches, one outer edge moves before
+    // the other and the road is 95 wide: on the left edge into rows 7716 to 7720 (298 from row
+    // 7712) and on the right edge out of them (393 through row 7724); between the straight
+    // stretches of rows 8774 to 8875 and 8896 to 9008 the left edge moves first (146 from row
+    // 8881, as early as row 8875's column 2 allows) and the right edge last (242 from row 8896).
+    agregar(exteriores, {{7710, 296, kLibre, 0, 0}, {7711, 297, kLibre, 0, 0}, {7712, 298, kLibre, 0, 0}, {7713, 298, kLibre, 0, 0},
+                         {7714, 298, kLibre, 0, 0}, {7715, 298, kLibre, 0, 0},
+                         {7721, kLibre, 393, 0, 0}, {7722, kLibre, 393, 0, 0}, {7723, kLibre, 393, 0, 0}, {7724, kLibre, 393, 0, 0},
+                         {7725, kLibre, 394, 0, 0}});
+    for (int r = 8876; r <= 8895; ++r)
+        exteriores.push_back({r, r <= 8880 ? 145 : 146, 241, 0, 0});
     // (Unmet limits are reported for the first half only: the second half's are chosen below
     // within one pixel of the circle, where the rows the exact circle misses are met.)
     // Columns 2 and 3: the 28.9 mask over table rows 3 on for the first half (column 2 on column 0
@@ -725,7 +740,14 @@ Tabla gruesoDer2()
                     continue;
                 }
                 const int v = c == 2 ? reglaIzquierda(t, r, reglaCirculo) : reglaDerecha(t, r, reglaCirculo);
-                d[i] = v;
+                // Wished: the 28.9 mask of the first half, which stays within one pixel of the
+                // circle and meets its rounded value in about four rows of five. On the right
+                // between rows 7831 and 7900 the circle's own value, and 11 inside column 1 in
+                // rows 7876 to 7881, so that the right border is 11 in 38 rows there.
+                if (r > 9259 || (c == 3 && r >= 7831 && r <= 7900))
+                    d[i] = c == 3 && r >= 7876 && r <= 7881 ? t[r].c[1] - 11 : v;
+                else
+                    d[i] = c == 2 ? reglaIzquierda(t, r, reglaMascara) : reglaDerecha(t, r, reglaMascara);
                 lo[i] = v - 1;
                 hi[i] = v + 1;
                 if (c == 2) {
