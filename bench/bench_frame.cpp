@@ -365,6 +365,16 @@ bool corridaBimanual()
     informe("  first ten frames", std::vector<double>(reloj.cuadros.begin(),
                                                       reloj.cuadros.begin() + std::min<size_t>(10, reloj.cuadros.size())));
     std::printf("  run-ending tick (also writes the results) %.1f us\n", reloj.finUs);
+    // Where the slowest ticks fall (tick number: us), to tell a phase's first ticks from the rest.
+    std::vector<size_t> orden(reloj.cuadros.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    const size_t n = std::min<size_t>(5, orden.size());
+    std::partial_sort(orden.begin(), orden.begin() + n, orden.end(),
+                      [&](size_t a, size_t b) { return reloj.cuadros[a] > reloj.cuadros[b]; });
+    std::printf("  slowest ticks:");
+    for (size_t i = 0; i < n; ++i)
+        std::printf(" %zu: %.1f us%s", orden[i], reloj.cuadros[orden[i]], i + 1 < n ? "," : "\n");
     return true;
 }
 
