@@ -5,9 +5,11 @@
 // it by the painter.
 #include "battery/bimanual/bimanual.h"
 #include "battery/bimanualgruesa/bimanualgruesa.h"
+#include "battery/lienzoimagen.h"
 #include "pantallas.h"
 #include "pruebafixture.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QtTest>
 
@@ -140,6 +142,41 @@ private slots:
             QVERIFY2(area < qint64(ANCHOCUADROCAMINO) * alta / 5, qPrintable(QString::number(area)));
     }
 
+    // A panel's image goes straight to the window only where the panel is in full view; the
+    // copy shows on screen exactly as a repaint would.
+    void elPanelSeMuestraSoloALaVista()
+    {
+        QWidget ventana;
+        ventana.setGeometry(0, 0, 400, 300);
+        auto *marco = new QWidget(&ventana);
+        marco->setGeometry(20, 10, 300, 250);
+        QImage img = patron(120, 100, 3);
+        auto *panel = new LienzoImagen(marco, [&] { return &img; });
+        panel->setGeometry(30, 40, 120, 100);
+        auto *encima = new QWidget(marco);
+        encima->setAutoFillBackground(true);
+        encima->setGeometry(140, 130, 40, 40); // over the panel's bottom-right corner
+        auto *debajo = new QWidget(marco);
+        debajo->setGeometry(0, 0, 300, 250);
+        debajo->lower(); // under the panel: drawn first
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QCoreApplication::processEvents();
+        const QRegion parte(QRect(5, 5, 50, 30));
+        QVERIFY(!LienzoImagen::mostrarAhora({{panel, parte}})); // covered
+        encima->hide();
+        img = patron(120, 100, 77);
+        QVERIFY(LienzoImagen::mostrarAhora({{panel, parte}}));
+        const QImage pantalla = klov::testing::Pantallas::enPantalla(&ventana);
+        QVERIFY(pantalla.copy(QRect(55, 55, 50, 30)) == img.copy(5, 5, 50, 30));
+        QVERIFY(pantalla.copy(QRect(105, 55, 1, 1)) != img.copy(55, 5, 1, 1)); // outside the part: as it was
+        panel->move(200, 200); // partly outside its parent
+        QVERIFY(!LienzoImagen::mostrarAhora({{panel, parte}}));
+        panel->move(30, 40);
+        panel->hide();
+        QVERIFY(!LienzoImagen::mostrarAhora({{panel, parte}}));
+    }
+
     void laPantallaMuestraElCaminoYElDisco_data()
     {
         QTest::addColumn<bool>("gruesa");
@@ -230,6 +267,15 @@ private slots:
         QImage esperada = izq;
         pintarDisco(esperada, QPoint(columnaDisco(vIzq) + OFFSETCAMINO, l.POS + p.ADJCENTRADOVERTVEHICULO));
         QVERIFY(l.CAMINOIZQ == esperada);
+
+        // The end of the run brings the results screen, made in one change.
+        for (int i = 0; i < 4000 && l.ESTADO != prueba::PANTALLARESULTADOFASEENSAYO; ++i)
+            v.clock.advance(p.INTERVALOTIMER1);
+        QCOMPARE(l.ESTADO, prueba::PANTALLARESULTADOFASEENSAYO);
+        QVERIFY(!w->panel_Estimulo_Izq()->isVisible() && !w->panel_Estimulo_Der()->isVisible());
+        auto *errores = w->findChild<QLabel *>(QStringLiteral("Label_Resultados2A1"));
+        QVERIFY(errores && errores->isVisible());
+        QVERIFY2(errores->text().startsWith(QStringLiteral("Errores: ")), qPrintable(errores->text()));
     }
 };
 

@@ -258,10 +258,25 @@ class PruebaVista {
 public:
     virtual ~PruebaVista() = default;
     virtual void aplicarControles() {}  // CONTROLES changed
+    // While held (calls may nest), CONTROLES changes wait and are applied, and painted, once when
+    // the last hold ends.
+    virtual void demorarControles(bool) {}
     virtual void pintarEstimulo() {}    // paint panel_Estimulo now (synchronously)
     virtual void pintarTablero() {}     // paint panel_Frame_Indicativos now
     virtual void cerrar() {}            // close the window
     virtual QWidget *widgetPadre() { return nullptr; } // parent of message boxes
+};
+
+// Screen changes made together, applied and painted once at the end of the scope.
+class ControlesJuntos {
+public:
+    explicit ControlesJuntos(PruebaVista *vista) : m_vista(vista) { m_vista->demorarControles(true); }
+    ~ControlesJuntos() { m_vista->demorarControles(false); }
+    ControlesJuntos(const ControlesJuntos &) = delete;
+    ControlesJuntos &operator=(const ControlesJuntos &) = delete;
+
+private:
+    PruebaVista *m_vista;
 };
 
 class PruebaLogica {
@@ -498,6 +513,7 @@ public:
 
     // PruebaVista
     void aplicarControles() override;
+    void demorarControles(bool demorar) override;
     void pintarEstimulo() override;
     void pintarTablero() override;
     void cerrar() override;
@@ -532,6 +548,8 @@ private:
     // paints its panel itself).
     klov::FrameEstimulo m_frameEstimulo, m_frameNuevo;
     bool m_estimuloEnImagen = false;
+    int m_controlesDemorados = 0;      // holds of demorarControles
+    bool m_controlesPendientes = false; // changes waiting for the last hold to end
     QRect m_zonaEstimulo; // where the panel differs from the background
     mutable QImage m_imgEstimulo;
     QImage m_imgTablero;

@@ -250,10 +250,26 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
         ajustarFuente(l);
 }
 
+void TFormPrueba::demorarControles(bool demorar)
+{
+    if (demorar) {
+        ++m_controlesDemorados;
+        return;
+    }
+    if (m_controlesDemorados > 0 && --m_controlesDemorados == 0 && m_controlesPendientes) {
+        m_controlesPendientes = false;
+        aplicarControles();
+    }
+}
+
 void TFormPrueba::aplicarControles()
 {
     if (!m_logica)
         return;
+    if (m_controlesDemorados > 0) {
+        m_controlesPendientes = true;
+        return;
+    }
     bool cambio = false;
     for (auto it = m_logica->CONTROLES.cbegin(); it != m_logica->CONTROLES.cend(); ++it) {
         QWidget *w = findChild<QWidget *>(it.key());

@@ -420,7 +420,9 @@ void BimanualLogica::ONTIMER()
         CONTROLESTIMULO = RESULFASEENSAYO;
         ONTIMER();
         break;
-    case RESULFASEENSAYO:
+    case RESULFASEENSAYO: {
+        // The results screen comes in one change, painted once.
+        ControlesJuntos juntos(vista());
         ESTADO = prueba::PANTALLARESULTADOFASEENSAYO;
         PANELVISIBLEESTIMULOMENSAJES(false);
         VISUALTITULO1(false);
@@ -433,6 +435,7 @@ void BimanualLogica::ONTIMER()
         *P.CARGARIMAGENES = false;
         m_timer2->start(INTERVALOTIMER2);
         break;
+    }
     case INICIOESTIMULOPRUEBA:
         CONTROLESTIMULO = INICAMINOBIMANUALPRUEBA;
         ONTIMER();

@@ -356,6 +356,6 @@ protected:
 private:
     Geometria m_geometria;
     int m_altoCamino = 353;
-    QWidget *m_izq = nullptr;
-    QWidget *m_der = nullptr;
+    QWidget *m_izq = nullptr; // klov::LienzoImagen
+    QWidget *m_der = nullptr; // klov::LienzoImagen
 };

@@ -67,13 +67,22 @@ void TFormBimanualComun::CHANGEPERILLAS()
 void TFormBimanualComun::actualizarCaminos(const QRegion &cambioIzq, const QRegion &cambioDer)
 {
     // Painted at once, both panels in one pass: the frame belongs to this tick. Only what changed
-    // since the last frame is repainted. The panels themselves are marked (a repaint of the window
-    // under them paints nothing, since they cover it): the first waits for the second's repaint,
-    // which paints and shows both.
+    // since the last frame is shown: copied straight into the window where the panels are in full
+    // view, else repainted. The panels themselves are marked (a repaint of the window under them
+    // paints nothing, since they cover it): the first waits for the second's repaint, which paints
+    // and shows both.
     if (!m_izq || !m_der)
         return;
     const bool izq = m_izq->isVisible() && !cambioIzq.isEmpty();
     const bool der = m_der->isVisible() && !cambioDer.isEmpty();
+    auto *lienzoIzq = static_cast<klov::LienzoImagen *>(m_izq);
+    auto *lienzoDer = static_cast<klov::LienzoImagen *>(m_der);
+    if (izq && der && klov::LienzoImagen::mostrarAhora({{lienzoIzq, cambioIzq}, {lienzoDer, cambioDer}}))
+        return;
+    if (izq && !der && klov::LienzoImagen::mostrarAhora({{lienzoIzq, cambioIzq}}))
+        return;
+    if (der && !izq && klov::LienzoImagen::mostrarAhora({{lienzoDer, cambioDer}}))
+        return;
     if (izq && der) {
         m_izq->update(cambioIzq);
         m_der->repaint(cambioDer);
