@@ -30,6 +30,55 @@ QString lista(const QStringList &l)
     return QStringLiteral("%1 faltas").arg(l.size());
 }
 
+using Puntos = std::vector<std::array<int, 3>>;
+
+// Cross-section by slope: over the middle half of each stretch between two course points, the
+// rows of a stretch whose centre drifts by at least desde and less than hasta pixels a row keep
+// their width and both outer gaps within the given ranges.
+struct Seccion {
+    double desde, hasta;
+    int anchoMin, anchoMax, margenMin, margenMax;
+};
+void seccionPorPendiente(Comprobar &k, const Puntos &p, const std::vector<Seccion> &clases)
+{
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const int a0 = p[i][0], b0 = p[i + 1][0];
+        const double ritmo = std::fabs((p[i + 1][1] + p[i + 1][2]) - (p[i][1] + p[i][2])) / 2.0 / (b0 - a0);
+        for (const Seccion &c : clases) {
+            if (ritmo < c.desde || ritmo >= c.hasta)
+                continue;
+            k.cada(a0 + (b0 - a0) / 4, b0 - (b0 - a0) / 4,
+                   QStringLiteral("ancho o márgenes fuera de %1..%2 / %3..%4 en el tramo %5 a %6 (%7 px por fila)")
+                       .arg(c.anchoMin).arg(c.anchoMax).arg(c.margenMin).arg(c.margenMax).arg(a0).arg(b0).arg(ritmo),
+                   [&](const FILACAMINO &f, int) {
+                       const int w = Comprobar::ancho(f), m0 = f.c[2] - f.c[0], m1 = f.c[1] - f.c[3];
+                       return w >= c.anchoMin && w <= c.anchoMax && m0 >= c.margenMin && m0 <= c.margenMax &&
+                              m1 >= c.margenMin && m1 <= c.margenMax;
+                   });
+        }
+    }
+}
+
+// Turning points of the centre averaged over 41 rows in [desde, hasta], counting a turn only
+// once the average has come back by more than one pixel.
+int giros(const Comprobar &k, int desde, int hasta)
+{
+    int n = 0;
+    double mejor = k.centroPromedio(desde, 20);
+    int sentido = k.centroPromedio(desde + 30, 20) > mejor ? 1 : -1;
+    for (int r = desde; r <= hasta; ++r) {
+        const double v = k.centroPromedio(r, 20);
+        if (sentido * (v - mejor) > 0)
+            mejor = v;
+        else if (sentido * (mejor - v) > 1.0) {
+            ++n;
+            sentido = -sentido;
+            mejor = v;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 class TstCaminosFinos : public QObject {
@@ -142,6 +191,8 @@ private slots:
             {3259, 281, true}, {3471, 276, false}, {3736, 320, true}, {4010, 268, false}};
         for (const auto &g : giros)
             k.giro(g.fila, g.centro, g.maximo, 40, 12, 1.5);
+        // ... and no others: twelve bends from row 117 on.
+        k.cerca(QStringLiteral("giros del centro promediado desde la fila 137"), ::giros(k, 137, 4203), 12, 0);
         // Counts of the original data: each within 10 % (at least 10 rows).
         const int cuenta[][2] = {{110, 2051}, {111, 1256}, {109, 547}, {112, 238}, {108, 15}};
         for (const auto &c : cuenta)
@@ -230,6 +281,17 @@ private slots:
                          {3025, 177, 287}, {3076, 178, 288}, {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369},
                          {3813, 249, 361}, {3993, 192, 302}, {4052, 192, 302}, {4223, 218, 327}},
                         3);
+        // The cross-section follows the slope: straight down 109 or 110 wide with the outer pair 0
+        // or 1 out; at about 0.4 px a row 111 to 116 and 1 to 4 out; at about 0.5, 114 to 116 and 2
+        // to 4 out.
+        seccionPorPendiente(k,
+                            {{166, 207, 317}, {398, 168, 278}, {444, 175, 288}, {629, 257, 369}, {683, 266, 376},
+                             {876, 275, 385}, {927, 257, 371}, {1080, 185, 298}, {1130, 176, 285}, {1373, 174, 284},
+                             {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325}, {2050, 269, 379}, {2102, 272, 381},
+                             {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353}, {3025, 177, 287}, {3076, 178, 288},
+                             {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369}, {3813, 249, 361}, {3993, 192, 302},
+                             {4052, 192, 302}, {4223, 218, 327}},
+                            {{0, 0.06, 109, 110, 0, 1}, {0.35, 0.45, 111, 116, 1, 4}, {0.45, 1, 114, 116, 2, 4}});
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
 
         QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ2[136]), (std::pair<int, int>{132, 137}));
@@ -308,6 +370,22 @@ private slots:
                          {3282, 232, 342}, {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325},
                          {4223, 221, 331}},
                         3);
+        // The cross-section follows the slope: straight down 108 to 111 wide with the outer pair 0
+        // or 1 out; at about 0.4 px a row 111 to 113 and 1 to 4 out.
+        seccionPorPendiente(k,
+                            {{171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334}, {699, 214, 324},
+                             {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292}, {1404, 212, 322},
+                             {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363}, {2113, 212, 321},
+                             {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297}, {2606, 183, 292},
+                             {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306}, {3282, 232, 342},
+                             {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325}, {4223, 221, 331}},
+                            {{0, 0.06, 108, 111, 0, 1}, {0.35, 0.45, 111, 113, 1, 4}});
+        // Top stretch: about 0.51 px a row down to row 140 (within 25 %), slower from row 141 to 167.
+        const double ritmoArriba = (Comprobar::centro(F::CAMINODER1[33]) - Comprobar::centro(F::CAMINODER1[140])) / 107;
+        k.cerca(QStringLiteral("px por fila entre las filas 33 y 140"), ritmoArriba, 0.51, 0.25 * 0.51);
+        const double ritmoDespues = (Comprobar::centro(F::CAMINODER1[141]) - Comprobar::centro(F::CAMINODER1[167])) / 26;
+        if (!(ritmoDespues < ritmoArriba))
+            k.falla(QStringLiteral("la deriva no se frena en las filas 141 a 167 (%1 px por fila)").arg(ritmoDespues));
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
 
         QCOMPARE(reglacamino::posiciones(F::CAMINODER1[3981]), (std::pair<int, int>{119, 169}));
@@ -365,14 +443,48 @@ private slots:
         }
         // Rate of each stretch's straight middle part, rows per pixel within 25 %.
         const struct { int desde, hasta; double filasPorPixel; } tramos[] = {
-            {193, 445, 3.1},   {456, 673, 6.8},   {911, 1154, 3.8},  {1168, 1389, 7.0},  {1400, 1635, 3.2},
-            {1649, 1862, 2.15}, {1870, 2111, 2.2}, {2293, 2549, 2.13}, {2561, 2786, 2.46}, {2800, 3027, 3.2},
-            {3274, 3502, 5.4}, {3514, 3751, 6.1}, {3765, 3993, 7.8}};
+            {0, 182, 12.8},    {193, 445, 3.1},   {456, 673, 6.8},   {681, 889, 12.5},  {911, 1154, 3.8},
+            {1168, 1389, 7.0}, {1400, 1635, 3.2}, {1649, 1862, 2.15}, {1870, 2111, 2.2}, {2111, 2271, 44},
+            {2293, 2549, 2.13}, {2561, 2786, 2.46}, {2800, 3027, 3.2}, {3038, 3261, 10.8}, {3274, 3502, 5.4},
+            {3514, 3751, 6.1}, {3765, 3993, 7.8}, {3998, 4223, 7.2}};
         for (const auto &tr : tramos) {
             const int a = tr.desde + (tr.hasta - tr.desde) / 4, b = tr.hasta - (tr.hasta - tr.desde) / 4;
             const double mov = std::fabs(Comprobar::centro(F::CAMINODER2[b]) - Comprobar::centro(F::CAMINODER2[a]));
             k.cerca(QStringLiteral("filas por pixel entre %1 y %2").arg(tr.desde).arg(tr.hasta), (b - a) / mov,
                     tr.filasPorPixel, 0.25 * tr.filasPorPixel);
+            // Width by slant over the same middle part.
+            const int lo = tr.filasPorPixel >= 5 ? 109 : (tr.filasPorPixel >= 3 ? 110 : 113);
+            k.anchoEn(a, b, lo, tr.filasPorPixel >= 5 ? 111 : (tr.filasPorPixel >= 3 ? 112 : 116));
+        }
+        // How far the outer pair is pushed out, by how far the road edge moves over the ten rows:
+        // 0 bar a score of rows with 1 where it moves at most 1; mostly 0 where it moves 2 or 3;
+        // mostly 1 and sometimes 2 where it moves 4 or 5.
+        {
+            int empuje[6][3] = {};
+            for (int r = 0; r <= 4223; ++r) {
+                const int a = std::max(0, r - 4), b = std::min(4223, r + 5);
+                int mn = 100000, mx = -100000;
+                for (int q = a; q <= b; ++q) {
+                    mn = std::min(mn, F::CAMINODER2[q].c[2]);
+                    mx = std::max(mx, F::CAMINODER2[q].c[3]);
+                }
+                const FILACAMINO &f = F::CAMINODER2[r];
+                const int m[2] = {std::abs(F::CAMINODER2[b].c[2] - F::CAMINODER2[a].c[2]),
+                                  std::abs(F::CAMINODER2[b].c[3] - F::CAMINODER2[a].c[3])};
+                const int e[2] = {mn - f.c[0], f.c[1] - mx};
+                for (int lado = 0; lado < 2; ++lado)
+                    if (m[lado] <= 5 && e[lado] >= 0 && e[lado] <= 2)
+                        ++empuje[m[lado]][e[lado]];
+            }
+            k.cerca(QStringLiteral("filas empujadas 1 donde el borde se mueve 0 o 1"), empuje[0][1] + empuje[1][1], 20, 10);
+            k.cerca(QStringLiteral("filas empujadas 2 donde el borde se mueve 0 o 1"), empuje[0][2] + empuje[1][2], 0, 0);
+            const int a23 = empuje[2][0] + empuje[3][0], n23 = a23 + empuje[2][1] + empuje[3][1] + empuje[2][2] + empuje[3][2];
+            const int b45 = empuje[4][1] + empuje[5][1], c45 = empuje[4][2] + empuje[5][2];
+            const int n45 = b45 + c45 + empuje[4][0] + empuje[5][0];
+            if (2 * a23 <= n23)
+                k.falla(QStringLiteral("donde el borde se mueve 2 o 3, empuje 0 en %1 de %2 filas").arg(a23).arg(n23));
+            if (2 * b45 <= n45 || c45 == 0)
+                k.falla(QStringLiteral("donde el borde se mueve 4 o 5, empuje 1 en %1 y 2 en %2 de %3 filas").arg(b45).arg(c45).arg(n45));
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
 

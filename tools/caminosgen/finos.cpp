@@ -76,6 +76,21 @@ std::vector<int> leer(const Tabla &t, int desde, int hasta, int col)
     return v;
 }
 
+// One pixel more width over rows desde..hasta of a stretch where the edge drifts the other way:
+// the edge steps out where it would otherwise stand still for a row, at both ends, so it
+// still moves by at most one pixel per row.
+void ensanchar(std::vector<int> &borde, int base, int desde, int hasta, int haciaFuera)
+{
+    auto quieta = [&](int r) { return borde[r + 1 - base] == borde[r - base]; };
+    int a = desde, b = hasta;
+    while (!quieta(a - 1))
+        ++a;
+    while (!quieta(b))
+        --b;
+    for (int r = a; r <= b; ++r)
+        borde[r - base] += haciaFuera;
+}
+
 // Gap by slant: thresholds of the slant at which the gap grows to 1, 2, ...
 std::vector<int> gapPorPendiente(const std::vector<double> &s, const std::vector<double> &umbrales)
 {
@@ -280,7 +295,9 @@ Tabla finoIzq2()
         {4223, 327}};
     const int A = 145, B = kUltima;
     const std::vector<int> c2 = seguir(muestrear(curso2, A, B), A, columna(fijas, 2, A, B));
-    const std::vector<int> c3 = seguir(muestrear(curso3, A, B), A, columna(fijas, 3, A, B));
+    std::vector<int> c3 = seguir(muestrear(curso3, A, B), A, columna(fijas, 3, A, B));
+    // Where the road drifts about half a pixel a row (rows 927 to 1080) it is 114 to 116 wide.
+    ensanchar(c3, A, 940, 1056, +1);
     // Outer pair by slant: 0 where the road runs straight down, up to 4 where it drifts 0.5 px a row.
     const std::vector<int> g2 = gapPorPendiente(pendiente(curso2, A, B, 6), {0.17, 0.3, 0.4, 0.47});
     const std::vector<int> g3 = gapPorPendiente(pendiente(curso3, A, B, 6), {0.17, 0.3, 0.4, 0.47});
@@ -349,7 +366,9 @@ Tabla finoDer1()
         {4006, 325}};
     const int A = 33, B = 4005;
     const std::vector<int> c2 = seguir(muestrear(curso2, A, B), A, columna(fijas, 2, A, B + 1));
-    const std::vector<int> c3 = seguir(muestrear(curso3, A, B), A, columna(fijas, 3, A, B + 1));
+    std::vector<int> c3 = seguir(muestrear(curso3, A, B), A, columna(fijas, 3, A, B + 1));
+    // Where the centre drifts about 0.4 pixels a row (rows 965 to 1144) the road is 111 to 113 wide.
+    ensanchar(c3, A, 975, 1134, +1);
     // Outer pair: 4 or 5 pixels out on the left down the top stretch; elsewhere by slant.
     std::vector<int> g2 = gapPorPendiente(pendiente(curso2, A, B, 6), {0.17, 0.3, 0.4});
     std::vector<int> g3 = gapPorPendiente(pendiente(curso3, A, B, 6), {0.17, 0.3, 0.4, 0.47});
@@ -487,7 +506,7 @@ Tabla finoDer2()
     // Width: 110 at flat turns and slow stretches, more with the slant (113 to 116 at 1 pixel in
     // 2.1 to 2.5 rows), 108 in two bends.
     auto extra = [](double s) {
-        const std::vector<Nudo> k = {{0.0, 0}, {0.15, 0}, {0.2, 0.4}, {0.3, 1.2}, {0.36, 1.8}, {0.42, 3.4}, {0.47, 4.4}, {0.6, 5.0}};
+        const std::vector<Nudo> k = {{0.0, 0}, {0.15, 0}, {0.2, 0.4}, {0.3, 1.2}, {0.36, 1.8}, {0.42, 3.7}, {0.47, 4.4}, {0.6, 5.0}};
         return lineal(k, s);
     };
     std::vector<double> izq(n), der(n);
@@ -538,8 +557,34 @@ Tabla finoDer2()
         p1[r] = c3[r];
         lo1[r] = c3[r];
     }
-    const std::vector<int> c0 = acotar(d0, 0, p0, &lo0, &hi0);
-    const std::vector<int> c1 = acotar(d1, 0, p1, &lo1, &hi1);
+    std::vector<int> c0 = acotar(d0, 0, p0, &lo0, &hi0);
+    std::vector<int> c1 = acotar(d1, 0, p1, &lo1, &hi1);
+    // Where the road edge stands still a score of rows have the outer edge one pixel out: four
+    // runs of five, two on each side, on slow stretches clear of the telling rows and flat turns
+    // that fix the outer pair.
+    {
+        auto quieta = [&](const std::vector<int> &c, int r) {
+            const int a = std::max(0, r - 4), b = std::min(kUltima, r + 5);
+            return std::all_of(c.begin() + a, c.begin() + b + 1, [&](int v) { return v == c[r]; });
+        };
+        const int desdes[4] = {880, 2120, 2190, 1100};
+        for (int k = 0; k < 4; ++k) {
+            const bool izquierda = k % 2 == 0;
+            std::vector<int> &o = izquierda ? c0 : c1;
+            const std::vector<int> &i = izquierda ? c2 : c3;
+            const int paso = izquierda ? -1 : +1;
+            for (int s = desdes[k];; ++s) {
+                bool ok = true;
+                for (int q = s - 1; q <= s + 5 && ok; ++q)
+                    ok = quieta(i, q) && o[q] == i[q] && o[q] == o[s] && o[q] + paso >= 163 && o[q] + paso <= 389;
+                if (!ok)
+                    continue;
+                for (int q = s; q < s + 5; ++q)
+                    o[q] += paso;
+                break;
+            }
+        }
+    }
     for (int r = 0; r < n; ++r) {
         t[r].c[0] = c0[r];
         t[r].c[1] = c1[r];
