@@ -1081,9 +1081,13 @@ private slots:
             }
             k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
             k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
-            int c3mas2 = 0;
-            for (int r = 32; r <= 4650; ++r)
+            // And the rows of the other offset: column 2 plus 0 (810), column 3 plus 2 (848).
+            int c2mas0 = 0, c3mas2 = 0;
+            for (int r = 32; r <= 4650; ++r) {
+                c2mas0 += G::CAMINODER2[r].c[2] == G::CAMINODER1[r + 4352].c[2] ? 1 : 0;
                 c3mas2 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 2 ? 1 : 0;
+            }
+            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 0"), c2mas0, 810, 81);
             k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 2"), c3mas2, 848, 85);
             const auto mediana = [](int desde, int hasta, bool exterior) {
                 std::vector<int> v;
