@@ -431,6 +431,16 @@ private slots:
                 k.cerca(QStringLiteral("la parte de las filas 4651 a 9290 con la columna %1 de los nudos").arg(c), iguales[c] / 4640.0, partes[c], 0.08);
             k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 0 a 2 px de los nudos"), dos[0], 3, 10);
             k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 1 a 2 px de los nudos"), dos[1], 18, 10);
+            // Where the road runs vertically (both edges still over the 10 rows on either side)
+            // the drawn width is 93 or 94.
+            for (int r = 4661; r + 10 <= U; ++r) {
+                bool recta = true;
+                for (int q = r - 10; q <= r + 10; ++q)
+                    recta = recta && G::CAMINOIZQ1[q].c[0] == G::CAMINOIZQ1[r].c[0] && G::CAMINOIZQ1[q].c[1] == G::CAMINOIZQ1[r].c[1];
+                const int ancho = G::CAMINOIZQ1[r].c[1] - G::CAMINOIZQ1[r].c[0];
+                if (recta && ancho != 93 && ancho != 94)
+                    k.falla(QStringLiteral("fila %1 %2: vertical, de ancho dibujado %3").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(ancho));
+            }
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         for (int x = 0; x <= 321; ++x)
@@ -810,6 +820,23 @@ private slots:
             if (pequenas != 26)
                 k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
         }
+        // Each border is mostly 8 or 9 where its edge moves about 0.8 pixels per row (0.75 to
+        // 0.85 over the 10 rows on either side).
+        {
+            int cerca8 = 0, n = 0;
+            for (int r = 4661; r + 10 <= U; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    const FILACAMINO *t = G::CAMINODER1;
+                    const double s = std::abs(t[r + 10].c[c] - t[r - 10].c[c]) / 20.0;
+                    const int borde = std::abs(t[r].c[2 + c] - t[r].c[c]);
+                    if (s >= 0.75 && s <= 0.85) {
+                        ++n;
+                        cerca8 += borde == 8 || borde == 9 ? 1 : 0;
+                    }
+                }
+            if (2 * cerca8 <= n)
+                k.falla(QStringLiteral("bordes de 8 o 9 en %1 de %2 filas donde el borde se mueve 0.8 por fila").arg(cerca8).arg(n));
+        }
         // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
         // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
         // than in row 9259. The sweeps of rows 6462 to 6588 and 7817 to 7966 widen to 104 to 106;
@@ -1108,6 +1135,14 @@ private slots:
                 k.cerca(QStringLiteral("las filas 3 a 4650 de ancho 96"), n96, 1820, 182);
                 k.cerca(QStringLiteral("la mediana del ancho de las filas 3 a 4650"), mediana(3, 4650, false), 96, 0);
                 k.cerca(QStringLiteral("las filas 3 a 4650 con los dos bordes 0"), sinBordes, 980, 98);
+                // Borders of 0 to 2 where the road runs nearly straight (the centre moving less
+                // than 2 pixels over the 10 rows on either side).
+                for (int r = 42; r + 10 <= 4650; ++r) {
+                    const FILACAMINO &f = G::CAMINODER2[r];
+                    if (std::fabs(Comprobar::centro(G::CAMINODER2[r + 10]) - Comprobar::centro(G::CAMINODER2[r - 10])) < 2 &&
+                        (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2))
+                        k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes de más de 2").arg(r).arg(Comprobar::fila(f)));
+                }
             }
             const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
             // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
