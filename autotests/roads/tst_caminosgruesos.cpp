@@ -625,6 +625,17 @@ private slots:
             k.cerca(QStringLiteral("la subida hasta la fila 3520"), c(3520) - c(3224), 158, 1);
             k.cerca(QStringLiteral("la subida de las filas 3520 a 3734"), c(3734) - c(3520), 16, 1);
             k.cerca(QStringLiteral("la bajada de las filas 4050 a 4259"), c(4050) - c(4259), 6, 1);
+            // The outer width about 94 * sqrt(1 + s^2) (s: the centre's movement per row over the
+            // 10 rows on either side): within 2 pixels in nine rows of ten, as the right road's.
+            {
+                int cerca94 = 0, n = 0;
+                for (int r = 12; r + 10 <= 4650; ++r, ++n) {
+                    const double sl = (c(r + 10) - c(r - 10)) / 20;
+                    cerca94 += std::fabs(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0] - 94 * std::sqrt(1 + sl * sl)) <= 2 ? 1 : 0;
+                }
+                if (cerca94 * 10 < n * 9)
+                    k.falla(QStringLiteral("ancho exterior de 94 por la pendiente en %1 de %2 filas").arg(cerca94).arg(n));
+            }
             // The second half: inner width 93 to 95 in most rows; each leg's mean slope; at most
             // 33 px of centre movement in 50 rows; where the centre moves less than 2 px over 20
             // rows, borders of 0 to 2 and an inner width of 92 to 95.
