@@ -653,6 +653,24 @@ private slots:
                     (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2 || Comprobar::ancho(f) < 92 || Comprobar::ancho(f) > 95))
                     k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes o ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
             }
+            // Where it moves 11 px or more over 20 rows, an inner width of 97 to 100, an outer width
+            // of 104 to 112 and borders mostly 5 or 6.
+            {
+                int bordes = 0, de5o6 = 0;
+                for (int r = 4661; r + 10 <= U; ++r) {
+                    const FILACAMINO &f = G::CAMINOIZQ2[r];
+                    if (std::fabs(c(r + 10) - c(r - 10)) < 11)
+                        continue;
+                    if (Comprobar::ancho(f) < 97 || Comprobar::ancho(f) > 100 || f.c[1] - f.c[0] < 104 || f.c[1] - f.c[0] > 112)
+                        k.falla(QStringLiteral("fila %1 %2: empinada, con ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
+                    for (const int b : {f.c[2] - f.c[0], f.c[1] - f.c[3]}) {
+                        ++bordes;
+                        de5o6 += b == 5 || b == 6 ? 1 : 0;
+                    }
+                }
+                if (2 * de5o6 <= bordes)
+                    k.falla(QStringLiteral("bordes de 5 o 6 en %1 de %2 en las filas empinadas").arg(de5o6).arg(bordes));
+            }
         }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));

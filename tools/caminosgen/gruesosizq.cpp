@@ -1065,6 +1065,16 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 n += std::abs(ancho - 91);
             if (r >= 5237 && r <= 5240)
                 n += std::abs(ancho - 92);
+            // Second half: where the centre moves 11 px or more over 20 rows (10 on either side),
+            // inner width 97 to 100 and outer width 104 to 112. The rows of a turn weigh more, so
+            // that the fit keeps each turn a run of identical rows rather than reach these.
+            if (r >= 4661 && r + 10 <= kUltima) {
+                const int dc = (t[r + 10].c[2] + t[r + 10].c[3]) - (t[r - 10].c[2] + t[r - 10].c[3]);
+                if (std::abs(dc) >= 22) {
+                    const int ow = f.c[1] - f.c[0];
+                    n += std::max(0, 97 - ancho) + std::max(0, ancho - 100) + std::max(0, 104 - ow) + std::max(0, ow - 112);
+                }
+            }
             const auto igual = [&] { return std::equal(f.c, f.c + 4, g.c); };
             for (const auto &m : mesetas2)
                 if (r == m[0] || r == m[1] + 1)
@@ -1072,7 +1082,7 @@ const std::pair<Tabla, Tabla> &izquierdas()
             for (const auto &m : giros2)
                 if (r > m[0] && r <= m[1])
                     for (int c = 0; c < 4; ++c)
-                        n += std::abs(f.c[c] - g.c[c]);
+                        n += 16 * std::abs(f.c[c] - g.c[c]);
             if (r >= 3 && deriva[r] != 0) {
                 const bool contra1 = r == 3 || r == 682 || r == 955 || r == 1815, contra2 = r == 32;
                 for (int c = 0; c < 4; ++c) {
