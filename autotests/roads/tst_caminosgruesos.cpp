@@ -93,6 +93,53 @@ std::vector<int> mascara()
     return v;
 }
 
+// More than half of rows desde..hasta have the property ("mostly").
+void mayoria(Comprobar &k, int desde, int hasta, const QString &que, const std::function<bool(const FILACAMINO &)> &p)
+{
+    int n = 0;
+    for (int r = desde; r <= hasta; ++r)
+        n += p(k.t[r]) ? 1 : 0;
+    if (2 * n <= hasta - desde + 1)
+        k.falla(QStringLiteral("%1 en %2 de las filas %3 a %4, no en la mayoría").arg(que).arg(n).arg(desde).arg(hasta));
+}
+
+// Least squares slope of v over rows desde..hasta.
+double pendiente(int desde, int hasta, const std::function<double(int)> &v)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const int n = hasta - desde + 1;
+    for (int r = desde; r <= hasta; ++r) {
+        const double x = r - desde, y = v(r);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// Largest distance of v from the straight line that keeps it nearest (rows desde..hasta).
+double desvioDeRecta(int desde, int hasta, const std::function<double(int)> &v)
+{
+    const auto desvio = [&](double s) {
+        double lo = 1e9, hi = -1e9;
+        for (int r = desde; r <= hasta; ++r) {
+            lo = std::min(lo, v(r) - s * (r - desde));
+            hi = std::max(hi, v(r) - s * (r - desde));
+        }
+        return (hi - lo) / 2;
+    };
+    double a = -2, b = 2;
+    for (int i = 0; i < 100; ++i) {
+        const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+        if (desvio(m1) < desvio(m2))
+            b = m2;
+        else
+            a = m1;
+    }
+    return desvio((a + b) / 2);
+}
+
 void ordenado(Comprobar &k, int desde, int hasta, bool estricto = true)
 {
     k.cada(desde, hasta, QStringLiteral("no cumple c0 <= c2 < c3 <= c1"), [&](const FILACAMINO &f, int) {
@@ -276,6 +323,125 @@ private slots:
         // The inner width is 91 on the told rows only.
         k.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
                  [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
+        // Counts of the original data. The first half: the road width of each band's body mostly
+        // 81 to 83 (A), 108 or 109 (B), 93 or 94 (C); its outer pair as the reach of a radius-29
+        // disc whose left edge lies on column 2, or whose right edge on column 3, of a row of the
+        // same band within 29 rows: the stored column 0 in 92 % of the rows and column 1 in 90 %
+        // (shares within 0.08), never more than 2 off outside the tip, 6 to 8 off in it.
+        mayoria(k, 322, 1877, QStringLiteral("ancho 81 a 83"), [](const FILACAMINO &f) { return Comprobar::ancho(f) >= 81 && Comprobar::ancho(f) <= 83; });
+        mayoria(k, 1914, 3095, QStringLiteral("ancho 108 o 109"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108 || Comprobar::ancho(f) == 109; });
+        mayoria(k, 3129, 4650, QStringLiteral("ancho 93 o 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 93 || Comprobar::ancho(f) == 94; });
+        {
+            const int bandas[][2] = {{0, 302}, {303, 309}, {310, 1877}, {1878, 3095}, {3096, 4650}};
+            int iguales0 = 0, iguales1 = 0;
+            for (const auto &b : bandas)
+                for (int r = b[0]; r <= b[1]; ++r) {
+                    double lo = 1e9, hi = -1e9;
+                    for (int q = std::max(b[0], r - 29); q <= std::min(b[1], r + 29); ++q) {
+                        const double h = std::sqrt(29.0 * 29.0 - (r - q) * (r - q));
+                        lo = std::min(lo, G::CAMINOIZQ1[q].c[2] + 29 - h);
+                        hi = std::max(hi, G::CAMINOIZQ1[q].c[3] - 29 + h);
+                    }
+                    const int d0 = std::abs(G::CAMINOIZQ1[r].c[0] - redondear(lo)), d1 = std::abs(G::CAMINOIZQ1[r].c[1] - redondear(hi));
+                    iguales0 += d0 == 0 ? 1 : 0;
+                    iguales1 += d1 == 0 ? 1 : 0;
+                    const bool pico = r >= 303 && r <= 309;
+                    if (pico ? d0 < 6 || d0 > 8 || d1 < 6 || d1 > 8 : d0 > 2 || d1 > 2)
+                        k.falla(QStringLiteral("fila %1 %2: el disco de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(redondear(lo)).arg(redondear(hi)));
+                }
+            k.cerca(QStringLiteral("la parte de las filas 0 a 4650 con la columna 0 del disco"), iguales0 / 4651.0, 0.92, 0.08);
+            k.cerca(QStringLiteral("la parte de las filas 0 a 4650 con la columna 1 del disco"), iguales1 / 4651.0, 0.90, 0.08);
+        }
+        // The second half. Its 17 straights: the middle of columns 0 and 1 within 0.9 of a
+        // straight line, each edge within about a pixel (1.5), from and to the told centres
+        // (within a pixel), at the told slope (within 25 %).
+        {
+            const double rectas[][5] = {{4651, 4843, 0.082, 302, 317},     {4895, 5122, -0.169, 315, 277},   {5182, 5405, 0.235, 278.5, 331},
+                                        {5465, 5702, -0.006, 338, 337},    {5754, 5971, -0.381, 326.5, 244}, {6037, 6264, 0.131, 235, 265.5},
+                                        {6330, 6547, -0.224, 262.5, 214},  {6609, 6835, 0.150, 212, 245.5},  {6887, 7120, -0.207, 244.5, 196},
+                                        {7192, 7386, 0.340, 201.5, 266.5}, {7476, 7639, -0.376, 265, 204.5}, {7765, 7889, 0.724, 227, 315.5},
+                                        {7981, 8188, 0.075, 353, 368.5},   {8284, 8425, -0.655, 340, 249},   {8519, 8731, -0.024, 216.5, 211},
+                                        {8791, 9000, 0.413, 223, 308.5},   {9062, 9290, 0.096, 324, 346.5}};
+            const auto medio = [](int r) { return (G::CAMINOIZQ1[r].c[0] + G::CAMINOIZQ1[r].c[1]) / 2.0; };
+            for (const auto &x : rectas) {
+                const int a = int(x[0]), b = int(x[1]);
+                const QString tramo = QStringLiteral("la recta de las filas %1 a %2").arg(a).arg(b);
+                if (desvioDeRecta(a, b, medio) > 0.9)
+                    k.falla(tramo + QStringLiteral(": el medio se aparta %1 px de una recta").arg(desvioDeRecta(a, b, medio)));
+                for (int c = 0; c < 2; ++c) {
+                    const double d = desvioDeRecta(a, b, [c](int r) { return double(G::CAMINOIZQ1[r].c[c]); });
+                    if (d > 1.5)
+                        k.falla(tramo + QStringLiteral(": la columna %1 se aparta %2 px de una recta").arg(c).arg(d));
+                }
+                k.cerca(tramo + QStringLiteral(", centro al principio"), medio(a), x[3], 1);
+                k.cerca(tramo + QStringLiteral(", centro al final"), medio(b), x[4], 1);
+                k.cerca(tramo + QStringLiteral(", pendiente"), pendiente(a, b, medio), x[2], std::fabs(x[2]) * 0.25);
+            }
+        }
+        // The edges made from the 40 knots (the band of 46.5 pixels about the straight centre
+        // line through them; columns 2 and 3 from those by the clearance rule, with rows 4623 to
+        // 4650 of the first half): never more than two pixels off; column 0 equal on 73 % of the
+        // rows and two off on 3, column 1 equal on 63 % and two off on 18, columns 2 and 3 equal
+        // on 73 % and 63 % (shares within 0.08, rows within 10).
+        {
+            const double centros[] = {302.0, 319.0, 279.0, 273.5, 337.5, 336.5, 324.0, 241.0, 233.0, 266.0, 266.5, 213.5, 208.5, 243.5,
+                                      248.0, 194.5, 193.0, 203.5, 272.0, 275.5, 261.0, 199.5, 194.0, 204.0, 224.5, 307.5, 337.0, 348.0,
+                                      353.5, 370.0, 357.5, 239.5, 221.5, 215.5, 210.5, 213.0, 218.5, 307.0, 322.5, 346.5};
+            static_assert(std::size(centros) == std::size(nudos));
+            const double hw = 46.5;
+            std::vector<FILACAMINO> m(G::FILAS);
+            for (int r = 4623; r <= 4650; ++r)
+                m[r] = G::CAMINOIZQ1[r];
+            for (int r = 4651; r <= U; ++r) {
+                double lo = 1e9, hi = -1e9;
+                for (size_t i = 0; i + 1 < std::size(nudos); ++i) {
+                    const double y1 = nudos[i][0], y2 = nudos[i + 1][0];
+                    const double s = (centros[i + 1] - centros[i]) / (y2 - y1), a = centros[i] - s * y1;
+                    const double desde = std::max(y1, r - hw), hasta = std::min(y2, r + hw);
+                    if (desde > hasta)
+                        continue;
+                    const double d = hw * s / std::sqrt(1 + s * s);
+                    const double y0 = std::clamp(r - d, desde, hasta), y9 = std::clamp(r + d, desde, hasta);
+                    lo = std::min(lo, a + s * y0 - std::sqrt(std::max(0.0, hw * hw - (y0 - r) * (y0 - r))));
+                    hi = std::max(hi, a + s * y9 + std::sqrt(std::max(0.0, hw * hw - (y9 - r) * (y9 - r))));
+                }
+                m[r].c[0] = redondear(lo);
+                m[r].c[1] = redondear(hi);
+            }
+            for (int r = 4651; r <= U; ++r) {
+                int c2 = INT_MIN, c3 = INT_MAX;
+                for (int j = 0; j < (r >= 9264 ? 29 : 56); ++j) {
+                    c2 = std::max(c2, m[r - 28 + j].c[0] - in[j]);
+                    c3 = std::min(c3, m[r - 28 + j].c[1] + in[j]);
+                }
+                m[r].c[2] = c2;
+                m[r].c[3] = c3;
+            }
+            int iguales[4] = {}, dos[4] = {};
+            for (int r = 4651; r <= U; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const int d = std::abs(G::CAMINOIZQ1[r].c[c] - m[r].c[c]);
+                    iguales[c] += d == 0 ? 1 : 0;
+                    dos[c] += d == 2 ? 1 : 0;
+                    if (d > 2)
+                        k.falla(QStringLiteral("fila %1 %2: columna %3 a %4 px de la hecha con los nudos").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c).arg(d));
+                }
+            const double partes[4] = {0.73, 0.63, 0.73, 0.63};
+            for (int c = 0; c < 4; ++c)
+                k.cerca(QStringLiteral("la parte de las filas 4651 a 9290 con la columna %1 de los nudos").arg(c), iguales[c] / 4640.0, partes[c], 0.08);
+            k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 0 a 2 px de los nudos"), dos[0], 3, 10);
+            k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 1 a 2 px de los nudos"), dos[1], 18, 10);
+            // Where the road runs vertically (both edges still over the 10 rows on either side)
+            // the drawn width is 93 or 94.
+            for (int r = 4661; r + 10 <= U; ++r) {
+                bool recta = true;
+                for (int q = r - 10; q <= r + 10; ++q)
+                    recta = recta && G::CAMINOIZQ1[q].c[0] == G::CAMINOIZQ1[r].c[0] && G::CAMINOIZQ1[q].c[1] == G::CAMINOIZQ1[r].c[1];
+                const int ancho = G::CAMINOIZQ1[r].c[1] - G::CAMINOIZQ1[r].c[0];
+                if (recta && ancho != 93 && ancho != 94)
+                    k.falla(QStringLiteral("fila %1 %2: vertical, de ancho dibujado %3").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(ancho));
+            }
+        }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         for (int x = 0; x <= 321; ++x)
             for (int r : cerradas)
@@ -434,6 +600,78 @@ private slots:
                                   {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
         for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
             contraDeriva(k, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
+        // Counts and rates of the original data (counts within 10 %, rates within 25 %). The first
+        // half: 2120 of rows 1 to 4650 equal the row before; each stretch's steepest change of the
+        // centre over 50 rows; the steady falls and climbs of the stretches about rows 995, 3224 and
+        // 3734 (their centres within a pixel).
+        {
+            const auto c = [](int r) { return Comprobar::centro(G::CAMINOIZQ2[r]); };
+            int iguales = 0;
+            for (int r = 1; r <= 4650; ++r)
+                iguales += std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[r - 1].c) ? 1 : 0;
+            k.cerca(QStringLiteral("las filas 1 a 4650 iguales a la anterior"), iguales, 2120, 212);
+            const double cambios[] = {-12.0, 4.5, -9.5, 12.5, -20.0, 7.5, -12.0, 8.5, -11.0, 18.0, -19.5, 37.0, -34.0, 21.5};
+            for (size_t i = 0; i < std::size(tramos); ++i) {
+                double mayor = 0;
+                for (int r = tramos[i][0]; r + 50 <= tramos[i][1]; ++r)
+                    mayor = std::max(mayor, (c(r + 50) - c(r)) * (cambios[i] > 0 ? 1 : -1));
+                k.cerca(QStringLiteral("el mayor cambio en 50 filas de las filas %1 a %2").arg(tramos[i][0]).arg(tramos[i][1]), mayor,
+                        std::fabs(cambios[i]), std::fabs(cambios[i]) * 0.25);
+            }
+            const auto ritmo = [&](int a, int b) { return std::fabs(c(b) - c(a)) / (b - a); };
+            k.cerca(QStringLiteral("la bajada de las filas 1290 a 1510"), ritmo(1290, 1510), 0.38, 0.38 * 0.25);
+            k.cerca(QStringLiteral("la subida de las filas 3310 a 3430"), ritmo(3310, 3430), 0.73, 0.73 * 0.25);
+            k.cerca(QStringLiteral("la bajada de las filas 3840 a 3980"), ritmo(3840, 3980), 0.655, 0.025);
+            k.cerca(QStringLiteral("la subida hasta la fila 3520"), c(3520) - c(3224), 158, 1);
+            k.cerca(QStringLiteral("la subida de las filas 3520 a 3734"), c(3734) - c(3520), 16, 1);
+            k.cerca(QStringLiteral("la bajada de las filas 4050 a 4259"), c(4050) - c(4259), 6, 1);
+            // The outer width about 94 * sqrt(1 + s^2) (s: the centre's movement per row over the
+            // 10 rows on either side): within 2 pixels in nine rows of ten, as the right road's.
+            {
+                int cerca94 = 0, n = 0;
+                for (int r = 12; r + 10 <= 4650; ++r, ++n) {
+                    const double sl = (c(r + 10) - c(r - 10)) / 20;
+                    cerca94 += std::fabs(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0] - 94 * std::sqrt(1 + sl * sl)) <= 2 ? 1 : 0;
+                }
+                if (cerca94 * 10 < n * 9)
+                    k.falla(QStringLiteral("ancho exterior de 94 por la pendiente en %1 de %2 filas").arg(cerca94).arg(n));
+            }
+            // The second half: inner width 93 to 95 in most rows; each leg's mean slope; at most
+            // 33 px of centre movement in 50 rows; where the centre moves less than 2 px over 20
+            // rows, borders of 0 to 2 and an inner width of 92 to 95.
+            mayoria(k, 4651, U, QStringLiteral("ancho 93 a 95"), [](const FILACAMINO &f) { return Comprobar::ancho(f) >= 93 && Comprobar::ancho(f) <= 95; });
+            const double pendientes[] = {0.10, -0.53, 0.30, -0.30, 0.47, -0.21, 0.28, -0.16, 0.34, -0.36, 0.05, -0.16, 0.21, -0.06};
+            for (size_t i = 0; i + 1 < std::size(giros); ++i) {
+                const int a = giros[i][1], b = giros[i + 1][0];
+                k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b), (c(b) - c(a)) / (b - a), pendientes[i],
+                        std::fabs(pendientes[i]) * 0.25);
+            }
+            k.movimiento(4651, U, 51, 33);
+            for (int r = 4661; r + 10 <= U; ++r) {
+                const FILACAMINO &f = G::CAMINOIZQ2[r];
+                if (std::fabs(c(r + 10) - c(r - 10)) < 2 &&
+                    (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2 || Comprobar::ancho(f) < 92 || Comprobar::ancho(f) > 95))
+                    k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes o ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
+            }
+            // Where it moves 11 px or more over 20 rows, an inner width of 97 to 100, an outer width
+            // of 104 to 112 and borders mostly 5 or 6.
+            {
+                int bordes = 0, de5o6 = 0;
+                for (int r = 4661; r + 10 <= U; ++r) {
+                    const FILACAMINO &f = G::CAMINOIZQ2[r];
+                    if (std::fabs(c(r + 10) - c(r - 10)) < 11)
+                        continue;
+                    if (Comprobar::ancho(f) < 97 || Comprobar::ancho(f) > 100 || f.c[1] - f.c[0] < 104 || f.c[1] - f.c[0] > 112)
+                        k.falla(QStringLiteral("fila %1 %2: empinada, con ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
+                    for (const int b : {f.c[2] - f.c[0], f.c[1] - f.c[3]}) {
+                        ++bordes;
+                        de5o6 += b == 5 || b == 6 ? 1 : 0;
+                    }
+                }
+                if (2 * de5o6 <= bordes)
+                    k.falla(QStringLiteral("bordes de 5 o 6 en %1 de %2 en las filas empinadas").arg(de5o6).arg(bordes));
+            }
+        }
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
         QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
     }
@@ -562,6 +800,25 @@ private slots:
                         if (sube && baja)
                             k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
                     }
+            // The mean slope of each leg before a turn (a rate of the original data, within 25 %),
+            // and section A 82 wide where it runs straight down (the centre still over 10 rows on
+            // either side).
+            const double patas[][3] = {{138, 368, 0.06},    {386, 618, -0.20},   {621, 867, 0.39},    {874, 1087, -0.09},
+                                       {1106, 1355, 0.18},  {1370, 1806, -0.23}, {1817, 2011, 0.50},  {2023, 2082, -0.46},
+                                       {2112, 2432, 0.35},  {2434, 2723, -0.11}, {2732, 3053, 0.31},  {3075, 3351, 0.35},
+                                       {3355, 3607, -0.11}, {3609, 4172, 0.19},  {4183, 4490, -0.34}, {4511, 4621, 0.04}};
+            for (const auto &x : patas) {
+                const int a = int(x[0]), b = int(x[1]);
+                k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b),
+                        (Comprobar::centro(G::CAMINODER1[b]) - Comprobar::centro(G::CAMINODER1[a])) / (b - a), x[2], std::fabs(x[2]) * 0.25);
+            }
+            for (int r = 141; r <= 2072; ++r) {
+                bool quieto = true;
+                for (int q = r - 10; q <= r + 10; ++q)
+                    quieto = quieto && Comprobar::centro(G::CAMINODER1[q]) == Comprobar::centro(G::CAMINODER1[r]);
+                if (quieto && Comprobar::ancho(G::CAMINODER1[r]) != 82)
+                    k.falla(QStringLiteral("fila %1 %2: recta, pero no de ancho 82").arg(r).arg(Comprobar::fila(G::CAMINODER1[r])));
+            }
         }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
@@ -591,6 +848,23 @@ private slots:
             }
             if (pequenas != 26)
                 k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
+        }
+        // Each border is mostly 8 or 9 where its edge moves about 0.8 pixels per row (0.75 to
+        // 0.85 over the 10 rows on either side).
+        {
+            int cerca8 = 0, n = 0;
+            for (int r = 4661; r + 10 <= U; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    const FILACAMINO *t = G::CAMINODER1;
+                    const double s = std::abs(t[r + 10].c[c] - t[r - 10].c[c]) / 20.0;
+                    const int borde = std::abs(t[r].c[2 + c] - t[r].c[c]);
+                    if (s >= 0.75 && s <= 0.85) {
+                        ++n;
+                        cerca8 += borde == 8 || borde == 9 ? 1 : 0;
+                    }
+                }
+            if (2 * cerca8 <= n)
+                k.falla(QStringLiteral("bordes de 8 o 9 en %1 de %2 filas donde el borde se mueve 0.8 por fila").arg(cerca8).arg(n));
         }
         // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
         // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
@@ -863,6 +1137,14 @@ private slots:
             }
             k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
             k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
+            // And the rows of the other offset: column 2 plus 0 (810), column 3 plus 2 (848).
+            int c2mas0 = 0, c3mas2 = 0;
+            for (int r = 32; r <= 4650; ++r) {
+                c2mas0 += G::CAMINODER2[r].c[2] == G::CAMINODER1[r + 4352].c[2] ? 1 : 0;
+                c3mas2 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 2 ? 1 : 0;
+            }
+            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 0"), c2mas0, 810, 81);
+            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 2"), c3mas2, 848, 85);
             const auto mediana = [](int desde, int hasta, bool exterior) {
                 std::vector<int> v;
                 for (int r = desde; r <= hasta; ++r)
@@ -882,6 +1164,14 @@ private slots:
                 k.cerca(QStringLiteral("las filas 3 a 4650 de ancho 96"), n96, 1820, 182);
                 k.cerca(QStringLiteral("la mediana del ancho de las filas 3 a 4650"), mediana(3, 4650, false), 96, 0);
                 k.cerca(QStringLiteral("las filas 3 a 4650 con los dos bordes 0"), sinBordes, 980, 98);
+                // Borders of 0 to 2 where the road runs nearly straight (the centre moving less
+                // than 2 pixels over the 10 rows on either side).
+                for (int r = 42; r + 10 <= 4650; ++r) {
+                    const FILACAMINO &f = G::CAMINODER2[r];
+                    if (std::fabs(Comprobar::centro(G::CAMINODER2[r + 10]) - Comprobar::centro(G::CAMINODER2[r - 10])) < 2 &&
+                        (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2))
+                        k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes de más de 2").arg(r).arg(Comprobar::fila(f)));
+                }
             }
             const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
             // Second half: the outer pair bounds a band about 96 pixels wide square to its course,

@@ -487,6 +487,16 @@ Tabla gruesoDer1()
     // these.
     banda(cursoComun, 47.75, 4184, 4354, t);
     banda(cursoComun, 47.85, 4355, kUltima, t);
+    // On rows 8200 to 8420 the left edge lies a hair further out (47.852 from the centre line),
+    // which rounds it down on the rows where the steady half-pixel drift left it at a half: 93 more
+    // rows of the evaluation road (3871 to 4055) have column 2 one pixel right of this road's, 3802
+    // of rows 32 to 4650 in all (3809 in the original data, and 817 rather than 810 the same).
+    {
+        Tabla izquierdo(kFilasGruesas);
+        banda(cursoComun, 47.852, 8200, 8420, izquierdo);
+        for (int r = 8200; r <= 8420; ++r)
+            t[r].c[0] = izquierdo[r].c[0];
+    }
     Tabla minimo(kFilasGruesas), maximo(kFilasGruesas);
     for (int r = 0; r <= kUltima; ++r) {
         minimo[r] = Fila{{136, 232, 0, 0}};

@@ -177,6 +177,23 @@ static Tabla construirIzq1()
     fijar(t, abreB);
     fijar(t, abreC);
     fijar(t, fijas);
+    // Through the rounded ends the outer pair is the reach of the radius-29 disc whose left edge
+    // lies on column 2, or whose right edge lies on column 3, of a row of the same band within 29
+    // rows (the first row of each band as told): near the band's full width while the road pair
+    // is still narrow, and within a pixel of the widening of one a row on each side before.
+    for (const auto &[f0, fin, ultima] : {std::tuple{310, abreA.back().fila, 1877}, std::tuple{1878, abreB.back().fila, 3095},
+                                          std::tuple{3096, abreC.back().fila, 4650}}) {
+        for (int r = f0 + 1; r <= fin; ++r) {
+            double lo = 1e9, hi = -1e9;
+            for (int q = std::max(f0, r - 29); q <= std::min(ultima, r + 29); ++q) {
+                const double h = std::sqrt(29.0 * 29.0 - (r - q) * (r - q));
+                lo = std::min(lo, t[q].c[2] + 29 - h);
+                hi = std::max(hi, t[q].c[3] - 29 + h);
+            }
+            t[r].c[0] = redondear(lo);
+            t[r].c[1] = redondear(hi);
+        }
+    }
     return t;
 }
 
@@ -919,6 +936,45 @@ public:
         return movidas;
     }
 
+    // Where column c of a trial row lies two pixels off the knot model, a run of such rows (or the
+    // row alone) is moved a pixel toward it if no counted fact breaks and the shared rows equal in
+    // all four columns stay as many as they were. Returns the number of runs moved.
+    int acercarAlModelo(int c)
+    {
+        if (modelo.empty())
+            return 0;
+        const auto lejosEn = [&](int q) { return t[0][q].c[c] - modelo[q].c[c]; };
+        int movidas = 0;
+        for (int q = std::max(4651, primeraIgualable); q <= kUltima; ++q) {
+            const int d = lejosEn(q);
+            if (std::abs(d) != 2)
+                continue;
+            int b = q;
+            while (b + 1 <= kUltima && lejosEn(b + 1) == d)
+                ++b;
+            const int paso = d > 0 ? -1 : 1;
+            bool hecho = false;
+            for (int a0 = q; a0 <= b && !hecho; ++a0)
+                for (int b0 = b; b0 >= a0 && !hecho; --b0) {
+                    const Tramo m{0, a0, b0};
+                    if (!cabe(m, c == 0 ? paso : 0, c == 1 ? paso : 0))
+                        continue;
+                    const int antes = contar({m}), iguales1 = iguales(193, 4832), iguales2 = iguales(2, 4650);
+                    const int lejosAntes = lejos(a0, b0);
+                    mover(m, c == 0 ? paso : 0, c == 1 ? paso : 0);
+                    if (contar({m}) <= antes && iguales(193, 4832) == iguales1 && iguales(2, 4650) == iguales2 &&
+                        lejos(a0, b0) < lejosAntes) {
+                        hecho = true;
+                        ++movidas;
+                    } else {
+                        mover(m, c == 0 ? -paso : 0, c == 1 ? -paso : 0);
+                    }
+                }
+            q = b;
+        }
+        return movidas;
+    }
+
     int primeraIgualable = 0; // first trial row the equalising pass may move
     // What the equalising pass makes equal at most: the share of the rows from row 2 up to any
     // row, and the rows of the trial table's second half (193 to 4832 here) and of the
@@ -1009,6 +1065,16 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 n += std::abs(ancho - 91);
             if (r >= 5237 && r <= 5240)
                 n += std::abs(ancho - 92);
+            // Second half: where the centre moves 11 px or more over 20 rows (10 on either side),
+            // inner width 97 to 100 and outer width 104 to 112. The rows of a turn weigh more, so
+            // that the fit keeps each turn a run of identical rows rather than reach these.
+            if (r >= 4661 && r + 10 <= kUltima) {
+                const int dc = (t[r + 10].c[2] + t[r + 10].c[3]) - (t[r - 10].c[2] + t[r - 10].c[3]);
+                if (std::abs(dc) >= 22) {
+                    const int ow = f.c[1] - f.c[0];
+                    n += std::max(0, 97 - ancho) + std::max(0, ancho - 100) + std::max(0, 104 - ow) + std::max(0, ow - 112);
+                }
+            }
             const auto igual = [&] { return std::equal(f.c, f.c + 4, g.c); };
             for (const auto &m : mesetas2)
                 if (r == m[0] || r == m[1] + 1)
@@ -1016,7 +1082,7 @@ const std::pair<Tabla, Tabla> &izquierdas()
             for (const auto &m : giros2)
                 if (r > m[0] && r <= m[1])
                     for (int c = 0; c < 4; ++c)
-                        n += std::abs(f.c[c] - g.c[c]);
+                        n += 16 * std::abs(f.c[c] - g.c[c]);
             if (r >= 3 && deriva[r] != 0) {
                 const bool contra1 = r == 3 || r == 682 || r == 955 || r == 1815, contra2 = r == 32;
                 for (int c = 0; c < 4; ++c) {
@@ -1149,6 +1215,10 @@ const std::pair<Tabla, Tabla> &izquierdas()
             banda(nudos, 46.5, 4651, kUltima, a.modelo, 0);
         }
         while (a.igualarColumna(0) + a.igualarColumna(1) > 0) {
+        }
+        // Then columns 0 and 1 are brought a pixel nearer the knot model where they stand two off
+        // and nothing counted breaks.
+        while (a.acercarAlModelo(1) + a.acercarAlModelo(0) > 0) {
         }
         // Anything still missed is reported at build time (and the road checks fail on it).
         for (const auto &[tabla, r] : a.filasConFaltas()) {
