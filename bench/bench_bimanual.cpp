@@ -5,9 +5,8 @@
 // every 40 ms (the knob sweeps, so the discs leave their roads now and then). The trial run is cut
 // to 2 s to keep the bench short; the evaluation run is the test's own 50 s. The due time of the
 // n-th tick is start + n * interval (for the repeating QTimer: the time the timer planned for it). Run by hand:
-//     build/bench_bimanual [hilo|hilofijo|qtimer|anticipado]
+//     build/bench_bimanual [hilo|qtimer|anticipado]
 //         hilo        the station's tick timer (default)
-//         hilofijo    the same with its early margin fixed at 0.3 ms, for comparison
 //         qtimer      a repeating precise QTimer, for comparison
 //         anticipado  a precise QTimer set 1 ms early and a sleep to the due time, for comparison
 //     (offscreen unless QT_QPA_PLATFORM says otherwise; KLOV_CAPTURAS=<folder>: a picture of the run)
@@ -56,7 +55,6 @@ double cpuUs()
 // Where the road ticks come from.
 enum class Fuente {
     Hilo,       // the station's tick timer (a timing thread sleeping to each due time)
-    HiloFijo,   // the same with its early margin fixed at 0.3 ms, for comparison
     QtPreciso,  // a repeating precise QTimer (the event loop's millisecond wake-ups)
     Anticipado, // a precise QTimer set a little early, then a short sleep to the due time
 };
@@ -175,12 +173,9 @@ private:
         explicit TimerMedido(RelojMedido *r) : m_reloj(r)
         {
             switch (r->fuente) {
-            case Fuente::Hilo:
-            case Fuente::HiloFijo: {
+            case Fuente::Hilo: {
                 auto t = std::make_unique<TickTimer>();
                 TickTimer *p = t.get();
-                if (r->fuente == Fuente::HiloFijo)
-                    p->setAdelantoFijo(300000);
                 m_debido = [p] { return p->dueNs(); };
                 m_interno = std::move(t);
                 break;
@@ -323,10 +318,8 @@ int main(int argc, char **argv)
         medido.fuente = Fuente::QtPreciso;
     else if (fuente == "anticipado")
         medido.fuente = Fuente::Anticipado;
-    else if (fuente == "hilofijo")
-        medido.fuente = Fuente::HiloFijo;
     else if (fuente != "hilo") {
-        std::fprintf(stderr, "usage: bench_bimanual [hilo|hilofijo|qtimer|anticipado]\n");
+        std::fprintf(stderr, "usage: bench_bimanual [hilo|qtimer|anticipado]\n");
         return 2;
     }
     // Fill the tables first: the start value is found on them.
@@ -413,9 +406,8 @@ int main(int argc, char **argv)
     QFile carga(QStringLiteral("/proc/loadavg"));
     if (carga.open(QIODevice::ReadOnly))
         std::printf("machine load average: %s", carga.readLine().constData());
-    std::printf("tick source: %s\n", fuente == "hilo"       ? "the station's tick timer (timing thread)"
-                                     : fuente == "hilofijo" ? "the station's tick timer, early margin fixed at 0.3 ms"
-                                     : fuente == "qtimer"   ? "repeating precise QTimer"
+    std::printf("tick source: %s\n", fuente == "hilo"     ? "the station's tick timer (timing thread)"
+                                     : fuente == "qtimer" ? "repeating precise QTimer"
                                                           : "precise QTimer 1 ms early + sleep to the due time");
     std::printf("fine two-hand evaluation run: %.0f ms, tick %d ms, periods %d, rows %d .. %d\n", carreraMs, m.intervalo,
                 int(l.ITEMSBIMANUAL_16MS.cuenta()), p.filaSensada(p.POSINICIAL), p.filaSensada(p.POSINICIAL) - int(hechos));

@@ -4,8 +4,6 @@
 #include "platform/clock.h"
 #include "platform/ticktimer.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QtTest>
 #include <chrono>
 #include <thread>
@@ -21,7 +19,6 @@ qint64 ahoraNs()
 }
 
 constexpr qint64 kMs = 1000000;
-constexpr qint64 kUs = 1000;
 
 } // namespace
 
@@ -82,40 +79,6 @@ private slots:
         QVERIFY(debidos[2] - debidos[1] >= 24 * kMs);
         for (qint64 d : debidos)
             QCOMPARE((d - t.startNs()) % (4 * kMs), 0);
-    }
-
-    // A late wake-up makes the margin grow to its bound, quiet ticks let it fall again; a fixed
-    // margin stays.
-    void theMarginFollowsTheWakeUps()
-    {
-        TickTimer t;
-        QCOMPARE(t.adelantoNs(), 300 * kUs);
-        int n = 0;
-        qint64 trasEspera = 0;
-        QEventLoop bucle; // a plain event loop: the test library's waits sleep between event passes
-        t.setCallback([&] {
-            ++n;
-            if (n == 3) // other work on the event loop keeps the next tick waiting
-                QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-            if (n == 4)
-                trasEspera = t.adelantoNs();
-            if (n == 120)
-                bucle.quit();
-        });
-        QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
-        t.start(4);
-        bucle.exec();
-        t.stop();
-        QCOMPARE(n, 120);
-        QCOMPARE(trasEspera, 1500 * kUs);
-        QVERIFY2(t.adelantoNs() < 1500 * kUs, qPrintable(QString::number(t.adelantoNs())));
-        QVERIFY(t.adelantoNs() >= 300 * kUs);
-        t.setAdelantoFijo(500 * kUs);
-        n = 0;
-        t.start(4);
-        QTRY_VERIFY_WITH_TIMEOUT(n >= 10, 5000);
-        t.stop();
-        QCOMPARE(t.adelantoNs(), 500 * kUs);
     }
 
     void nothingComesAfterAStop()

@@ -15,23 +15,16 @@ namespace {
 const QEvent::Type kTick = QEvent::Type(QEvent::registerEventType());
 
 // The thread posts each tick this long before its due time, so that its own wake-up and the event
-// loop's take place before the due time; the event loop then waits the rest of it out (a spin,
-// bounded by this margin). Both wake-ups take some tens of microseconds on a development machine,
-// but now and then a millisecond or more where idle processors are slow to wake (a virtual
-// machine): the margin is the slowest wake-up of late plus kHolguraNs, within these bounds.
-constexpr qint64 kAdelantoMinNs = 300000;
-constexpr qint64 kAdelantoMaxNs = 1500000;
-constexpr qint64 kHolguraNs = 150000;
+// loop's take place before the due time; the event loop then waits the rest of it out (a short
+// spin, bounded by this margin). Both wake-ups take some tens of microseconds on a development
+// machine.
+constexpr qint64 kAdelantoNs = 300000;
 
 class TickEvent : public QEvent {
 public:
-    TickEvent(quint64 generation, qint64 dueNs, qint64 adelantoNs)
-        : QEvent(kTick), generation(generation), dueNs(dueNs), adelantoNs(adelantoNs)
-    {
-    }
+    TickEvent(quint64 generation, qint64 dueNs) : QEvent(kTick), generation(generation), dueNs(dueNs) {}
     const quint64 generation;
     const qint64 dueNs;
-    const qint64 adelantoNs; // how early the thread meant to post it
 };
 
 qint64 steadyNs()
@@ -42,15 +35,7 @@ qint64 steadyNs()
 
 } // namespace
 
-TickTimer::TickTimer() : m_adelantoNs(kAdelantoMinNs) {}
-
-void TickTimer::setAdelantoFijo(qint64 ns)
-{
-    m_adelantoFijo = std::max<qint64>(0, ns);
-    m_adelantoNs.store(m_adelantoFijo > 0 ? m_adelantoFijo
-                                          : std::clamp(m_picoNs + kHolguraNs, kAdelantoMinNs, kAdelantoMaxNs),
-                       std::memory_order_relaxed);
-}
+TickTimer::TickTimer() = default;
 
 TickTimer::~TickTimer()
 {
@@ -100,12 +85,12 @@ void TickTimer::run(quint64 generation, qint64 startNs, qint64 intervalNs, bool 
     std::unique_lock<std::mutex> lock(m_mutex);
     for (qint64 n = 1;; ++n) {
         const qint64 due = startNs + n * intervalNs;
-        const qint64 adelanto = std::min(m_adelantoNs.load(std::memory_order_relaxed), intervalNs / 2);
-        const auto when = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due - adelanto));
+        const auto when =
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due - std::min(kAdelantoNs, intervalNs / 2)));
         if (m_wake.wait_until(lock, when, [this] { return m_stopping; }))
             return;
         if (!m_pending.exchange(true))
-            QCoreApplication::postEvent(this, new TickEvent(generation, due, adelanto), Qt::HighEventPriority);
+            QCoreApplication::postEvent(this, new TickEvent(generation, due), Qt::HighEventPriority);
         else
             m_merged.fetch_add(1, std::memory_order_relaxed);
         if (singleShot)
@@ -121,12 +106,6 @@ bool TickTimer::event(QEvent *e)
     if (t->generation != m_generation || !m_active)
         return true; // posted before a stop or a new start
     m_dueNs = t->dueNs;
-    // How long after the thread meant to post it the tick came here: both wake-ups, and the
-    // event loop's work before it.
-    const qint64 espera = steadyNs() - (t->dueNs - t->adelantoNs);
-    m_picoNs = std::min(kAdelantoMaxNs, std::max(espera, m_picoNs - m_picoNs / 64));
-    if (m_adelantoFijo == 0)
-        m_adelantoNs.store(std::clamp(m_picoNs + kHolguraNs, kAdelantoMinNs, kAdelantoMaxNs), std::memory_order_relaxed);
     while (steadyNs() < m_dueNs) {
         // The rest of the early margin: never before the due time.
     }

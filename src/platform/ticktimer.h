@@ -2,8 +2,7 @@
 // The real clock's fixed-rate tick: a small timing thread sleeps on the monotonic clock to a
 // moment a little before each due time (start + n * interval; the thread's timer slack at its
 // lowest) and posts the tick to the thread that owns the timer, whose event loop takes it at once
-// and waits what is left to the due time. How early follows how late the wake-ups come (a
-// machine whose idle processors wake slowly gets a larger margin). The event loop's own timers wake on whole
+// and waits the few microseconds left to the due time. The event loop's own timers wake on whole
 // milliseconds; these ticks come within microseconds of their due times and never drift.
 #include "platform/clock.h"
 
@@ -32,11 +31,6 @@ public:
     qint64 dueNs() const { return m_dueNs; }
     // Ticks merged into one still waiting or being handled, since the last start.
     quint64 merged() const { return m_merged.load(std::memory_order_relaxed); }
-    // How long before a due time the thread posts its tick (ns). It follows the wake-ups seen:
-    // the slowest of late (decaying) plus a little, between 0.3 and 1.5 ms; fixed when set (> 0;
-    // 0 brings back the following; comparisons).
-    qint64 adelantoNs() const { return m_adelantoNs.load(std::memory_order_relaxed); }
-    void setAdelantoFijo(qint64 ns);
 
 protected:
     bool event(QEvent *e) override;
@@ -53,9 +47,6 @@ private:
     std::atomic<quint64> m_merged{0};
     quint64 m_generation = 0;      // ticks posted before the last start or stop are dropped
     qint64 m_startNs = 0, m_dueNs = 0;
-    std::atomic<qint64> m_adelantoNs;
-    qint64 m_adelantoFijo = 0;
-    qint64 m_picoNs = 0;           // slowest wake-up of late, decaying tick by tick
     int m_interval = 0;
     bool m_active = false, m_singleShot = false;
 };
