@@ -654,7 +654,7 @@ private slots:
                     k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes o ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
             }
             // Where it moves 11 px or more over 20 rows, an inner width of 97 to 100, an outer width
-            // of 104 to 112 and borders mostly 5 or 6.
+            // of 104 to 112 and borders of 2 to 7, mostly 5 or 6.
             {
                 int bordes = 0, de5o6 = 0;
                 for (int r = 4661; r + 10 <= U; ++r) {
@@ -664,6 +664,8 @@ private slots:
                     if (Comprobar::ancho(f) < 97 || Comprobar::ancho(f) > 100 || f.c[1] - f.c[0] < 104 || f.c[1] - f.c[0] > 112)
                         k.falla(QStringLiteral("fila %1 %2: empinada, con ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
                     for (const int b : {f.c[2] - f.c[0], f.c[1] - f.c[3]}) {
+                        if (b < 2 || b > 7)
+                            k.falla(QStringLiteral("fila %1 %2: empinada, con un borde de %3").arg(r).arg(Comprobar::fila(f)).arg(b));
                         ++bordes;
                         de5o6 += b == 5 || b == 6 ? 1 : 0;
                     }

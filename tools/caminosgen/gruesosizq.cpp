@@ -975,6 +975,53 @@ public:
         return movidas;
     }
 
+    // On the evaluation road's steepest rows (the centre moving 11 px or more over 20 rows) a
+    // border of 1 is widened: the outer edge of that side is moved out a pixel over the shortest
+    // run of rows about the row that breaks no counted fact, leaves no steep row of the rows it
+    // touches with a border under 2 and changes no shared row's equality. Returns the borders widened.
+    int ensancharBordesEmpinados()
+    {
+        const Tabla &x = t[1];
+        const auto empinada = [&](int r) {
+            return r >= 4661 && r + 10 <= kUltima &&
+                   std::abs((x[r + 10].c[2] + x[r + 10].c[3]) - (x[r - 10].c[2] + x[r - 10].c[3])) >= 22;
+        };
+        const auto borde = [&](int r, int lado) { return lado == 0 ? x[r].c[2] - x[r].c[0] : x[r].c[1] - x[r].c[3]; };
+        const auto estrechos = [&](int lo, int hi) {
+            int n = 0;
+            for (int q = std::max(4661, lo); q <= std::min(kUltima - 10, hi); ++q)
+                if (empinada(q))
+                    n += (borde(q, 0) < 2 ? 1 : 0) + (borde(q, 1) < 2 ? 1 : 0);
+            return n;
+        };
+        int hechas = 0;
+        for (int r = 4661; r + 10 <= kUltima; ++r)
+            for (int lado = 0; lado < 2; ++lado) {
+                if (!empinada(r) || borde(r, lado) != 1)
+                    continue;
+                const int d0 = lado == 0 ? -1 : 0, d1 = lado == 1 ? 1 : 0;
+                bool hecho = false;
+                for (int largo = 1; largo <= 40 && !hecho; ++largo)
+                    for (int a = r - largo + 1; a <= r && !hecho; ++a) {
+                        const Tramo m{1, a, a + largo - 1};
+                        if (!cabe(m, d0, d1))
+                            continue;
+                        const int lo = m.a - 40, hi = m.b + 40;
+                        const int antes = contar({m}), estrechosAntes = estrechos(lo, hi);
+                        const int iguales1 = iguales(193, 4832), iguales2 = iguales(2, 4650);
+                        mover(m, d0, d1);
+                        if (contar({m}) <= antes && borde(r, lado) >= 2 && empinada(r) && estrechos(lo, hi) < estrechosAntes &&
+                            iguales(193, 4832) == iguales1 && iguales(2, 4650) == iguales2) {
+                            hecho = true;
+                            ++hechas;
+                        } else {
+                            mover(m, -d0, -d1);
+                        }
+                    }
+            }
+        return hechas;
+    }
+
     int primeraIgualable = 0; // first trial row the equalising pass may move
     // What the equalising pass makes equal at most: the share of the rows from row 2 up to any
     // row, and the rows of the trial table's second half (193 to 4832 here) and of the
@@ -1219,6 +1266,10 @@ const std::pair<Tabla, Tabla> &izquierdas()
         // Then columns 0 and 1 are brought a pixel nearer the knot model where they stand two off
         // and nothing counted breaks.
         while (a.acercarAlModelo(1) + a.acercarAlModelo(0) > 0) {
+        }
+        // Last, a border of 1 on the evaluation road's steepest rows is widened to 2 where that
+        // breaks nothing.
+        while (a.ensancharBordesEmpinados() > 0) {
         }
         // Anything still missed is reported at build time (and the road checks fail on it).
         for (const auto &[tabla, r] : a.filasConFaltas()) {
