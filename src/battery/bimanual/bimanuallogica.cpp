@@ -667,7 +667,6 @@ void BimanualLogica::soltarCaminos()
     for (Parche *parche : {&m_parcheIzq, &m_parcheDer}) {
         parche->disco.olvidar();
         parche->vista = false;
-        parche->mostrado = false;
         parche->filas.vaciar();
     }
 }
@@ -690,20 +689,18 @@ void BimanualLogica::pintarCamino(QImage &panel, QImage &camino, qint32 x, Parch
         // Against the last frame drawn over this picture only the rows' changed runs and the
         // two places of the disc differ.
         const QRect discoPanel = disco.translated(-OFFSETCAMINO, -POS);
-        if (parche.vista && parche.mostrado && parche.filas.filas() == camino.height()
+        if (parche.vista && parche.filas.filas() == camino.height()
             && parche.filas.ancho() == ANCHOCUADROCAMINO)
             parche.cambio = parche.filas.cambio(parche.posMostrada, POS, P.ALTOCUADROCAMINO,
                                                 {parche.discoMostrado, discoPanel});
         else
             parche.cambio = QRegion(0, 0, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO);
         parche.vista = true;
-        parche.mostrado = true;
         parche.posMostrada = POS;
         parche.discoMostrado = discoPanel;
         return;
     }
     parche.cambio = QRegion(0, 0, ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO);
-    parche.mostrado = false;
     // The road window leaves the picture (or the picture is of another kind): a frame of its own,
     // the rows outside the picture in the background colour.
     if (parche.vista || panel.size() != QSize(ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO)

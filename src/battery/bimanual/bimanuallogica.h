@@ -302,8 +302,7 @@ private:
         bimanual::Disco disco;
         bool vista = false;  // the panel's frame is a window over the picture
         bimanual::FilasPintadas filas; // the picture's runs
-        // The last frame drawn as a window over the picture: its row and its disc.
-        bool mostrado = false;
+        // While vista: the last frame's row and its disc.
         qint32 posMostrada = 0;
         QRect discoMostrado;
         QRegion cambio; // what the last frame changed in the panel
