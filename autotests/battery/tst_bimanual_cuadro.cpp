@@ -268,7 +268,7 @@ private slots:
         pintarDisco(esperada, QPoint(columnaDisco(vIzq) + OFFSETCAMINO, l.POS + p.ADJCENTRADOVERTVEHICULO));
         QVERIFY(l.CAMINOIZQ == esperada);
 
-        // The end of the run brings the results screen, made in one change.
+        // The end of the run brings the results screen: the changes held while it is made are applied.
         for (int i = 0; i < 4000 && l.ESTADO != prueba::PANTALLARESULTADOFASEENSAYO; ++i)
             v.clock.advance(p.INTERVALOTIMER1);
         QCOMPARE(l.ESTADO, prueba::PANTALLARESULTADOFASEENSAYO);
