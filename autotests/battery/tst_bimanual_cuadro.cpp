@@ -5,6 +5,7 @@
 // it by the painter.
 #include "battery/bimanual/bimanual.h"
 #include "battery/bimanualgruesa/bimanualgruesa.h"
+#include "battery/etiquetaprueba.h"
 #include "battery/lienzoimagen.h"
 #include "pantallas.h"
 #include "pruebafixture.h"
@@ -276,6 +277,20 @@ private slots:
         auto *errores = w->findChild<QLabel *>(QStringLiteral("Label_Resultados2A1"));
         QVERIFY(errores && errores->isVisible());
         QVERIFY2(errores->text().startsWith(QStringLiteral("Errores: ")), qPrintable(errores->text()));
+        // Its heading, and the notice that follows once the evaluation's roads are loaded, were
+        // drawn when the window was made: they are copied, not laid out, within the frame.
+        auto *encabezado = w->findChild<EtiquetaPrueba *>(QStringLiteral("Label_Resultados1A"));
+        QVERIFY(encabezado && encabezado->isVisible() && encabezado->usaPreparada());
+        auto *aviso = w->findChild<EtiquetaPrueba *>(QStringLiteral("Label_titulo3"));
+        QVERIFY(aviso);
+        for (int i = 0; i < 1000 && !aviso->isVisible(); ++i)
+            v.clock.advance(10);
+        QVERIFY(aviso->isVisible());
+        QVERIFY2(aviso->text().startsWith(QStringLiteral("A continuación")), qPrintable(aviso->text()));
+        QVERIFY(aviso->usaPreparada());
+        QVERIFY2(klov::testing::Pantallas::enPantalla(w.get())
+                     == w->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 "the results screen is not what its widgets hold");
     }
 };
 

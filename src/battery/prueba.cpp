@@ -792,14 +792,24 @@ void PruebaLogica::FASEPRUEBA(bool v)
     m_vista->aplicarControles();
 }
 
+namespace {
+const QString kAvisoEvaluacion =
+    QStringLiteral("A continuación presentará la evaluación, presione cualquier botón o pedal para iniciarla");
+const QString kTituloFin = QStringLiteral("Fin de la Prueba");
+} // namespace
+
+QList<QPair<QString, QString>> PruebaLogica::textosPrevistos() const
+{
+    return {{QStringLiteral("Label_titulo3"), kAvisoEvaluacion}, {QStringLiteral("Label_titulo2"), kTituloFin}};
+}
+
 void PruebaLogica::marcoResultados(bool v, bool avisoEvaluacion)
 {
     setControl(QStringLiteral("Label_titulo1"), v);
     setTop(QStringLiteral("Label_titulo3"), 568);
     setControl(QStringLiteral("Label_titulo3"), v);
     if (v && avisoEvaluacion)
-        setTexto(QStringLiteral("Label_titulo3"),
-                 QStringLiteral("A continuación presentará la evaluación, presione cualquier botón o pedal para iniciarla"));
+        setTexto(QStringLiteral("Label_titulo3"), kAvisoEvaluacion);
     for (const char *n : {"Label_Resultados1A", "Label_Resultados2A1", "Label_Resultados2A2", "Label_Resultados2A3"})
         setControl(QString::fromLatin1(n), v);
 }
@@ -826,7 +836,7 @@ void PruebaLogica::VISUALRESULTADOSFASEPRUEBA(bool v)
 void PruebaLogica::VISUALTITULOFINPRUEBA(bool v)
 {
     setControl(QStringLiteral("Label_titulo1"), v, QStringLiteral(" "));
-    setControl(QStringLiteral("Label_titulo2"), v, QStringLiteral("Fin de la Prueba"));
+    setControl(QStringLiteral("Label_titulo2"), v, kTituloFin);
     setTop(QStringLiteral("Label_titulo3"), 626);
     setControl(QStringLiteral("Label_titulo3"), v, QStringLiteral("Presione un botón para continuar"));
     m_vista->aplicarControles();

@@ -63,6 +63,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -391,6 +392,9 @@ public:
     void prepararMensajes();
     // False for a test that draws its feedback lines itself (not through mensajesRetroalimentacion).
     virtual bool mensajesComunes() const { return true; }
+    // Texts the test puts up on its labels later (objectName, text), drawn ahead by the window at
+    // creation: the results screens' notice and the closing title.
+    virtual QList<QPair<QString, QString>> textosPrevistos() const;
 
     // ---- Results ------------------------------------------------------------------------------
     // Writes the evaluation's results (the test's writer, built on klov::guardarResultados());
@@ -539,6 +543,8 @@ protected:
 private:
     void crearControlesComunes();
     void centrarPanel();
+    // The control of that objectName (found once, then kept).
+    QWidget *control(const QString &objectName);
     std::unique_ptr<klov::PruebaLogica> m_logica;
     QWidget *m_panel1 = nullptr;
     QWidget *m_panelEstimulo = nullptr;
@@ -554,4 +560,5 @@ private:
     mutable QImage m_imgEstimulo;
     QImage m_imgTablero;
     bool m_cerrando = false;
+    QHash<QString, QPointer<QWidget>> m_controles;
 };

@@ -1,5 +1,6 @@
 // The window half of the test skeleton: controls, synchronous painting, event forwarding.
 #include "battery/prueba.h"
+#include "battery/etiquetaprueba.h"
 #include "platform/ventanas.h"
 
 #include "platform/dialogs.h"
@@ -67,24 +68,8 @@ const QColor kGrey(220, 220, 220);
 // made smaller, down to 60 % of its design height, until its text fits the label.
 void ajustarFuente(QLabel *l)
 {
-    bool ok = false;
-    const int disenio = l->property("klovAltoPx").toInt(&ok);
-    if (!ok || disenio <= 0 || l->text().isEmpty())
-        return;
-    QFont f = l->font();
-    for (int px = disenio; px >= disenio * 6 / 10; --px) {
-        f.setPixelSize(px);
-        const QFontMetrics fm(f);
-        bool cabe;
-        if (l->wordWrap())
-            cabe = fm.boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap, l->text()).height() <= l->height();
-        else
-            cabe = fm.horizontalAdvance(l->text()) <= l->width();
-        if (cabe)
-            break;
-    }
-    if (f.pixelSize() != l->font().pixelSize())
-        l->setFont(f);
+    if (auto *e = dynamic_cast<klov::EtiquetaPrueba *>(l))
+        e->ajustarFuente();
 }
 
 template <typename F>
@@ -123,7 +108,7 @@ TFormPrueba::~TFormPrueba()
 QLabel *TFormPrueba::crearEtiqueta(const QString &objectName, const QRect &geometria, const QString &texto,
                                    int altoPx, QWidget *padre)
 {
-    auto *l = new QLabel(texto, padre ? padre : m_panel1);
+    auto *l = new klov::EtiquetaPrueba(texto, padre ? padre : m_panel1);
     l->setObjectName(objectName);
     l->setGeometry(geometria);
     QFont f(QStringLiteral("Arial"));
@@ -134,8 +119,8 @@ QLabel *TFormPrueba::crearEtiqueta(const QString &objectName, const QRect &geome
     pal.setColor(QPalette::WindowText, kSlate);
     l->setPalette(pal);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->setProperty("klovAltoPx", altoPx);
-    ajustarFuente(l);
+    l->setAltoDisenio(altoPx);
+    l->ajustarFuente();
     return l;
 }
 
@@ -156,7 +141,7 @@ void TFormPrueba::crearControlesComunes()
     };
 
     // Blue bar on the window itself, behind Panel1.
-    auto *fase2 = new QLabel(QStringLiteral("Fase de Ensayo"), this);
+    auto *fase2 = new klov::EtiquetaPrueba(QStringLiteral("Fase de Ensayo"), this);
     fase2->setObjectName(QStringLiteral("Label_titulFase2"));
     fase2->setGeometry(0, 0, width(), 42);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -164,7 +149,7 @@ void TFormPrueba::crearControlesComunes()
     tahoma.setPixelSize(37);
     fase2->setFont(tahoma);
     fase2->setAlignment(Qt::AlignCenter);
-    fase2->setProperty("klovAltoPx", 37);
+    fase2->setAltoDisenio(37);
     colorear(fase2, Qt::blue, Qt::white);
 
     m_panel1 = new QWidget(this);
@@ -248,6 +233,13 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     aplicarControles();
     for (QLabel *l : findChildren<QLabel *>())
         ajustarFuente(l);
+    // The labels' texts, and those the test will put up later, are drawn now: a screen that shows
+    // them copies their pictures within its frame.
+    for (auto *l : findChildren<klov::EtiquetaPrueba *>())
+        l->preparar(l->text());
+    for (const auto &[nombre, texto] : m_logica->textosPrevistos())
+        if (auto *l = findChild<klov::EtiquetaPrueba *>(nombre))
+            l->preparar(texto);
 }
 
 void TFormPrueba::demorarControles(bool demorar)
@@ -262,6 +254,17 @@ void TFormPrueba::demorarControles(bool demorar)
     }
 }
 
+QWidget *TFormPrueba::control(const QString &objectName)
+{
+    const auto it = m_controles.constFind(objectName);
+    if (it != m_controles.cend() && *it && (*it)->objectName() == objectName)
+        return *it;
+    QWidget *w = findChild<QWidget *>(objectName);
+    if (w)
+        m_controles.insert(objectName, w);
+    return w;
+}
+
 void TFormPrueba::aplicarControles()
 {
     if (!m_logica)
@@ -272,7 +275,7 @@ void TFormPrueba::aplicarControles()
     }
     bool cambio = false;
     for (auto it = m_logica->CONTROLES.cbegin(); it != m_logica->CONTROLES.cend(); ++it) {
-        QWidget *w = findChild<QWidget *>(it.key());
+        QWidget *w = control(it.key());
         if (!w)
             continue;
         if (auto *label = qobject_cast<QLabel *>(w)) {

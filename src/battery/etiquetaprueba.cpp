@@ -1,0 +1,178 @@
+#include "battery/etiquetaprueba.h"
+
+#include <QBrush>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+
+namespace klov {
+
+namespace {
+
+constexpr int kPreparadasMax = 6;
+
+bool colorLiso(const QWidget *w, QRgb *color)
+{
+    const QBrush b = w->palette().brush(w->backgroundRole());
+    if (b.style() != Qt::SolidPattern || b.color().alpha() != 255)
+        return false;
+    *color = b.color().rgb();
+    return true;
+}
+
+QFont conPixeles(QFont f, int px)
+{
+    f.setPixelSize(px);
+    return f;
+}
+
+} // namespace
+
+EtiquetaPrueba::EtiquetaPrueba(const QString &texto, QWidget *parent) : QLabel(texto, parent) {}
+
+int EtiquetaPrueba::pixelesQueCaben(const QString &texto) const
+{
+    if (m_altoDisenio <= 0 || texto.isEmpty())
+        return font().pixelSize();
+    const QFont base = conPixeles(font(), m_altoDisenio);
+    for (const Preparada &p : m_preparadas)
+        if (p.texto == texto && p.firma.tamano == size() && p.firma.ajustaLineas == wordWrap()
+            && conPixeles(p.firma.fuente, m_altoDisenio) == base)
+            return p.firma.fuente.pixelSize();
+    QFont f = base;
+    int px = m_altoDisenio;
+    for (px = m_altoDisenio; px >= m_altoDisenio * 6 / 10; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        const bool cabe = wordWrap()
+                              ? fm.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, texto).height() <= height()
+                              : fm.horizontalAdvance(texto) <= width();
+        if (cabe)
+            return px;
+    }
+    return px + 1; // the smallest tried
+}
+
+void EtiquetaPrueba::ajustarFuente()
+{
+    if (m_altoDisenio <= 0 || text().isEmpty())
+        return;
+    const int px = pixelesQueCaben(text());
+    if (px != font().pixelSize())
+        setFont(conPixeles(font(), px));
+}
+
+bool EtiquetaPrueba::fondoLiso(QRgb *color, bool vecinos) const
+{
+    if (testAttribute(Qt::WA_StyleSheet))
+        return false;
+    if (autoFillBackground())
+        return colorLiso(this, color);
+    // Transparent: what lies under it is its parent's background, if the parent is a plain widget
+    // that fills it with one colour and (when `vecinos`) no visible sibling beneath overlaps the
+    // label.
+    const QWidget *padre = parentWidget();
+    if (!padre || padre->metaObject() != &QWidget::staticMetaObject || !padre->autoFillBackground()
+        || padre->testAttribute(Qt::WA_StyleSheet) || !colorLiso(padre, color))
+        return false;
+    if (!vecinos)
+        return true;
+    for (const QObject *o : padre->children()) {
+        if (o == this)
+            break;
+        if (o->isWidgetType()) {
+            const auto *w = static_cast<const QWidget *>(o);
+            if (!w->isWindow() && w->isVisibleTo(padre) && w->geometry().intersects(geometry()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EtiquetaPrueba::firmaActual(const QFont &fuente, Firma *firma, bool vecinos) const
+{
+    // Fonts given in points depend on the device's resolution; only pixel sizes are drawn ahead.
+    if (fuente.pixelSize() <= 0 || devicePixelRatio() != 1.0 || textFormat() == Qt::RichText
+        || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) || frameWidth() != 0
+        || margin() != 0 || !pixmap().isNull() || hasSelectedText())
+        return false;
+    if (!fondoLiso(&firma->colorFondo, vecinos))
+        return false;
+    firma->tamano = size();
+    firma->fuente = fuente;
+    firma->colorTexto = palette().color(foregroundRole()).rgba();
+    firma->alineacion = int(alignment());
+    firma->ajustaLineas = wordWrap();
+    firma->habilitada = isEnabled();
+    firma->direccion = layoutDirection();
+    return !size().isEmpty();
+}
+
+void EtiquetaPrueba::preparar(const QString &texto)
+{
+    if (texto.isEmpty())
+        return;
+    const QFont fuente = m_altoDisenio > 0 ? conPixeles(font(), pixelesQueCaben(texto)) : font();
+    Firma firma;
+    if (!firmaActual(fuente, &firma, false) || (textFormat() == Qt::AutoText && Qt::mightBeRichText(texto)))
+        return;
+    for (const Preparada &p : m_preparadas)
+        if (p.texto == texto && p.firma == firma)
+            return;
+    // Drawn by a label of its own, set as this one is, so this one is left untouched.
+    QLabel dibujo;
+    dibujo.setAttribute(Qt::WA_DontShowOnScreen);
+    dibujo.setStyle(style());
+    dibujo.setPalette(palette());
+    dibujo.setFont(fuente);
+    dibujo.setForegroundRole(foregroundRole());
+    dibujo.setBackgroundRole(backgroundRole());
+    dibujo.setAlignment(alignment());
+    dibujo.setWordWrap(wordWrap());
+    dibujo.setIndent(indent());
+    dibujo.setTextFormat(textFormat());
+    dibujo.setLayoutDirection(layoutDirection());
+    dibujo.setEnabled(isEnabled());
+    dibujo.setText(texto);
+    dibujo.resize(size());
+    QImage imagen(size(), QImage::Format_RGB32);
+    imagen.fill(firma.colorFondo);
+    dibujo.render(&imagen, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (qsizetype i = 0; i < m_preparadas.size(); ++i)
+        if (m_preparadas[i].texto == texto) {
+            m_preparadas.removeAt(i);
+            break;
+        }
+    if (m_preparadas.size() >= kPreparadasMax)
+        m_preparadas.removeFirst();
+    m_preparadas.append({texto, firma, std::move(imagen)});
+}
+
+const EtiquetaPrueba::Preparada *EtiquetaPrueba::vigente() const
+{
+    if (m_preparadas.isEmpty() || text().isEmpty())
+        return nullptr;
+    const Preparada *p = nullptr;
+    for (const Preparada &q : m_preparadas)
+        if (q.texto == text())
+            p = &q;
+    Firma firma;
+    if (!p || !firmaActual(font(), &firma, true) || !(firma == p->firma))
+        return nullptr;
+    return p;
+}
+
+void EtiquetaPrueba::paintEvent(QPaintEvent *e)
+{
+    const Preparada *p = vigente();
+    if (!p) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter painter(this);
+    for (const QRect &r : e->region())
+        painter.drawImage(r.topLeft(), p->imagen, r);
+}
+
+} // namespace klov
