@@ -41,7 +41,7 @@ int EtiquetaPrueba::pixelesQueCaben(const QString &texto) const
             && conPixeles(p.firma.fuente, m_altoDisenio) == base)
             return p.firma.fuente.pixelSize();
     QFont f = base;
-    int px = m_altoDisenio;
+    int px;
     for (px = m_altoDisenio; px >= m_altoDisenio * 6 / 10; --px) {
         f.setPixelSize(px);
         const QFontMetrics fm(f);
@@ -90,11 +90,11 @@ bool EtiquetaPrueba::fondoLiso(QRgb *color, bool vecinos) const
     return true;
 }
 
-bool EtiquetaPrueba::firmaActual(const QFont &fuente, Firma *firma, bool vecinos) const
+bool EtiquetaPrueba::firmaActual(const QString &texto, const QFont &fuente, Firma *firma, bool vecinos) const
 {
     // Fonts given in points depend on the device's resolution; only pixel sizes are drawn ahead.
     if (fuente.pixelSize() <= 0 || devicePixelRatio() != 1.0 || textFormat() == Qt::RichText
-        || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) || frameWidth() != 0
+        || (textFormat() == Qt::AutoText && Qt::mightBeRichText(texto)) || frameWidth() != 0
         || margin() != 0 || !pixmap().isNull() || hasSelectedText())
         return false;
     if (!fondoLiso(&firma->colorFondo, vecinos))
@@ -115,7 +115,7 @@ void EtiquetaPrueba::preparar(const QString &texto)
         return;
     const QFont fuente = m_altoDisenio > 0 ? conPixeles(font(), pixelesQueCaben(texto)) : font();
     Firma firma;
-    if (!firmaActual(fuente, &firma, false) || (textFormat() == Qt::AutoText && Qt::mightBeRichText(texto)))
+    if (!firmaActual(texto, fuente, &firma, false))
         return;
     for (const Preparada &p : m_preparadas)
         if (p.texto == texto && p.firma == firma)
@@ -158,7 +158,7 @@ const EtiquetaPrueba::Preparada *EtiquetaPrueba::vigente() const
         if (q.texto == text())
             p = &q;
     Firma firma;
-    if (!p || !firmaActual(font(), &firma, true) || !(firma == p->firma))
+    if (!p || !firmaActual(text(), font(), &firma, true) || !(firma == p->firma))
         return nullptr;
     return p;
 }

@@ -54,10 +54,10 @@ private:
     };
     // Pixel size at which `texto` fits (the design height when nothing is to be fitted).
     int pixelesQueCaben(const QString &texto) const;
-    // The label's state for a picture of its current look with font `fuente`; false where no
-    // picture can stand for its painting. `vecinos`: the widgets beneath it count (when painting;
+    // The label's state for a picture of `texto` in font `fuente`, as the label otherwise stands;
+    // false where no picture can stand for its painting. `vecinos`: the widgets beneath it count (when painting;
     // a picture drawn ahead is drawn on the colour it would be painted on, whatever lies there now).
-    bool firmaActual(const QFont &fuente, Firma *firma, bool vecinos) const;
+    bool firmaActual(const QString &texto, const QFont &fuente, Firma *firma, bool vecinos) const;
     // The one plain colour its painting starts from.
     bool fondoLiso(QRgb *color, bool vecinos) const;
     const Preparada *vigente() const;

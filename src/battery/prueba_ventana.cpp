@@ -64,14 +64,6 @@ private:
 const QColor kSlate(112, 128, 144);
 const QColor kGrey(220, 220, 220);
 
-// The design fonts (Arial, Tahoma) may be replaced by wider ones on the station: a label's font is
-// made smaller, down to 60 % of its design height, until its text fits the label.
-void ajustarFuente(QLabel *l)
-{
-    if (auto *e = dynamic_cast<klov::EtiquetaPrueba *>(l))
-        e->ajustarFuente();
-}
-
 template <typename F>
 void protegido(QWidget *parent, F &&f)
 {
@@ -231,12 +223,12 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     if (m_logica->mensajesComunes())
         protegido(this, [this] { m_logica->prepararMensajes(); });
     aplicarControles();
-    for (QLabel *l : findChildren<QLabel *>())
-        ajustarFuente(l);
-    // The labels' texts, and those the test will put up later, are drawn now: a screen that shows
-    // them copies their pictures within its frame.
-    for (auto *l : findChildren<klov::EtiquetaPrueba *>())
+    // The labels' texts, and those the test will put up later, are fitted and drawn now: a screen
+    // that shows them copies their pictures within its frame.
+    for (auto *l : findChildren<klov::EtiquetaPrueba *>()) {
+        l->ajustarFuente();
         l->preparar(l->text());
+    }
     for (const auto &[nombre, texto] : m_logica->textosPrevistos())
         if (auto *l = findChild<klov::EtiquetaPrueba *>(nombre))
             l->preparar(texto);
@@ -281,7 +273,8 @@ void TFormPrueba::aplicarControles()
         if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->text() != it->texto) {
                 label->setText(it->texto);
-                ajustarFuente(label);
+                if (auto *e = qobject_cast<klov::EtiquetaPrueba *>(label))
+                    e->ajustarFuente();
                 cambio = true;
             }
         }
