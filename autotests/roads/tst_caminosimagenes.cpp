@@ -118,7 +118,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QProcess p;
-        p.start(QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {dir.path()});
+        klov::testing::iniciarPrograma(p, QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {dir.path()});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
         for (const Caso &k : kCasos) {
@@ -136,7 +136,7 @@ private slots:
             }
         }
         // No folder argument: usage and a failure status.
-        p.start(QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {});
+        klov::testing::iniciarPrograma(p, QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 2);
     }
