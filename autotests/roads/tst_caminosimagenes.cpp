@@ -2,6 +2,7 @@
 // painted spans gives the filled table row exactly, every picture is as tall as its table and
 // wide enough for the save area under the disc, and caminoscsv writes the station's own tables.
 #include "roads/arregloscaminos.h"
+#include "testsupport.h"
 #include "roads/pinturacamino.h"
 
 #include <QFile>
