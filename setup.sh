@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the station needs to build, test and run on Debian, then builds it into build/.
+#   ./setup.sh          the station for this machine (build/)
+#   ./setup.sh armhf    also the station for the board, cross-built into build-armhf/, with the
+#                       cross compiler, qemu-user (the suite runs under it) and the :armhf libraries
 set -euo pipefail
 cd "$(dirname "$0")"
+
+OBJETIVO="${1:-}"
+if [ -n "$OBJETIVO" ] && [ "$OBJETIVO" != "armhf" ]; then
+  echo "usage: $0 [armhf]" >&2
+  exit 2
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -26,3 +35,24 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+
+if [ "$OBJETIVO" = "armhf" ]; then
+  # The same libraries for the board, beside the host's (Debian multiarch).
+  ARMHF_PACKAGES=(crossbuild-essential-armhf qemu-user-static)
+  for p in qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev \
+           libgl-dev libopenal-dev libshp-dev libcups2-dev; do
+    ARMHF_PACKAGES+=("$p:armhf")
+  done
+  if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx armhf; then
+      $SUDO dpkg --add-architecture armhf
+    fi
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${ARMHF_PACKAGES[@]}"
+  fi
+  # Qt's code generators and the station's own build-time generators run on this machine: the
+  # latter come from build/ (KLOV_HOST_TOOLS).
+  cmake -S . -B build-armhf --toolchain cmake/armhf.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKLOV_HOST_TOOLS="$PWD/build"
+  cmake --build build-armhf -j"$(nproc)"
+fi

@@ -6,6 +6,7 @@
 #include "exchange/serviciosestacion.h"
 #include "tiendafake.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,60 @@ private slots:
         QVERIFY(!b.existe("installsinfinalizar.act"));
         QCOMPARE(b.dialogos.requests.size(), 1); // only the offer was asked
         QCOMPARE(b.reinicios(), 3);
+    }
+
+    // The package the build makes (target klov_paquete) is one the updater installs: offered by
+    // the store, downloaded and handed over by the station, unpacked by real tar, installed,
+    // confirmed; the program folder then holds this build's station and updater.
+    void paqueteDeLaConstruccion()
+    {
+        const QDir carpeta(QStringLiteral(KLOV_BINARY_DIR "/paquete"));
+        const QStringList paquetes = carpeta.entryList({QStringLiteral("klov_*.tgz")}, QDir::Files);
+        QCOMPARE(paquetes.size(), 1);
+        const QString nombre = paquetes.first();
+        QFile f(carpeta.filePath(nombre));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+
+        BancoActualizador b;
+        TiendaFake tienda;
+        VentanaPrincipalFake ventana;
+        tienda.servidor.agregar("/sites/default/files/" + nombre.toUtf8(), RespuestaGuionada::texto(bytes));
+        tienda.ofrecer(TiendaFake::oferta(tienda.direccion("/sites/default/files/" + nombre), QStringLiteral("2.0.0.7")));
+
+        ServiciosEstacion estacion;
+        estacion.CONEXIONACTUALIZACION();
+        QTRY_VERIFY_WITH_TIMEOUT(!ventana.Button_ReiniciarInstalar->isHidden(), 60000);
+        QCOMPARE(b.dir.read("actualizacion.act"), "2.0.0.7\n" + nombre.toUtf8() + "\n");
+        QCOMPARE(b.dir.read("Update/" + nombre), bytes);
+        estacion.Button_ReiniciarInstalarClick();
+        QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n");
+
+        auto updater = b.abrir();
+        b.tic(10);
+        QCOMPARE(b.reinicios(), 2);
+        // The programs as the build put them into the package (without debugging information).
+        const auto empaquetado = [&carpeta](const QString &nombreArchivo) {
+            QFile p(carpeta.filePath(QStringLiteral("contenido/") + nombreArchivo));
+            return p.open(QIODevice::ReadOnly) ? p.readAll() : QByteArray();
+        };
+        const QByteArray estacionConstruida = empaquetado(QStringLiteral("KLOVLinux"));
+        QVERIFY(estacionConstruida.startsWith("\x7f" "ELF"));
+        QVERIFY(b.dir.read("KLOVLinux") == estacionConstruida);
+        QVERIFY(b.dir.read("ActKLOV_update") == empaquetado(QStringLiteral("ActKLOV_update")));
+        QCOMPARE(b.dir.read("descrip_install.txt"), QByteArray(KLOV_VERSION "\narch:KLOVLinux\narch:ActKLOV_update\n"));
+        QCOMPARE(b.dir.read("desinstalar.act"), QByteArray("2.0.0.7\n2.0.0.6\nKLOVLinux\nActKLOV_update\n"));
+        QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVLinux\n@/home/.KLOV/ActKLOV\n");
+        QVERIFY(!b.existe("Update"));
+        updater.reset();
+
+        // After the reboot the new station starts and writes its marker; the updater confirms.
+        updater = b.abrir();
+        b.dir.write("inicioklov.txt", KLOV_VERSION "\n");
+        b.tic();
+        QCOMPARE(b.terminaciones, 1);
+        QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVLinux\n");
+        QVERIFY(!b.existe("installsinfinalizar.act"));
     }
 };
 

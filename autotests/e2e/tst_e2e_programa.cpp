@@ -34,7 +34,7 @@ private slots:
         env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(KLOV_BINARY_DIR "/KLOVLinux"), {});
+        klov::testing::iniciarPrograma(p, QStringLiteral(KLOV_BINARY_DIR "/KLOVLinux"), {});
         QVERIFY2(p.waitForStarted(5000), qPrintable(p.errorString()));
 
         // Up: the marker and the database appear, and the program keeps running (it waits for

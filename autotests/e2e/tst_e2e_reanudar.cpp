@@ -65,7 +65,7 @@ private slots:
         env.insert(QStringLiteral("TMPDIR"), carpeta + QStringLiteral("tmp"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hijo-e2e"), carpeta});
+        klov::testing::iniciarPrograma(p, QCoreApplication::applicationFilePath(), {QStringLiteral("--hijo-e2e"), carpeta});
         QVERIFY(p.waitForStarted(5000));
         QDeadlineTimer limite(60000);
         while (!QFile::exists(carpeta + QLatin1String(kMarca)) && p.state() == QProcess::Running && !limite.hasExpired())

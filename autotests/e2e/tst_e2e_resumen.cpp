@@ -166,7 +166,7 @@ QString correrHijo(const QString &carpeta, const QString &modo)
     env.insert(QStringLiteral("TMPDIR"), carpeta + QStringLiteral("tmp"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hijo-e2e"), carpeta, modo});
+    klov::testing::iniciarPrograma(p, QCoreApplication::applicationFilePath(), {QStringLiteral("--hijo-e2e"), carpeta, modo});
     if (!p.waitForStarted(5000))
         return QStringLiteral("child did not start");
     if (modo == QLatin1String("arranque")) {

@@ -2,6 +2,7 @@
 // painted spans gives the filled table row exactly, every picture is as tall as its table and
 // wide enough for the save area under the disc, and caminoscsv writes the station's own tables.
 #include "roads/arregloscaminos.h"
+#include "testsupport.h"
 #include "roads/pinturacamino.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QProcess p;
-        p.start(QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {dir.path()});
+        klov::testing::iniciarPrograma(p, QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {dir.path()});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
         for (const Caso &k : kCasos) {
@@ -136,7 +137,7 @@ private slots:
             }
         }
         // No folder argument: usage and a failure status.
-        p.start(QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {});
+        klov::testing::iniciarPrograma(p, QStringLiteral(KLOV_BINARY_DIR "/tools/caminoscsv/caminoscsv"), {});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 2);
     }

@@ -241,7 +241,7 @@ private slots:
         QTemporaryDir dir;
         const QString linkPath = dir.filePath(QStringLiteral("ttyAMA2"));
         QProcess proc;
-        proc.start(QStringLiteral(KLOV_BINARY_DIR "/panelemu"), {QStringLiteral("--link"), linkPath, QStringLiteral("--fps"), QStringLiteral("60"), QStringLiteral("--quiet")});
+        klov::testing::iniciarPrograma(proc, QStringLiteral(KLOV_BINARY_DIR "/panelemu"), {QStringLiteral("--link"), linkPath, QStringLiteral("--fps"), QStringLiteral("60"), QStringLiteral("--quiet")});
         QVERIFY(proc.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(proc.canReadLine(), 5000);
         const QString slave = QString::fromLocal8Bit(proc.readLine()).trimmed();
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(linkPath) && !QFileInfo(linkPath).isSymLink());
 
         QProcess bad;
-        bad.start(QStringLiteral(KLOV_BINARY_DIR "/panelemu"), {QStringLiteral("--fps"), QStringLiteral("zero")});
+        klov::testing::iniciarPrograma(bad, QStringLiteral(KLOV_BINARY_DIR "/panelemu"), {QStringLiteral("--fps"), QStringLiteral("zero")});
         QVERIFY(bad.waitForFinished(5000));
         QCOMPARE(bad.exitCode(), 2);
     }

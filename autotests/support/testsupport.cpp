@@ -101,4 +101,13 @@ double FakeRandom::randomReal()
     return double(m_state) / 4294967296.0;
 }
 
+void iniciarPrograma(QProcess &proceso, const QString &programa, const QStringList &argumentos)
+{
+    const QStringList emulador = QProcess::splitCommand(qEnvironmentVariable("KLOV_EMULADOR"));
+    if (emulador.isEmpty())
+        proceso.start(programa, argumentos);
+    else
+        proceso.start(emulador.first(), emulador.mid(1) + QStringList{programa} + argumentos);
+}
+
 } // namespace klov::testing

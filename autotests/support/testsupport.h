@@ -6,6 +6,7 @@
 #include "platform/sinks.h"
 
 #include <QList>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -63,5 +64,10 @@ public:
 private:
     quint32 m_state;
 };
+
+// Starts a program of this build. Under emulation (an armhf build's suite run by qemu-user, which
+// cannot start a foreign program of its own accord) the emulator command in KLOV_EMULADOR goes
+// in front of it.
+void iniciarPrograma(QProcess &proceso, const QString &programa, const QStringList &argumentos);
 
 } // namespace klov::testing

@@ -27,7 +27,7 @@ EstadoActualizacion ACTUALIZACION;
 namespace {
 
 // The running version of the station.
-constexpr const char *kVersionSoft = "2.0.0.6";
+constexpr const char *kVersionSoft = KLOV_VERSION;
 const QString kSalto = QStringLiteral("\n\r");
 
 QAtomicInt g_descargas; // download threads running

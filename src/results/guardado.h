@@ -12,7 +12,7 @@ class Clock;
 
 // Model and software version written into every saved general row.
 inline const QString MODEL_EQ = QStringLiteral("MUV-ZUQ");
-inline const QString VER_SOFT = QStringLiteral("2.0.0.6");
+inline const QString VER_SOFT = QStringLiteral(KLOV_VERSION);
 
 // Sets RESULTADO := RESULTESTADOEXAMEN and OBSERVACIONES := RESULTOBSERVACIONESEXAMEN in the
 // exam's bd_general rows (one statement, committed).

@@ -20,7 +20,7 @@ class QWidget;
 
 namespace klov {
 
-inline constexpr const char *VERSIONKLOV = "2.0.0.6";
+inline constexpr const char *VERSIONKLOV = KLOV_VERSION;
 inline constexpr const char *ARCHIVOAUTOSTART = "/etc/xdg/lxsession/Lubuntu/autostart";
 inline constexpr const char *AUTOSTARTKLOV = "@/home/.KLOV/KLOVLinux";
 inline constexpr const char *AUTOSTARTACTKLOV = "@/home/.KLOV/ActKLOV";
