@@ -358,7 +358,6 @@ public:
 
     // Where the controls that differ between the two tests lie.
     struct Geometria {
-        QSize cliente;          // design client size
         int fondoTop = 73;      // Label_Fondo
         int instruccion1Top = 92, instruccion2Top = 135;
         int caminosTop = 226;   // the two road panels
