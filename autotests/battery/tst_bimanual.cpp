@@ -67,8 +67,9 @@ public:
     {
         ++guardados;
         guardadosPeriodos = ITEMSBIMANUAL.lista();
-        return true;
+        return escribir ? BimanualLogica::GUARDARRESULTADOS() : true;
     }
+    bool escribir = false; // through the real writer
     int guardados = 0;
     QList<ITEMSREGBIMANUAL> guardadosPeriodos;
 };
@@ -373,6 +374,9 @@ private slots:
             lineas += l.contains(QStringLiteral("Tabla de items llena")) ? 1 : 0;
         QCOMPARE(lineas, 1);
         QCOMPARE(b.l->ESTADO, prueba::ENENSAYO);
+        // The trial's error count takes in the periods past the full list.
+        QVERIFY(b.hastaEstado(prueba::PANTALLARESULTADOFASEENSAYO));
+        QCOMPARE(b.l->control(QStringLiteral("Label_Resultados2A1")).texto, QStringLiteral("Errores: 600"));
     }
 
     void f2DuranteLaCarreraDevuelveLosBotones()
@@ -567,6 +571,15 @@ class TstBimanualEscritor : public QObject {
     Q_OBJECT
     std::unique_ptr<TempProgramDir> dir;
 
+    // The database, share folder and progress file of the program folder at ruta.
+    static void prepararCarpeta(const QString &ruta)
+    {
+        crearEsquemaBaseDatos();
+        QDir().mkpath(ruta + QStringLiteral("red"));
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = ruta + QStringLiteral("red/");
+        settpru::escribir(settpru::lineasIniciales());
+    }
+
 private slots:
     void init()
     {
@@ -592,10 +605,7 @@ private slots:
         BAREMOS.BF_TTE_ESTANDAR = 500;
         BAREMOS.BF_ERR_MEDIA = 5;
         BAREMOS.BF_ERR_ESTANDAR = 2;
-        crearEsquemaBaseDatos();
-        QDir().mkpath(dir->path() + QStringLiteral("red"));
-        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = dir->path() + QStringLiteral("red/");
-        settpru::escribir(settpru::lineasIniciales());
+        prepararCarpeta(dir->path());
     }
     void cleanup()
     {
@@ -603,15 +613,28 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // The percentages with the decimal separator of the station's locale.
+    void filasYArchivo_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("porcentajes");
+        QTest::addColumn<QString>("porcentajesZuq");
+        QTest::newRow("es_CO") << "es_CO" << "4,936|0,8|4,116" << "4,954|0,8|4,116";
+        QTest::newRow("C") << "C" << "4.936|0.8|4.116" << "4.954|0.8|4.116";
+    }
     void filasYArchivo()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, porcentajes);
+        QFETCH(QString, porcentajesZuq);
+        const klov::testing::LocaleEstacion estacion(locale);
         // Left 9 ms (short), left 10, left 380, right 2000, joint 2058, left 70; a 2.468 s total.
         const QList<ITEMSREGBIMANUAL> lista{{1, 100, 9},  {1, 200, 10},  {3, 4210, 2058},
                                             {1, 4210, 2058}, {2, 4300, 400}, {1, 9000, 400}};
         const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 31, 5));
         QList<ITEMSREGBIMANUAL> kept;
         DialogRecorder dialogs;
-        QVERIFY(guardarResultados(resultado(parametrosFina(), lista, fecha, &kept)));
+        QVERIFY(guardarResultados(resultado(parametrosFina(), lista, ConteoPeriodos::de(lista), fecha, &kept)));
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(kept.size(), 5);
         QCOMPARE(filasTexto(QStringLiteral("select ITEM, NEXAMEN, NREFERENCIA, TIPODOC, NDOCUMENTO, IZQINICIO, IZQLAPSO, "
@@ -624,13 +647,12 @@ private slots:
             "TDER, TCONJUNT, TTOTAL, PIZQ, PDER, PCONJUNT, VER_BAREMO, RANGO_APRO, TTE_RANGO, ERR_RANGO, VALORT_TTE, "
             "VALORT_ERR");
         // TTOTAL 2468 + 400 = 2868: T = trunc(10 * 868 / 500 + 50) = 67; STOTAL 4: T = trunc(10 * -1 / 2 + 50) = 45.
-        // The percentages keep the form "4.936" under the Spanish locale set above, as every number the station stores.
         QCOMPARE(filasTexto(QStringLiteral("select ") + columnas + QStringLiteral(" from bd_bimanual_resumen")),
-                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|3|1|1|4|2468|400|2058|2868|4.936|0.8|"
-                             "4.116|2|(Salidas <= 9),(T.T.E <= 3068)|<= 3068|<= 9|67|45"});
+                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|3|1|1|4|2468|400|2058|2868|" + porcentajes
+                             + "|2|(Salidas <= 9),(T.T.E <= 3068)|<= 3068|<= 9|67|45"});
         QCOMPARE(filasTexto(QStringLiteral("select ") + columnas + QStringLiteral(" from bd_bimanual_zuq_resumen")),
-                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|4|1|1|5|2477|400|2058|2877|4.954|0.8|"
-                             "4.116|2| ||||"});
+                 QStringList{"154|4711|CC|12345678|Ana|Gómez|2026-03-02 09:31:05|4|1|1|5|2477|400|2058|2877|"
+                             + porcentajesZuq + "|2| ||||"});
         DbConnection db;
         QSqlQuery q = db.select(QStringLiteral("select VALORT_TTE, TTE_RANGO from bd_bimanual_zuq_resumen"));
         QVERIFY(q.next());
@@ -652,7 +674,7 @@ private slots:
 
     void sinPeriodos()
     {
-        QVERIFY(guardarResultados(resultado(parametrosGruesa(), {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)))));
+        QVERIFY(guardarResultados(resultado(parametrosGruesa(), {}, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)))));
         QCOMPARE(filasTexto(QStringLiteral("select ITEM, IZQINICIO, IZQLAPSO, DERINICIO, DERLAPSO, CONJINICIO, "
                                            "CONJLAPSO from bd_bimanualgruesa")),
                  QStringList{"0|0|0|0|0|0|0"});
@@ -667,12 +689,57 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 155);
     }
 
+    // An evaluation whose flickering left knob fills the period list, then a long stretch off:
+    // the summaries count every period of the run; the event rows and the flat file hold the
+    // listed ones.
+    void cadaPeriodoCuentaConLaListaLlena()
+    {
+        Banco b(parametros(false, 3000, 20000));
+        b.l->escribir = true;
+        prepararCarpeta(b.dir.path());
+        b.iniciarEnsayo();
+        QVERIFY(b.hastaEstado(prueba::PANTALLARESULTADOFASEENSAYO));
+        b.clock.advance(2000);
+        b.tocar();
+        b.soltar();
+        QCOMPARE(b.l->ESTADO, prueba::ENPRUEBA);
+        // 600 left periods, 12 ms and 5 ms in turn; then the left hand off 13 s to 18 s, the
+        // right one too from 14 s to 15 s.
+        for (int i = 0; i < 600; ++i) {
+            b.hastaMs(10 + 20 * i);
+            b.mover(0, kCentro);
+            b.clock.advance(i % 2 ? 5 : 12);
+            b.mover(kCentro, kCentro);
+        }
+        QCOMPARE(b.l->ITEMSBIMANUAL.cuenta(), MAXPERIODOS);
+        for (const auto &[ms, izq, der] : {std::array{13000, 0, kCentro}, std::array{14000, 0, 254},
+                                           std::array{15000, 0, kCentro}, std::array{18000, kCentro, kCentro}}) {
+            b.hastaMs(ms);
+            b.mover(izq, der);
+        }
+        QVERIFY(b.hastaEstado(prueba::PANTALLAFINALPRUEBA));
+        QCOMPARE(b.l->guardados, 1);
+        const QString columnas = QStringLiteral(" SIZQ, SDER, SCONJUNT, STOTAL, TIZQ, TDER, TCONJUNT, TTOTAL ");
+        // At least 10 ms: 300 flickers of 12 ms and the 5 s stretch on the left.
+        QCOMPARE(filasTexto(QStringLiteral("select") + columnas + QStringLiteral(", PIZQ, PDER from bd_bimanual_resumen")),
+                 QStringList{"301|1|1|302|8600|1000|1000|9600|43|5"});
+        QCOMPARE(filasTexto(QStringLiteral("select") + columnas + QStringLiteral("from bd_bimanual_zuq_resumen")),
+                 QStringList{"601|1|1|602|10100|1000|1000|11100"});
+        // The list's first 501 periods: 251 of them of 12 ms, side by side in the event rows.
+        const QStringList eventos = filasTexto(QStringLiteral(
+            "select ITEM, IZQINICIO, IZQLAPSO, DERINICIO, DERLAPSO, CONJINICIO, CONJLAPSO from bd_bimanual order by ITEM"));
+        QCOMPARE(eventos.size(), 251);
+        QCOMPARE(eventos.first(), QStringLiteral("0|10|12|0|0|0|0"));
+        QCOMPARE(eventos.last(), QStringLiteral("250|10010|12|0|0|0|0"));
+        QCOMPARE(leer(b.dir.path() + QStringLiteral("red/bimanual.dat")).count("\r\n"), 251);
+    }
+
     void largoCeroSeAvisa()
     {
         Parametros p = parametrosFina();
         p.TIEMPOPRUEBAMS = 0;
         QStringList avisos;
-        const ResultadoPrueba r = resultado(p, {{1, 100, 50}}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), nullptr, &avisos);
+        const ResultadoPrueba r = resultado(p, {{1, 100, 50}}, ConteoPeriodos::de({{1, 100, 50}}), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), nullptr, &avisos);
         QCOMPARE(avisos, (QStringList{"Error División por Cero. Codigo:0052", "Error División por Cero. Codigo:0053"}));
         QCOMPARE(r.resumenes.size(), 2);
     }

@@ -5,6 +5,7 @@
 // for byte in the exam and share folders, the progress file's done line, the tones and the
 // commands. The roads are straight test roads (edges 234 and 344); the pictures are drawn from
 // the tables.
+#include "caminosrectos.h"
 #include "corridapruebas.h"
 #include "evaluadocorrida.h"
 #include "core/baremos.h"
@@ -20,29 +21,7 @@ using namespace klov::bimanual;
 
 namespace {
 
-FILACAMINO tablas[4][9291];
-
-void llenar()
-{
-    for (auto &t : tablas)
-        for (FILACAMINO &f : t)
-            f = FILACAMINO{{234, 344, 234, 344, 0}};
-}
-
-Parametros conCaminosRectos(Parametros p)
-{
-    p.LLENARTABLAS = llenar;
-    p.CAMINOIZQ1 = {tablas[0], 9291};
-    p.CAMINOIZQ2 = {tablas[1], 9291};
-    p.CAMINODER1 = {tablas[2], 9291};
-    p.CAMINODER2 = {tablas[3], 9291};
-    // Pictures that are never in recursos/: the roads are drawn from these tables.
-    p.IMGIZQ1 = QStringLiteral("recta_izq1.bmp");
-    p.IMGDER1 = QStringLiteral("recta_der1.bmp");
-    p.IMGIZQ2 = QStringLiteral("recta_izq2.bmp");
-    p.IMGDER2 = QStringLiteral("recta_der2.bmp");
-    return p;
-}
+using klov::testing::conCaminosRectos;
 
 struct Evento {
     int ms, izq, der;

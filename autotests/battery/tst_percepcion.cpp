@@ -402,8 +402,40 @@ private slots:
         it.SENTIDOIZQDER = true;
         it.POSISION = posision;
         QCOMPARE(lineaDat(1700000000, QStringLiteral("CC"), QStringLiteral("123"), it), linea);
-        QLocale::setDefault(QLocale::c());
-        QCOMPARE(textoReal(valores(it).DELTAC), deltac);
+        const klov::testing::LocaleEstacion estacion(QStringLiteral("C"));
+        QCOMPARE(textoResultado(valores(it).DELTAC), deltac);
+    }
+
+    // DELTAC and DISTPROMDE are written with the decimal separator of the station's locale.
+    void numerosEnElLocaleDeLaEstacion_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("deltac");
+        QTest::addColumn<QString>("distpromde");
+        QTest::newRow("es_CO") << "es_CO" << "0,672|1,311|0" << "0,9915";
+        QTest::newRow("C") << "C" << "0.672|1.311|0" << "0.9915";
+    }
+    void numerosEnElLocaleDeLaEstacion()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, deltac);
+        QFETCH(QString, distpromde);
+        const klov::testing::LocaleEstacion estacion(locale);
+        MDIPRINCIPAL.reset();
+        // A low-speed hit 42 ms early, a high-speed hit 57 ms early, an anticipation.
+        ITEMSREGPERCEPCION bajo, alto, anticipo;
+        bajo.ACIERTO = alto.ACIERTO = true;
+        bajo.VELOCIDADBAJA = true;
+        bajo.POSISION = 1250 - 42;
+        alto.POSISION = 869 - 57;
+        anticipo.ANTICIPO = true;
+        const ResultadoPrueba r = resultado({bajo, alto, anticipo}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        QStringList textos;
+        for (const SentenciaSql &s : r.items)
+            textos << s.valores.last().toString(); // DELTAC
+        QCOMPARE(textos.join(u'|'), deltac);
+        QCOMPARE(r.resumenes.size(), 1);
+        QCOMPARE(r.resumenes[0].valores[11].toString(), distpromde); // DISTPROMDE
     }
 
     void ventana()

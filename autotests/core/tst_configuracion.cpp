@@ -216,16 +216,18 @@ private slots:
         QCOMPARE(valor(global), esperado);
     }
 
-    // A station set to a Spanish locale writes and reads the gain as "0.25"; the lines after it
-    // and the organisation file are read.
+    // A station set to the Spanish locale, or to C, writes and reads the gain as "0.25"; the lines
+    // after it and the organisation file are read.
+    void spanishLocaleKeepsTheNumberForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("es_CO") << "es_CO";
+        QTest::newRow("C") << "C";
+    }
     void spanishLocaleKeepsTheNumberForm()
     {
-        const QLocale antes;
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
-        struct Volver {
-            QLocale l;
-            ~Volver() { QLocale::setDefault(l); }
-        } volver{antes};
+        QFETCH(QString, locale);
+        const klov::testing::LocaleEstacion estacion(locale);
         TempProgramDir dir;
         dir.write("Organizacion/Organizacion.inc", kOrganizacion);
         CONFIGURACION.VOLUMEN_TONOS = 0.25;

@@ -76,6 +76,28 @@ private slots:
         QCOMPARE(OBTENERDATOSDB_PRINC("123", "CC", "154", "", "", "", ""), kGolden);
     }
 
+    // The result numbers stored in the station's locale ("0,9915" on a Spanish station) reach the
+    // record as they stand, one element each, whatever the locale the record is built under.
+    void numbersInTheStationsLocaleAsStored_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("es_CO") << "es_CO";
+        QTest::newRow("C") << "C";
+    }
+    void numbersInTheStationsLocaleAsStored()
+    {
+        QFETCH(QString, locale);
+        const LocaleEstacion estacion(locale);
+        {
+            DbConnection db;
+            fx.completo(db);
+            db.exec(QStringLiteral("update bd_percepcion_resumen set DISTPROMDE = ?"), {QStringLiteral("0,9915")});
+        }
+        const QStringList e = elementos(OBTENERDATOSPRUEBA());
+        QCOMPARE(e.size(), REGISTROEXAMEN_ELEMENTOS);
+        QCOMPARE(e.mid(14, 3), (QStringList{"230", "0,9915", "7"}));
+    }
+
     // Only attention: its error total, every other test empty; filtered builders ignore other exams.
     void onlyAttention()
     {

@@ -6,6 +6,7 @@
 #include "platform/sinks.h"
 
 #include <QList>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <deque>
@@ -37,6 +38,19 @@ public:
     // Called for each box before it is answered (e.g. to check state while it is open).
     std::function<void(const Dialogs::Request &)> onRequest;
     QStringList texts() const;
+};
+
+// The station's locale set to another one while it lives ("es_CO", "C"): the number texts follow
+// QLocale's default; the one before is put back on destruction.
+class LocaleEstacion {
+public:
+    explicit LocaleEstacion(const QString &nombre) { QLocale::setDefault(QLocale(nombre)); }
+    ~LocaleEstacion() { QLocale::setDefault(m_antes); }
+    LocaleEstacion(const LocaleEstacion &) = delete;
+    LocaleEstacion &operator=(const LocaleEstacion &) = delete;
+
+private:
+    QLocale m_antes;
 };
 
 // A fresh program folder for one test; restores the default on destruction.

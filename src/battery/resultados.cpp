@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
@@ -47,6 +48,13 @@ qint32 mediaRedondeada(qint64 suma, qint64 n)
     if (n <= 0)
         return 0;
     return qint32(std::nearbyint(double(suma) / double(n))); // default rounding: halves to even
+}
+
+QString textoResultado(double valor)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(valor, 'g', 15);
 }
 
 QString carpetaExamenRelativa()

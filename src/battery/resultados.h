@@ -67,4 +67,12 @@ std::function<void()> &ganchoTrasCommit();
 // Mean rounded to the nearest integer, halves to the even neighbour; 0 when n is 0.
 qint32 mediaRedondeada(qint64 suma, qint64 n);
 
+// A real result value as its stored text (the two-hand percentages, speed perception's DELTAC and
+// DISTPROMDE): the shortest general form with up to 15 significant digits and the decimal
+// separator of the station's locale, without group separators: "4,936" on a station set to
+// es_CO, "4.936" under C. The station's locale is the process's default QLocale, the system
+// locale Qt reads at start-up from LC_ALL, LC_NUMERIC or LANG. What the station reads back itself
+// (configuration, settings) is written in the fixed form of flotanteATexto() instead.
+QString textoResultado(double valor);
+
 } // namespace klov

@@ -141,7 +141,8 @@ bool guardarArchivoPrivado(const QString &ruta, const QByteArray &contenido);
 bool textoABooleano(const QString &texto);
 // "True" / "False".
 QString booleanoATexto(bool valor);
-// Float text with the system locale's decimal separator, up to 15 significant digits.
+// Float text of the files the station reads back itself: up to 15 significant digits in the one
+// form "0.25", whatever the station's locale (textoAFlotante() reads it).
 QString flotanteATexto(double valor);
 // Throws ErrorConfiguracion when the text is not a number.
 double textoAFlotante(const QString &texto);

@@ -65,7 +65,6 @@ namespace {
 TFormBimanualComun::Geometria geometriaFina()
 {
     TFormBimanualComun::Geometria g;
-    g.cliente = QSize(1022, 649);
     g.fondoTop = 73;
     g.instruccion1Top = 92;
     g.instruccion2Top = 135;

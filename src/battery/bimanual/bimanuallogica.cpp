@@ -260,6 +260,7 @@ void BimanualLogica::FormCreate()
     POS = P.POSINICIAL;
     ITEMSBIMANUAL.limpiar();
     ITEMSBIMANUAL_16MS.limpiar();
+    CONTEOPERIODOS = {};
     m_desbordePeriodos = false;
     VEHICULOIZQFUERA = VEHICULODERFUERA = false;
     REGISTROIZQUIERDA = REGISTRODERECHA = REGISTROCONJUNTA = false;
@@ -820,7 +821,9 @@ void BimanualLogica::abrirOCerrar(bool fuera, bool &registro, qint32 &inicio, qi
 
 void BimanualLogica::agregarPeriodo(qint32 tipo, qint32 inicio, qint32 duracion)
 {
-    agregarItem(ITEMSBIMANUAL, ITEMSREGBIMANUAL{tipo, inicio, duracion}, m_desbordePeriodos);
+    const ITEMSREGBIMANUAL it{tipo, inicio, duracion};
+    CONTEOPERIODOS.agregar(it);
+    agregarItem(ITEMSBIMANUAL, it, m_desbordePeriodos);
 }
 
 bool BimanualLogica::VERIFICARVEHICULOSENCAMINO()
@@ -848,15 +851,14 @@ void BimanualLogica::REGISTROFINAL()
 void BimanualLogica::LIMPIARARREGLO()
 {
     ITEMSBIMANUAL.limpiar();
+    CONTEOPERIODOS = {};
     m_desbordePeriodos = false;
 }
 
 void BimanualLogica::RESUMENRESULTADOS()
 {
-    ERRORES = 0;
-    for (const ITEMSREGBIMANUAL &it : ITEMSBIMANUAL)
-        if (it.TIPO == IZQUIERDA || it.TIPO == DERECHA)
-            ++ERRORES;
+    // Left and right periods of any length, also those past the full list.
+    ERRORES = CONTEOPERIODOS.todos.cuenta[IZQUIERDA] + CONTEOPERIODOS.todos.cuenta[DERECHA];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -924,7 +926,7 @@ bool BimanualLogica::GUARDARRESULTADOS()
 {
     QList<ITEMSREGBIMANUAL> kept;
     QStringList avisos;
-    const ResultadoPrueba r = resultado(P, ITEMSBIMANUAL.lista(), clock().now(), &kept, &avisos);
+    const ResultadoPrueba r = resultado(P, ITEMSBIMANUAL.lista(), CONTEOPERIODOS, clock().now(), &kept, &avisos);
     ITEMSBIMANUAL_16MS.limpiar();
     for (const ITEMSREGBIMANUAL &it : kept)
         ITEMSBIMANUAL_16MS.agregar(it);

@@ -70,6 +70,21 @@ struct ITEMSREGBIMANUAL {
 };
 using TablaPeriodos = TablaItems<ITEMSREGBIMANUAL, MAXPERIODOS>;
 
+// The count and the length sum per kind (indexed by TIPO) of every period closed in a phase. The
+// period list holds the first MAXPERIODOS periods only; the summaries and the trial's error count
+// come from these, so a period past the list still counts.
+struct ConteoPeriodos {
+    struct Suma {
+        qint32 cuenta[4] = {0, 0, 0, 0};
+        qint32 total[4] = {0, 0, 0, 0};
+    };
+    Suma todos;  // every period
+    Suma largos; // the periods of at least DURACIONMINIMA ms
+    void agregar(const ITEMSREGBIMANUAL &it);
+    // The counts of the periods of a list (a phase whose periods all fit in it).
+    static ConteoPeriodos de(const QList<ITEMSREGBIMANUAL> &periodos);
+};
+
 // A road table as the test reads it: its rows [0, cuenta).
 struct TablaCamino {
     const FILACAMINO *filas = nullptr;
@@ -126,11 +141,13 @@ FILACAMINO filaCamino(const TablaCamino &tabla, int fila);
 // A disc at panel column x is on the road of this row (strict: an edge column is off).
 bool discoEnCamino(const FILACAMINO &fila, qint32 x);
 
-// The writer's rows: event rows, ".dat" lines, the summary of the kept periods and the
-// supplementary summary of all periods. kept receives the periods of at least 10 ms; avisos the
-// messages of a failed percentage computation (run length 0).
-ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &periodos, const QDateTime &fecha,
-                          QList<ITEMSREGBIMANUAL> *kept = nullptr, QStringList *avisos = nullptr);
+// The writer's rows: event rows and ".dat" lines of the listed periods of at least 10 ms, the
+// summary of the periods of at least 10 ms and the supplementary summary of all periods, both
+// from conteo (every period of the run, also those past the full list). kept receives the listed
+// periods of at least 10 ms; avisos the messages of a failed percentage computation (run length 0).
+ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &periodos, const ConteoPeriodos &conteo,
+                          const QDateTime &fecha, QList<ITEMSREGBIMANUAL> *kept = nullptr,
+                          QStringList *avisos = nullptr);
 // A road picture drawn from its table (used when the picture file is missing): off-road green,
 // the road grey between its edges.
 QImage caminoDesdeTabla(const TablaCamino &tabla, int filasMinimas);
@@ -279,6 +296,7 @@ public:
     bool REGISTROIZQUIERDA = false, REGISTRODERECHA = false, REGISTROCONJUNTA = false;
     qint32 MEMOINICIOIZQUIERDA = 0, MEMOINICIODERECHA = 0, MEMOINICIOCONJUNTA = 0;
     bimanual::TablaPeriodos ITEMSBIMANUAL;      // the periods of the current phase
+    bimanual::ConteoPeriodos CONTEOPERIODOS;    // counts and sums of all of them, past the list too
     bimanual::TablaPeriodos ITEMSBIMANUAL_16MS; // the periods the writer kept
     bool CARGACAMINOSENSAYO = false, CARGACAMINOSEVAL = false;
     bool ENTRAR__ = false;
@@ -340,7 +358,6 @@ public:
 
     // Where the controls that differ between the two tests lie.
     struct Geometria {
-        QSize cliente;          // design client size
         int fondoTop = 73;      // Label_Fondo
         int instruccion1Top = 92, instruccion2Top = 135;
         int caminosTop = 226;   // the two road panels

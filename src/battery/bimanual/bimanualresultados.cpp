@@ -3,35 +3,31 @@
 #include "battery/bimanual/bimanuallogica.h"
 
 #include "results/puntajet.h"
-#include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 
 namespace klov::bimanual {
 
 namespace {
 
-struct Suma {
+// The starts and lengths per kind of the listed periods, in order: the event rows.
+struct Listas {
     QList<qint32> ini[4], dur[4]; // per kind 1 .. 3
-    qint32 cuenta[4] = {0, 0, 0, 0};
-    qint32 total[4] = {0, 0, 0, 0};
     void agregar(const ITEMSREGBIMANUAL &it)
     {
         if (it.TIPO < IZQUIERDA || it.TIPO > CONJUNTA)
             return;
         ini[it.TIPO] << it.INICIO;
         dur[it.TIPO] << it.DURACION;
-        ++cuenta[it.TIPO];
-        total[it.TIPO] += it.DURACION;
     }
 };
 
 // The percentage of the run spent off: the sum times 100 (32-bit integers) over the run length.
 QString porcentaje(qint32 suma, qint32 largo)
 {
-    return flotanteATexto(double(qint32(suma * 100)) / double(largo));
+    return textoResultado(double(qint32(suma * 100)) / double(largo));
 }
 
-SentenciaSql resumen(const Parametros &p, const Suma &s, const QDateTime &fecha, bool principal,
+SentenciaSql resumen(const Parametros &p, const ConteoPeriodos::Suma &s, const QDateTime &fecha, bool principal,
                      const QString &codigoError, QStringList *avisos)
 {
     const MdiPrincipalUnit &m = MDIPRINCIPAL;
@@ -68,8 +64,28 @@ SentenciaSql resumen(const Parametros &p, const Suma &s, const QDateTime &fecha,
 
 } // namespace
 
-ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &periodos, const QDateTime &fecha,
-                          QList<ITEMSREGBIMANUAL> *keptOut, QStringList *avisos)
+void ConteoPeriodos::agregar(const ITEMSREGBIMANUAL &it)
+{
+    if (it.TIPO < IZQUIERDA || it.TIPO > CONJUNTA)
+        return;
+    ++todos.cuenta[it.TIPO];
+    todos.total[it.TIPO] += it.DURACION;
+    if (it.DURACION >= DURACIONMINIMA) {
+        ++largos.cuenta[it.TIPO];
+        largos.total[it.TIPO] += it.DURACION;
+    }
+}
+
+ConteoPeriodos ConteoPeriodos::de(const QList<ITEMSREGBIMANUAL> &periodos)
+{
+    ConteoPeriodos c;
+    for (const ITEMSREGBIMANUAL &it : periodos)
+        c.agregar(it);
+    return c;
+}
+
+ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &periodos, const ConteoPeriodos &conteo,
+                          const QDateTime &fecha, QList<ITEMSREGBIMANUAL> *keptOut, QStringList *avisos)
 {
     const MdiPrincipalUnit &m = MDIPRINCIPAL;
     const ValoresEscritor &e = p.escritor;
@@ -100,7 +116,7 @@ ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &pe
     };
 
     // 4. Event rows (the k-th left, right and joint periods side by side) and ".dat" lines.
-    Suma s;
+    Listas s;
     if (kept.isEmpty()) {
         r.items << SentenciaSql{insertEvento, {0, m.NUMEROINTEXAMENGUARDAR, m.NUMEROCONSECUTIVO, m.TIPODOC,
                                                m.NUMERODOCUMENTO, 0, 0, 0, 0, 0, 0}};
@@ -110,7 +126,7 @@ ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &pe
             s.agregar(it);
             r.lineasDat << linea(it.TIPO, it.INICIO, it.DURACION);
         }
-        const int filas = std::max({s.cuenta[IZQUIERDA], s.cuenta[DERECHA], s.cuenta[CONJUNTA]});
+        const int filas = std::max({s.ini[IZQUIERDA].size(), s.ini[DERECHA].size(), s.ini[CONJUNTA].size()});
         auto par = [&](int tipo, int k, bool inicio) -> qint32 {
             const QList<qint32> &l = inicio ? s.ini[tipo] : s.dur[tipo];
             return k < l.size() ? l[k] : 0;
@@ -123,12 +139,10 @@ ResultadoPrueba resultado(const Parametros &p, const QList<ITEMSREGBIMANUAL> &pe
                                      par(CONJUNTA, k, false)}};
     }
 
-    // 6. Summary of the kept periods; 7. supplementary summary of all periods.
-    r.resumenes << resumen(p, s, fecha, true, QStringLiteral("Codigo:0052"), avisos);
-    Suma todos;
-    for (const ITEMSREGBIMANUAL &it : periodos)
-        todos.agregar(it);
-    r.resumenes << resumen(p, todos, fecha, false, QStringLiteral("Codigo:0053"), avisos);
+    // 6. Summary of the periods of at least 10 ms; 7. supplementary summary of all periods: both
+    // over the whole run, the periods past the full list included.
+    r.resumenes << resumen(p, conteo.largos, fecha, true, QStringLiteral("Codigo:0052"), avisos);
+    r.resumenes << resumen(p, conteo.todos, fecha, false, QStringLiteral("Codigo:0053"), avisos);
     return r;
 }
 

@@ -15,8 +15,9 @@ TFormBimanualComun::TFormBimanualComun(QWidget *owner, const klov::PruebaEntorno
                                        const QString &titulo)
     : TFormPrueba(owner), m_geometria(geometria), m_altoCamino(parametros.ALTOCUADROCAMINO)
 {
+    // The window keeps the screen's available area the test window took; the controls lie on
+    // Panel1 (1024 x 768), centred in it.
     setWindowTitle(titulo);
-    resize(geometria.cliente);
     iniciar(std::make_unique<klov::BimanualLogica>(entorno, std::move(parametros)));
 }
 

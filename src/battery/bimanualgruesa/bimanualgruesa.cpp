@@ -69,7 +69,6 @@ namespace {
 TFormBimanualComun::Geometria geometriaGruesa()
 {
     TFormBimanualComun::Geometria g;
-    g.cliente = QSize(1022, 714);
     g.fondoTop = 93;
     g.instruccion1Top = 112;
     g.instruccion2Top = 155;

@@ -1,6 +1,5 @@
 #include "battery/percepcion/percepciondatos.h"
 
-#include <QLocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,13 +58,6 @@ ValoresItem valores(const ITEMSREGPERCEPCION &item)
         v.DELTAC = double(v.DELTAMS) / 1000.0 * factor;
     }
     return v;
-}
-
-QString textoReal(double x)
-{
-    QLocale locale = QLocale::c(); // stored numbers: one form whatever the locale
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(x, 'g', 15);
 }
 
 ResumenPercepcion resumir(const QList<ITEMSREGPERCEPCION> &items)

@@ -81,10 +81,6 @@ struct ValoresItem {
     double DELTAC = 0;
 };
 ValoresItem valores(const ITEMSREGPERCEPCION &item);
-// A real number as the station writes it: shortest general form, at most 15 significant
-// digits, the locale's decimal separator.
-QString textoReal(double x);
-
 struct ResumenPercepcion {
     qint32 TACIERTOS = 0;
     qint32 TANTICIPOS = 0;

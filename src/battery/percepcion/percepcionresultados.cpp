@@ -29,7 +29,7 @@ ResultadoPrueba resultado(const QList<ITEMSREGPERCEPCION> &items, const QDateTim
                            "VELOCIDAD, OCULTO, VISIBLE, RESPUESMS, DELTAMS, DELTAC) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {qint32(i), s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO, v.RESULT, v.SENTIDO, v.VELOCIDAD,
-             v.OCULTO, v.VISIBLE, v.RESPUESMS, v.DELTAMS, textoReal(v.DELTAC)}};
+             v.OCULTO, v.VISIBLE, v.RESPUESMS, v.DELTAMS, textoResultado(v.DELTAC)}};
         r.lineasDat << lineaDat(s.FECHAHORAUNIX, s.TIPODOC, s.NUMERODOCUMENTO, items[i]);
     }
 
@@ -41,7 +41,7 @@ ResultadoPrueba resultado(const QList<ITEMSREGPERCEPCION> &items, const QDateTim
                        "RANGO_APRO, TMD_RANGO, VALORT_TMD) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {s.NUMEROINTEXAMENGUARDAR, s.NUMEROCONSECUTIVO, s.TIPODOC, s.NUMERODOCUMENTO, s.NOMBREEVALUADO,
          s.APELLIDOEVALUADO, fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), m.TACIERTOS, m.TANTICIPOS,
-         m.TSINRESP, m.TDESVPROM, textoReal(m.DISTPROMDE), b.VERSION_BAREMO_ACTUAL, b.RANGO_APROPERCEPCION,
+         m.TSINRESP, m.TDESVPROM, textoResultado(m.DISTPROMDE), b.VERSION_BAREMO_ACTUAL, b.RANGO_APROPERCEPCION,
          b.RESUMEN_PV_TMD_RANGO, PUNTUACIONT(QStringLiteral("percepcion"), 0, 1, m.TDESVPROM)}};
     return r;
 }
