@@ -127,8 +127,10 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         for (const SentenciaSql &s : r.items)
             db.exec(s.sql, s.valores);
 
-        // Flat files: the exam copy and the share copy.
+        // Flat files: the exam copy now, the share copy once the rows are committed (the share
+        // never holds the file of a test that was not saved).
         bool compartidaFalta = false;
+        QByteArray datCompartida;
         if (hayItems) {
             const QByteArray bytes = contenidoDat(r.lineasDat);
             QDir().mkpath(programPath(QStringLiteral("BD2")));
@@ -138,12 +140,7 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
             if (QDir(carpeta).exists()) {
                 escritos << escribirReemplazando(carpeta + QLatin1Char('/') + r.archivoDat, bytes);
             }
-            const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
-            if (!compartida.isEmpty() && QDir(compartida).exists()) {
-                escritos << escribirReemplazando(compartida + r.archivoDat, bytes);
-            } else {
-                compartidaFalta = true;
-            }
+            datCompartida = bytes;
         }
 
         for (const QString &t : r.tablasResumen)
@@ -157,6 +154,31 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         // Rows committed, done line not yet written: a stop here leaves the test to run again.
         if (ganchoTrasCommit())
             ganchoTrasCommit()();
+        escritos.clear(); // what is written from here on belongs to a saved test
+
+        // The share copy comes before the done line: a stop in between runs the test again, which
+        // writes it again.
+        if (hayItems) {
+            const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
+            if (!compartida.isEmpty() && QDir(compartida).exists()) {
+                try {
+                    escribirArchivo(compartida + r.archivoDat, datCompartida);
+                } catch (const std::exception &e) {
+                    const QString detalle = QString::fromUtf8(e.what());
+                    DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; no se pudo escribir la "
+                                                                   "copia en la carpeta de red: ")
+                                   + detalle);
+                    Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
+                                         + QStringLiteral(" se guardaron, pero no se pudo escribir su copia en la "
+                                                          "Carpeta de Red. Debe reenviar Datos cuando este conectada la "
+                                                          "Carpeta de Red. ")
+                                         + r.codigoCompartida + QLatin1Char('\n') + detalle,
+                                     parent, QStringLiteral("Error"));
+                }
+            } else {
+                compartidaFalta = true;
+            }
+        }
 
         if (r.contadorGuardado)
             ++*r.contadorGuardado;
