@@ -112,6 +112,18 @@ void deshacer(const QList<ArchivoEscrito> &escritos)
     }
 }
 
+// A step after the commit failed: the test's rows stay saved; the day log and the operator are
+// told what was not done.
+void avisarTrasGuardar(const ResultadoPrueba &r, QWidget *parent, const QString &registro, const QString &mensaje,
+                       const std::exception &e)
+{
+    const QString detalle = QString::fromUtf8(e.what());
+    DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; ") + registro + QStringLiteral(": ") + detalle);
+    Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
+                         + QStringLiteral(" se guardaron, pero ") + mensaje + detalle,
+                     parent, QStringLiteral("Error"));
+}
+
 } // namespace
 
 bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
@@ -164,16 +176,11 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
                 try {
                     escribirArchivo(compartida + r.archivoDat, datCompartida);
                 } catch (const std::exception &e) {
-                    const QString detalle = QString::fromUtf8(e.what());
-                    DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; no se pudo escribir la "
-                                                                   "copia en la carpeta de red: ")
-                                   + detalle);
-                    Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
-                                         + QStringLiteral(" se guardaron, pero no se pudo escribir su copia en la "
-                                                          "Carpeta de Red. Debe reenviar Datos cuando este conectada la "
-                                                          "Carpeta de Red. ")
-                                         + r.codigoCompartida + QLatin1Char('\n') + detalle,
-                                     parent, QStringLiteral("Error"));
+                    avisarTrasGuardar(r, parent, QStringLiteral("no se pudo escribir la copia en la carpeta de red"),
+                                      QStringLiteral("no se pudo escribir su copia en la Carpeta de Red. Debe reenviar "
+                                                     "Datos cuando este conectada la Carpeta de Red. ")
+                                          + r.codigoCompartida + QLatin1Char('\n'),
+                                      e);
                 }
             } else {
                 compartidaFalta = true;
@@ -196,15 +203,8 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
                     lineas[r.lineaSettpru] = QStringLiteral("1");
                 settpru::escribir(lineas);
             } catch (const std::exception &e) {
-                const QString detalle = QString::fromUtf8(e.what());
-                DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; no se pudo marcar la prueba "
-                                                               "como realizada en settpru: ")
-                               + detalle);
-                Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
-                                     + QStringLiteral(" se guardaron, pero no se pudo marcar como realizada en el "
-                                                      "archivo de avance del examen.\n")
-                                     + detalle,
-                                 parent, QStringLiteral("Error"));
+                avisarTrasGuardar(r, parent, QStringLiteral("no se pudo marcar la prueba como realizada en settpru"),
+                                  QStringLiteral("no se pudo marcar como realizada en el archivo de avance del examen.\n"), e);
             }
         }
 
