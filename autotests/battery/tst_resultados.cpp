@@ -166,16 +166,16 @@ private slots:
     void fallaNoDejaNada_data()
     {
         QTest::addColumn<QString>("falla");
-        QTest::newRow("share copy cannot be written") << "archivo";
         QTest::newRow("summary insert fails") << "sql";
+        QTest::newRow("item insert fails") << "item";
     }
     void fallaNoDejaNada()
     {
         QFETCH(QString, falla);
         DialogRecorder dialogs;
         ResultadoPrueba r = resultadoAtencion(clock, {400, 410});
-        if (falla == QLatin1String("archivo"))
-            QDir().mkpath(dir->path() + QStringLiteral("red/atencion.dat")); // a folder in the way
+        if (falla == QLatin1String("item"))
+            r.items[1].sql.replace(QStringLiteral("bd_atencion"), QStringLiteral("no_existe"));
         else
             r.resumenes[0].sql.replace(QStringLiteral("TACIERTOS"), QStringLiteral("NO_EXISTE"));
         QVERIFY(!guardarResultados(r));
@@ -189,6 +189,28 @@ private slots:
         QCOMPARE(MDIPRINCIPAL.CONTEOGUARDADOATENCION, 0);
         QVERIFY(!QFile::exists(dir->path() + QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
                                + QStringLiteral("/CC12345678_154/atencion.dat")));
+        QVERIFY(!QFile::exists(dir->path() + QStringLiteral("red/atencion.dat")));
+    }
+
+    // The share copy cannot be written once the rows are committed: the test stays saved and
+    // done, and the operator is told to resend.
+    void copiaCompartidaNoEscribible()
+    {
+        DialogRecorder dialogs;
+        QDir().mkpath(dir->path() + QStringLiteral("red/atencion.dat")); // a folder in the way
+        QVERIFY(guardarResultados(resultadoAtencion(clock, {400, 410})));
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(
+            QStringLiteral("ERROR: Los resultados de la prueba Atención Concentrada se guardaron, pero no se pudo "
+                           "escribir su copia en la Carpeta de Red. Debe reenviar Datos cuando este conectada la "
+                           "Carpeta de Red. Codigo:0048\n")));
+        QCOMPARE(filas(QStringLiteral("bd_atencion")), 2);
+        QCOMPARE(filas(QStringLiteral("bd_atencion_resumen")), 1);
+        QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
+        QCOMPARE(MDIPRINCIPAL.NUMEROINTERNOEXAMEN, 155);
+        QVERIFY(QFile::exists(dir->path() + QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                              + QStringLiteral("/CC12345678_154/atencion.dat")));
+        QCOMPARE(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL, dir->path() + QStringLiteral("red/"));
     }
 
     void fallaConservaFilasAnteriores()
@@ -225,21 +247,27 @@ private slots:
     }
 
     // A writer stopped right after its commit: the rows are in the database and the test is not
-    // yet marked done, so a resume runs it again instead of skipping it without rows.
+    // yet marked done, so a resume runs it again instead of skipping it without rows. The share
+    // holds no copy yet: a stop at the commit or before it leaves nothing there for the
+    // integrator to take.
     void paradoEntreCommitYLineaHecha()
     {
         QString lineaEnLaParada;
         int filasEnLaParada = -1;
+        bool copiaEnLaParada = true;
         ganchoTrasCommit() = [&] {
             lineaEnLaParada = settpru::leer()[8];
             filasEnLaParada = filas(QStringLiteral("bd_atencion"));
+            copiaEnLaParada = QFile::exists(dir->path() + QStringLiteral("red/atencion.dat"));
         };
         const bool ok = guardarResultados(resultadoAtencion(clock, {412, 305}));
         ganchoTrasCommit() = nullptr;
         QVERIFY(ok);
         QCOMPARE(filasEnLaParada, 2);
         QCOMPARE(lineaEnLaParada, QStringLiteral("0"));
+        QVERIFY(!copiaEnLaParada);
         QCOMPARE(settpru::leer()[8], QStringLiteral("1"));
+        QVERIFY(QFile::exists(dir->path() + QStringLiteral("red/atencion.dat")));
     }
 
     // The done line cannot be written after the commit: the rows stay saved and the operator is

@@ -215,11 +215,13 @@ private slots:
         QVERIFY2(m_referencia.size() == 3, qPrintable(describir(m_referencia)));
         const QString red = QDir(e.dir.path()).relativeFilePath(montaje(e.dir.path()));
         QVERIFY(m_referencia.count(red + QStringLiteral("/resumen.dat")));
-        // The delivery put the exam folder's record on the share; the Output copy is the saved
-        // history row's.
+        // The delivery put the exam folder's record on the share; it and the Output copy are
+        // the saved history row's, one record.
         const QString dia = QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
                             + QStringLiteral("/CC79123456_0/resumen.dat");
         QCOMPARE(m_referencia[red + QStringLiteral("/resumen.dat")], m_referencia[dia]);
+        for (const auto &[nombre, datos] : m_referencia)
+            QVERIFY2(datos == m_referencia[dia], qPrintable(nombre));
         setRaizGvfs(QString());
     }
 
@@ -228,7 +230,8 @@ private slots:
         QTest::addColumn<QString>("modo");
         QTest::addColumn<bool>("sinMarca");
         // Killed while the PDF export's box was open: the summary files of the save and the
-        // screen were written, the delivery's copy of "resumen.dat" to the share was not.
+        // screen were written (one record: the share's "resumen.dat" of the screen already is
+        // the exam folder's), the delivery's copy of "resumen.dat" to the share was not.
         QTest::newRow("first box after the save") << QStringLiteral("caja") << false;
         // Killed after the commit, before any summary file.
         QTest::newRow("between commit and files") << QStringLiteral("guardado") << false;
@@ -251,9 +254,10 @@ private slots:
         if (sinMarca)
             QVERIFY(QFile::remove(archivoResumenPendiente()));
         const auto antes = resumenes(carpeta);
-        QVERIFY2(antes != m_referencia, qPrintable(describir(antes)));
         if (modo == QLatin1String("guardado"))
             QVERIFY2(antes.empty(), qPrintable(describir(antes)));
+        else
+            QVERIFY2(antes == m_referencia, qPrintable(describir(antes)));
 
         // Started again: the share check mounts the share, then what was missing is written.
         fallo = correrHijo(carpeta, QStringLiteral("arranque"));

@@ -184,6 +184,34 @@ private slots:
         QCOMPARE(archivos(m_dir->file("Input")) + archivos(m_dir->file("Output")), QStringList());
     }
 
+    // A check that does not pass notes its probes before it uploads them; the next check removes
+    // from the server the probes of this station's failed checks (as when a check was cut short
+    // after its upload) and no other station's.
+    void probesOfFailedChecksRemoved()
+    {
+        FakeClock reloj{0, QDateTime(QDate(2026, 1, 15), QTime(9, 0, 0))};
+        setRelojIntercambio(&reloj);
+        const auto restaurar = qScopeGuard([this] { setRelojIntercambio(&m_reloj); });
+        CONFIGURACION.PASSWORD_CONFIG = QStringLiteral("equivocada");
+        correrHilo();
+        QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_dir->read("Temp/sondas_pendientes.txt"), QByteArray("Input/20260115090000.pru\nOutput/20260115090000.pru\n"));
+
+        // What that check would have left had its upload gone through, beside another station's probe.
+        escribir(m_srv.remoto() + "Input/20260115090000.pru", "20260115090000.pru\n");
+        escribir(m_srv.remoto() + "Output/20260115090000.pru", "20260115090000.pru\n");
+        escribir(m_srv.remoto() + "Input/20200101000000.pru", "otra estacion\n");
+        entregarAlUsuario();
+        reloj.advance(60000);
+        CONFIGURACION.PASSWORD_CONFIG = m_srv.password();
+        correrHilo();
+        QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(archivos(m_srv.remoto() + "Input"), QStringList{"20200101000000.pru"});
+        QCOMPARE(archivos(m_srv.remoto() + "Output"), QStringList());
+        QVERIFY(!QFileInfo::exists(m_dir->file("Temp/sondas_pendientes.txt")));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+    }
+
     // The request files of the server's "Input/" are fetched into the program folder and listed
     // oldest first; a bad one is reported and passed over.
     void requestFilesFetchedAndListed()

@@ -7,12 +7,15 @@
 #include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "results/basedatos.h"
+#include "results/exportar.h"
 #include "results/registroexamen.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QtTest>
@@ -43,10 +46,7 @@ class TestArchivosPlanos : public QObject {
     }
     QByteArray registroActual() const
     {
-        return (OBTENERDATOSDB(fx.documento, fx.tipo, QString::number(fx.referencia), QString::number(fx.examen),
-                               QStringLiteral("2026-01-15 09:00:00"), QStringLiteral("ANA MARIA"), QStringLiteral("RIOS"))
-                + u'\n')
-            .toUtf8();
+        return (REGISTRORESUMENEXAMEN(fx.documento, fx.tipo, QString::number(fx.examen)) + u'\n').toUtf8();
     }
 
 private slots:
@@ -115,6 +115,32 @@ private slots:
         QCOMPARE(m_dir->read("Output/CC123_1768460000.dat"), registroActual());
         QCOMPARE(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL, m_dir->path());
         QCOMPARE(m_runner->commands.size(), 0);
+    }
+
+    // The save's summary files and the export's carry one record: the saved exam's, with its end
+    // time (the moment of the save) as element 35 and its result, not the work row's start time.
+    void summaryOneRecord()
+    {
+        {
+            DbConnection db;
+            db.exec(QStringLiteral("update pr_general_resumen set FECHA_FINAL = ?, RESULTADO = ?, OBSERVACIONES = ?"),
+                    {QStringLiteral("2026-01-15 10:30:05"), QStringLiteral("A"), QStringLiteral("sin novedad")});
+        }
+        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo));
+        const QString copia = share() + "Output/CC123_1768473005.dat";
+        const QByteArray guardado = leer(copia);
+        QCOMPARE(m_dir->read("BD2/15012026/CC123_154/resumen.dat"), guardado);
+        const QJsonArray e = QJsonDocument::fromJson(guardado).array();
+        QCOMPARE(e.size(), 37);
+        QCOMPARE(e.at(19).toString(), QStringLiteral("2026-01-15 09:00:00"));
+        QCOMPARE(e.at(32).toString(), QStringLiteral("A"));
+        QCOMPARE(e.at(33).toString(), QStringLiteral("sin novedad"));
+        QCOMPARE(e.at(35).toString(), QStringLiteral("2026-01-15 10:30:05"));
+
+        QFile::remove(copia);
+        ENVIARARCHPLANODOCUMENTO();
+        QCOMPARE(leer(copia), guardado);
+        QCOMPARE(leer(share() + "resumen.dat"), guardado);
     }
 
     void summaryWithoutShareOrExam()

@@ -142,6 +142,34 @@ private slots:
         QTest::newRow("bad content: quote in a value")
             << QStringList{"CC111_" + t + ".zuq"} << QList<QByteArray>{solicitud("CC111", "An\\\"a")} << false << QStringList()
             << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl valor de \"NOMBRE\"";
+        QTest::newRow("bad content: beyond the size of a request")
+            << QStringList{"CC111_" + t + ".zuq"} << QList<QByteArray>{solicitud("CC111") + QByteArray(70000, ' ')} << false
+            << QStringList() << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl archivo mide más de 65536 bytes";
+        QTest::newRow("bad content: number beyond 64 bits")
+            << QStringList{"CC111_" + t + ".zuq"}
+            << QList<QByteArray>{solicitud("CC111").replace("\"NUMREFERENCIA\":15", "\"NUMREFERENCIA\":1e20")} << false
+            << QStringList()
+            << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl valor de \"NUMREFERENCIA\" es un número fuera del rango";
+        QTest::newRow("bad content: VERSION beyond 64 bits")
+            << QStringList{"CC111_" + t + ".zuq"}
+            << QList<QByteArray>{solicitud("CC111").replace("\" 2 \"", "\"99999999999999999999\"")} << false << QStringList()
+            << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl valor de \"VERSION\" es un número fuera del rango";
+        // Requests the intake would refuse are not listed: the operator is told why.
+        QTest::newRow("intake refuses: reference beyond 32 bits")
+            << QStringList{"CC111_" + t + ".zuq"}
+            << QList<QByteArray>{solicitud("CC111").replace("\"NUMREFERENCIA\":15", "\"NUMREFERENCIA\":10000000000")} << false
+            << QStringList()
+            << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl valor de \"NUMREFERENCIA\" (10000000000) no es un número entero";
+        QTest::newRow("intake refuses: reference not a number")
+            << QStringList{"CC111_" + t + ".zuq"}
+            << QList<QByteArray>{solicitud("CC111").replace("\"NUMREFERENCIA\":15", "\"NUMREFERENCIA\":\"A15\"")} << false
+            << QStringList() << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rEl valor de \"NUMREFERENCIA\" (A15)";
+        QTest::newRow("intake refuses: blank in the number")
+            << QStringList{"CC 1006_" + t + ".zuq"} << QList<QByteArray>{solicitud("CC 1006")} << false << QStringList()
+            << "Archivo de solicitud no válido: CC 1006_" + t + ".zuq\n\rEl Número de Documento \" 1006\" contiene caracteres no permitidos";
+        QTest::newRow("intake refuses: comma in the number")
+            << QStringList{"CC10,08_" + t + ".zuq"} << QList<QByteArray>{solicitud("CC10,08")} << false << QStringList()
+            << "Archivo de solicitud no válido: CC10,08_" + t + ".zuq\n\rEl Número de Documento \"10,08\" contiene caracteres no permitidos";
         QTest::newRow("identification mismatch")
             << QStringList{"CC111_" + t + ".zuq"} << QList<QByteArray>{solicitud("CC111", "Ana", "CC999")} << false << QStringList()
             << "Archivo de solicitud no válido: CC111_" + t + ".zuq\n\rLa identificación del contenido (CC999) no coincide";

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QStandardPaths>
@@ -252,6 +254,8 @@ private slots:
         QTest::addColumn<bool>("exito");
         QTest::newRow("ends well, complete PDF") << 0 << QByteArray("%PDF-1.4 nuevo\n%%EOF\n") << true;
         QTest::newRow("ends with an error, nothing written") << 1 << QByteArray() << false;
+        QTest::newRow("ends with 1 after a complete PDF (a picture not loaded)") << 1 << QByteArray("%PDF-1.4 x\n%%EOF\n") << true;
+        QTest::newRow("ends with 1, truncated PDF") << 1 << QByteArray("%PDF-1.4 sin final") << false;
         QTest::newRow("killed at its time limit, half written") << -1 << QByteArray("%PDF-1.4 a medias") << false;
         QTest::newRow("ends well, truncated PDF") << 0 << QByteArray("%PDF-1.4 sin final del archivo") << false;
         QTest::newRow("ends with an error after a complete PDF") << 2 << QByteArray("%PDF-1.4 x\n%%EOF\n") << false;
@@ -390,38 +394,91 @@ private slots:
         QVERIFY(!QFileInfo::exists(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL));
     }
 
-    // The real converter turns the report into a PDF file.
-    void realPdfWithWkhtmltopdf()
+    // The export end to end with the real converter, the shipped report template and the shipped
+    // organisation file (whose logo "recursos/logo.png" is named from the program folder): the PDF
+    // reaches the mounted share and the exam is marked delivered. With the picture in the program
+    // folder the PDF carries it; without it the page leaves it out.
+    void exportWithRealConverter_data()
     {
+        QTest::addColumn<bool>("conLogo");
+        QTest::newRow("default installation, no logo picture") << false;
+        QTest::newRow("logo picture in the program folder") << true;
+    }
+    void exportWithRealConverter()
+    {
+        QFETCH(bool, conLogo);
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/wkhtmltopdf")))
             QSKIP("/usr/bin/wkhtmltopdf is not installed");
         m_runner.reset(); // the real command runner
-        QFile plantilla(QStringLiteral(KLOV_SOURCE_DIR "/resources/BD_PRINCIPAL/reporte.html"));
-        QVERIFY(plantilla.open(QIODevice::ReadOnly));
-        m_dir->write("BD_PRINCIPAL/reporte.html", plantilla.readAll());
-        CONFIGURACION.ORG_NOMBRE = QStringLiteral("Centro de Reconocimiento de Conductores");
-        CONFIGURACION.ORG_CENTROMEDICO = QStringLiteral("Sede Norte");
-        CONFIGURACION.ORG_NIT = QStringLiteral("900.123.456-7");
-        CONFIGURACION.ORG_DIR = QStringLiteral("Calle 10 # 20-30");
-        CONFIGURACION.ORG_TEL = QStringLiteral("601 555 0101");
+        for (const char *archivo : {"BD_PRINCIPAL/reporte.html", "Organizacion/Organizacion.inc"}) {
+            QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/") + QLatin1String(archivo));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            m_dir->write(archivo, f.readAll());
+        }
+        CARGARORGANIZACION();
+        QCOMPARE(CONFIGURACION.ORG_URLLOGO, QStringLiteral("recursos/logo.png"));
+        if (conLogo) {
+            QImage logo(30, 20, QImage::Format_RGB32);
+            logo.fill(Qt::darkBlue);
+            QDir().mkpath(m_dir->file("recursos"));
+            QVERIFY(logo.save(m_dir->file("recursos/logo.png"), "PNG"));
+        }
         ESTACION.SETSERIALPANEL = QStringLiteral("0042");
         {
             DbConnection db;
             db.exec("update pr_general_resumen set RESULTADO = 'A', OBSERVACIONES = 'Evaluado sin novedades.', "
                     "FECHA_FINAL = '2026-01-15 10:30:05'");
         }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QDir().mkpath(m_dir->file("Output"));
-        const QString html = m_dir->file("Output/real.html");
-        const QString pdf = m_dir->file("Output/real.pdf");
-        escribirTexto(html, OBTENERDATOSHTML("123", "CC", "154"));
-        QVERIFY(convertirHtmlPdf(html, pdf));
-        QFile f(pdf);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.size() > 1000);
-        QVERIFY(f.read(5) == "%PDF-");
+        INTERCAMBIO.CARPETAREDCONECTADA = true;
+        INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = m_share->path() + u'/';
+
+        EXPORTARPDF();
+
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("El PDF fue exportado con Exito.")});
+        QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
+        const QString enRed = m_share->filePath("Output/" + base() + ".pdf");
+        QVERIFY(pdfCompleto(enRed));
+        QVERIFY(QFileInfo(enRed).size() > 1000);
+        QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".pdf")));
+        QVERIFY(!QFileInfo::exists(m_dir->file("Output/" + base() + ".html")));
         if (qEnvironmentVariableIsSet("KLOV_KEEP_PDF"))
-            QFile::copy(pdf, qEnvironmentVariable("KLOV_KEEP_PDF"));
+            QFile::copy(enRed, qEnvironmentVariable("KLOV_KEEP_PDF"));
+
+        // The pictures in the PDF: the logo of 30 x 20, or none (no picture left unloaded).
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        if (pdfimages.isEmpty())
+            QSKIP("pdfimages (poppler-utils) is not installed");
+        QProcess p;
+        p.start(pdfimages, {QStringLiteral("-list"), enRed});
+        QVERIFY(p.waitForFinished(60000));
+        QStringList tamanos;
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        for (const QString &l : lineas) {
+            const QStringList c = l.simplified().split(u' ');
+            tamanos << c.value(3) + u'x' + c.value(4);
+        }
+        QCOMPARE(tamanos, conLogo ? QStringList{QStringLiteral("30x20")} : QStringList());
+    }
+
+    // The logo as the report page gets it.
+    void logoOfTheReport()
+    {
+        QImage logo(3, 2, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QDir().mkpath(m_dir->file("recursos"));
+        QVERIFY(logo.save(m_dir->file("recursos/logo.png"), "PNG"));
+        m_dir->write("recursos/no-es-imagen.png", "texto");
+        QFile png(m_dir->file("recursos/logo.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        const QString datos = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.readAll().toBase64());
+        QCOMPARE(logoReporte(QStringLiteral("recursos/logo.png")), datos);
+        QCOMPARE(logoReporte(m_dir->file("recursos/logo.png")), datos);
+        QCOMPARE(logoReporte(QUrl::fromLocalFile(m_dir->file("recursos/logo.png")).toString()), datos);
+        QCOMPARE(logoReporte(QStringLiteral("recursos/falta.png")), QString());
+        QCOMPARE(logoReporte(QStringLiteral("recursos/no-es-imagen.png")), QString());
+        QCOMPARE(logoReporte(QStringLiteral("recursos")), QString());
+        QCOMPARE(logoReporte(QString()), QString());
+        QCOMPARE(logoReporte(QStringLiteral("https://centro.example/logo.png")), QStringLiteral("https://centro.example/logo.png"));
     }
 };
 

@@ -120,6 +120,18 @@ void deshacer(const QList<ArchivoEscrito> &escritos)
     }
 }
 
+// A step after the commit failed: the test's rows stay saved; the day log and the operator are
+// told what was not done.
+void avisarTrasGuardar(const ResultadoPrueba &r, QWidget *parent, const QString &registro, const QString &mensaje,
+                       const std::exception &e)
+{
+    const QString detalle = QString::fromUtf8(e.what());
+    DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; ") + registro + QStringLiteral(": ") + detalle);
+    Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
+                         + QStringLiteral(" se guardaron, pero ") + mensaje + detalle,
+                     parent, QStringLiteral("Error"));
+}
+
 } // namespace
 
 bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
@@ -135,8 +147,10 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         for (const SentenciaSql &s : r.items)
             db.exec(s.sql, s.valores);
 
-        // Flat files: the exam copy and the share copy.
+        // Flat files: the exam copy now, the share copy once the rows are committed (the share
+        // never holds the file of a test that was not saved).
         bool compartidaFalta = false;
+        QByteArray datCompartida;
         if (hayItems) {
             const QByteArray bytes = contenidoDat(r.lineasDat);
             QDir().mkpath(programPath(QStringLiteral("BD2")));
@@ -146,12 +160,7 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
             if (QDir(carpeta).exists()) {
                 escritos << escribirReemplazando(carpeta + QLatin1Char('/') + r.archivoDat, bytes);
             }
-            const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
-            if (!compartida.isEmpty() && QDir(compartida).exists()) {
-                escritos << escribirReemplazando(compartida + r.archivoDat, bytes);
-            } else {
-                compartidaFalta = true;
-            }
+            datCompartida = bytes;
         }
 
         for (const QString &t : r.tablasResumen)
@@ -165,6 +174,26 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
         // Rows committed, done line not yet written: a stop here leaves the test to run again.
         if (ganchoTrasCommit())
             ganchoTrasCommit()();
+        escritos.clear(); // what is written from here on belongs to a saved test
+
+        // The share copy comes before the done line: a stop in between runs the test again, which
+        // writes it again.
+        if (hayItems) {
+            const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
+            if (!compartida.isEmpty() && QDir(compartida).exists()) {
+                try {
+                    escribirArchivo(compartida + r.archivoDat, datCompartida);
+                } catch (const std::exception &e) {
+                    avisarTrasGuardar(r, parent, QStringLiteral("no se pudo escribir la copia en la carpeta de red"),
+                                      QStringLiteral("no se pudo escribir su copia en la Carpeta de Red. Debe reenviar "
+                                                     "Datos cuando este conectada la Carpeta de Red. ")
+                                          + r.codigoCompartida + QLatin1Char('\n'),
+                                      e);
+                }
+            } else {
+                compartidaFalta = true;
+            }
+        }
 
         if (r.contadorGuardado)
             ++*r.contadorGuardado;
@@ -182,15 +211,8 @@ bool guardarResultados(const ResultadoPrueba &r, QWidget *parent)
                     lineas[r.lineaSettpru] = QStringLiteral("1");
                 settpru::escribir(lineas);
             } catch (const std::exception &e) {
-                const QString detalle = QString::fromUtf8(e.what());
-                DayLog::append(r.nombrePrueba + QStringLiteral(": resultados guardados; no se pudo marcar la prueba "
-                                                               "como realizada en settpru: ")
-                               + detalle);
-                Dialogs::message(QStringLiteral("ERROR: Los resultados de la prueba ") + r.nombrePrueba
-                                     + QStringLiteral(" se guardaron, pero no se pudo marcar como realizada en el "
-                                                      "archivo de avance del examen.\n")
-                                     + detalle,
-                                 parent, QStringLiteral("Error"));
+                avisarTrasGuardar(r, parent, QStringLiteral("no se pudo marcar la prueba como realizada en settpru"),
+                                  QStringLiteral("no se pudo marcar como realizada en el archivo de avance del examen.\n"), e);
             }
         }
 

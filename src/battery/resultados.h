@@ -6,13 +6,14 @@
 //     delete the old summary row(s), insert the summary row(s); nothing is kept when any of it
 //     fails;
 //   * the flat file into the exam folder "BD2/<ddmmyyyy>/<TIPODOC><NUMERODOCUMENTO>_<n>/" (with
-//     the clean-up of day folders 8 to 30 days old) and into the share folder (a missing share
-//     folder gives the "CARPETA DE RED DESCONECTADA" message and later copies go to the program
-//     folder), scrambled for integrator codes "2" and "3";
-//   * then, only when all of that worked: the save counter, the exam-number advance of the
-//     exam's first saved test and the "settpru" done line.
-// A failure is shown in a message box and leaves no rows of this test and no done line; the
-// result is false then.
+//     the clean-up of day folders 8 to 30 days old), scrambled for integrator codes "2" and "3";
+//   * then, only when all of that worked and the rows are committed: the copy of the flat file
+//     into the share folder (a missing share folder gives the "CARPETA DE RED DESCONECTADA"
+//     message and later copies go to the program folder; a copy that cannot be written is shown,
+//     the test stays saved), the save counter, the exam-number advance of the exam's first saved
+//     test and the "settpru" done line.
+// A failure before the commit is shown in a message box and leaves no rows of this test, no flat
+// file and no done line; the result is false then.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,7 +62,7 @@ void borrarCarpetasAntiguas();
 // file adds the line feed); for integrator "2"/"3" the scrambled form.
 QByteArray contenidoDat(const QStringList &lineas);
 
-// Test seam: called after the rows' commit and before the "settpru" done line.
+// Test seam: called after the rows' commit, before the share copy and the "settpru" done line.
 std::function<void()> &ganchoTrasCommit();
 
 // Mean rounded to the nearest integer, halves to the even neighbour; 0 when n is 0.

@@ -88,4 +88,14 @@ struct MdiPrincipalUnit {
 
 extern MdiPrincipalUnit MDIPRINCIPAL;
 
+// Examinee values that become folder and file names (document type and number, request time)
+// must not hold a path separator, "..", blanks, control characters, patterns or field
+// separators; the names are lines of the progress file (no control characters). The Spanish
+// text naming the first value refused, or an empty text when all can be taken. Every source of
+// an examinee (intake, entry window, patient list) checks with it.
+QString MOTIVODATOSEVALUADO(const QString &tipoDoc, const QString &numeroDocumento, const QString &fechaSolicitud,
+                            const QString &nombre, const QString &apellido);
+// One value that becomes part of a name.
+bool ESVALORSEGUROARCHIVO(const QString &valor);
+
 } // namespace klov

@@ -109,7 +109,8 @@ bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPOD
     q = QSqlQuery();
     if (fila.isEmpty())
         return true;
-    const QString registro = OBTENERDATOSDB(fila.at(0), fila.at(1), fila.at(2), fila.at(3), fila.at(4), fila.at(5), fila.at(6));
+    // The saved exam's record, as the export writes it under the same names.
+    const QString registro = REGISTRORESUMENEXAMEN(fila.at(0), fila.at(1), fila.at(3));
 
     const QString bd2 = programPath(QStringLiteral("BD2/"));
     QDir().mkpath(bd2);

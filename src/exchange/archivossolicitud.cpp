@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "core/mdiprincipal.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <cmath>
 
 namespace klov {
 
@@ -39,27 +41,36 @@ bool soloDigitos(const QString &s)
     return true;
 }
 
-// A JSON value as text (numbers and booleans in their ordinary form); false for a missing,
-// null, array or object value.
-bool comoTexto(const QJsonValue &v, QString *texto)
+enum class Valor {
+    Texto,        // read
+    Falta,        // missing, null, an array or an object
+    FueraDeRango, // a whole number beyond the 64-bit range
+};
+
+// A JSON value as text (numbers and booleans in their ordinary form).
+Valor comoTexto(const QJsonValue &v, QString *texto)
 {
     switch (v.type()) {
     case QJsonValue::String:
         *texto = v.toString();
-        return true;
+        return Valor::Texto;
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            *texto = QString::number(static_cast<qint64>(d));
-        else
+        if (d != std::trunc(d)) {
             *texto = QString::number(d, 'g', 15);
-        return true;
+            return Valor::Texto;
+        }
+        // 2^63 and beyond (and their negatives below -2^63) have no 64-bit form.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            return Valor::FueraDeRango;
+        *texto = QString::number(static_cast<qint64>(d));
+        return Valor::Texto;
     }
     case QJsonValue::Bool:
         *texto = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        return true;
+        return Valor::Texto;
     default:
-        return false;
+        return Valor::Falta;
     }
 }
 
@@ -78,12 +89,29 @@ const char *const kClaves[] = {"IDENTIFICACION", "NOMBRE",      "APELLIDO", "NUM
 Solicitud invalida(Solicitud s, const QString &archivo, const QString &motivo)
 {
     s.estado = Solicitud::Invalida;
-    s.mensaje = QStringLiteral("Archivo de solicitud no válido: ") + archivo + QStringLiteral("\n\r") + motivo
-        + QStringLiteral("\n\rEl archivo se omite.");
+    s.mensaje = MENSAJESOLICITUDINVALIDA(archivo, motivo);
     return s;
 }
 
+QString fueraDeRango(const char *clave)
+{
+    return QStringLiteral("El valor de \"") + QLatin1String(clave)
+        + QStringLiteral("\" es un número fuera del rango admitido.");
+}
+
 } // namespace
+
+QString MENSAJESOLICITUDINVALIDA(const QString &archivo, const QString &motivo)
+{
+    return QStringLiteral("Archivo de solicitud no válido: ") + archivo + QStringLiteral("\n\r") + motivo
+        + QStringLiteral("\n\rEl archivo se omite.");
+}
+
+QString MOTIVONOMBRESOLICITUD()
+{
+    return QStringLiteral("El nombre debe ser la identificación, \"_\" y la hora Unix (solo dígitos), "
+                          "sin caracteres especiales.");
+}
 
 bool PARTIRNOMBRESOLICITUD(const QString &archivo, NombreSolicitud *nombre)
 {
@@ -107,26 +135,40 @@ Solicitud LEERSOLICITUD(const QString &carpeta, const QString &archivo)
 {
     Solicitud s;
     if (!PARTIRNOMBRESOLICITUD(archivo, &s.nombre))
-        return invalida(s, archivo,
-                        QStringLiteral("El nombre debe ser la identificación, \"_\" y la hora Unix (solo dígitos), "
-                                       "sin caracteres especiales."));
+        return invalida(s, archivo, MOTIVONOMBRESOLICITUD());
     QFile f(carpeta + archivo);
-    if (!QFileInfo(f.fileName()).isFile()) {
+    const QFileInfo info(f.fileName());
+    if (!info.isFile()) {
         s.estado = Solicitud::NoExiste;
         return s;
     }
+    const QString demasiado = QStringLiteral("El archivo mide más de ") + QString::number(SOLICITUD_BYTES_MAXIMO)
+        + QStringLiteral(" bytes: no es una solicitud.");
+    if (info.size() > SOLICITUD_BYTES_MAXIMO)
+        return invalida(s, archivo, demasiado);
     if (!f.open(QIODevice::ReadOnly))
         return invalida(s, archivo, QStringLiteral("No se pudo leer el archivo."));
+    // Read to the bound only, also when the file grows meanwhile.
+    const QByteArray contenido = f.read(SOLICITUD_BYTES_MAXIMO + 1);
+    if (contenido.size() > SOLICITUD_BYTES_MAXIMO)
+        return invalida(s, archivo, demasiado);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(contenido, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return invalida(s, archivo, QStringLiteral("El contenido no es un objeto JSON."));
     const QJsonObject o = doc.object();
 
     QString version;
-    if (!comoTexto(o.value(QStringLiteral("VERSION")), &version) || !soloDigitos(recortar(version)))
+    const Valor v = comoTexto(o.value(QStringLiteral("VERSION")), &version);
+    if (v == Valor::FueraDeRango)
+        return invalida(s, archivo, fueraDeRango("VERSION"));
+    if (v != Valor::Texto || !soloDigitos(recortar(version)))
         return invalida(s, archivo, QStringLiteral("Falta \"VERSION\" o no es un número entero."));
-    if (recortar(version).toLongLong() < 2) {
+    bool versionLeida = false;
+    const qint64 numeroVersion = recortar(version).toLongLong(&versionLeida);
+    if (!versionLeida)
+        return invalida(s, archivo, fueraDeRango("VERSION"));
+    if (numeroVersion < 2) {
         s.estado = Solicitud::VersionAntigua;
         return s;
     }
@@ -134,7 +176,10 @@ Solicitud LEERSOLICITUD(const QString &carpeta, const QString &archivo)
     QStringList valores;
     for (const char *clave : kClaves) {
         QString v;
-        if (!comoTexto(o.value(QLatin1String(clave)), &v)) {
+        const Valor leido = comoTexto(o.value(QLatin1String(clave)), &v);
+        if (leido == Valor::FueraDeRango)
+            return invalida(s, archivo, fueraDeRango(clave));
+        if (leido == Valor::Falta) {
             s.estado = Solicitud::FaltanDatos;
             s.mensaje = QStringLiteral("Error en los Datos ó faltan Datos del Archivo: ") + archivo
                 + QStringLiteral("\n\rError: 80");
@@ -157,6 +202,23 @@ Solicitud LEERSOLICITUD(const QString &carpeta, const QString &archivo)
     s.campos << valores.mid(6);
     s.estado = Solicitud::Aceptada;
     return s;
+}
+
+QString MOTIVORECHAZOINGRESO(const Solicitud &s)
+{
+    // The values as the intake takes them from the record line: type and number cut from the
+    // identification, the reference number as a 32-bit number, the request time.
+    const QString id = s.IDENTIFICACION();
+    const QString tipo = id.size() > 1 ? id.left(2) : QString();
+    const QString numero = id.size() > 1 ? id.mid(2) : QString();
+    const QString referencia = s.campos.value(3).trimmed();
+    bool ok = true;
+    if (!referencia.isEmpty())
+        (void)referencia.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("El valor de \"NUMREFERENCIA\" (") + referencia
+            + QStringLiteral(") no es un número entero entre -2147483648 y 2147483647.");
+    return MOTIVODATOSEVALUADO(tipo, numero, s.nombre.tiempo, s.NOMBRE(), s.APELLIDO());
 }
 
 QString LINEAREGISTRO(const QStringList &campos)

@@ -35,8 +35,22 @@ struct Solicitud {
     QString APELLIDO() const { return campos.value(2); }
     QString IDENTIFICACION() const { return campos.value(0); }
 };
-// archivo: name with extension; carpeta: the "Input/" folder with its final "/".
+// A request is a few hundred bytes; a larger file is refused unread.
+inline constexpr qint64 SOLICITUD_BYTES_MAXIMO = 64 * 1024;
+
+// archivo: name with extension; carpeta: the "Input/" folder with its final "/". A file over
+// SOLICITUD_BYTES_MAXIMO and a whole number beyond the 64-bit range are Invalida.
 Solicitud LEERSOLICITUD(const QString &carpeta, const QString &archivo);
+
+// Why the intake would refuse the values of an accepted request (the reference number that it
+// takes as a 32-bit number, the values that become names: MOTIVODATOSEVALUADO); empty when it
+// takes them.
+QString MOTIVORECHAZOINGRESO(const Solicitud &solicitud);
+
+// The message of a request file that is passed over: its name, the reason, "El archivo se omite.".
+QString MENSAJESOLICITUDINVALIDA(const QString &archivo, const QString &motivo);
+// The reason for a name that is not one of a request.
+QString MOTIVONOMBRESOLICITUD();
 
 // The twelve fields quoted and joined by ","; an empty list gives twelve empty fields.
 QString LINEAREGISTRO(const QStringList &campos);

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace klov {
 
@@ -114,6 +116,72 @@ bool escribirSonda(const QString &ruta, const QByteArray &contenido)
 }
 
 const QString kConectadaHilo = QStringLiteral("Carpeta de Red Conectada");
+
+// The probes this station put on the SFTP server in checks that did not pass ("Input/" or
+// "Output/" and the probe's name, one a line). A check notes its own before it uploads them, so
+// that a check cut short after its upload is covered too; the next check removes them from the
+// server, and a passing check forgets them. Only names of this form are read back: a probe of
+// another station is never touched.
+QString archivoSondasPendientes(const QString &programa)
+{
+    return programa + QStringLiteral("Temp/sondas_pendientes.txt");
+}
+
+QStringList leerSondasPendientes(const QString &programa)
+{
+    static const QRegularExpression forma(QStringLiteral("^(Input|Output)/[0-9]{14}\\.pru$"));
+    QFile f(archivoSondasPendientes(programa));
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+        return out;
+    for (const QString &linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (forma.match(linea.trimmed()).hasMatch() && !out.contains(linea.trimmed()))
+            out << linea.trimmed();
+    return out;
+}
+
+void escribirSondasPendientes(const QString &programa, const QStringList &sondas)
+{
+    const QString ruta = archivoSondasPendientes(programa);
+    if (sondas.isEmpty()) {
+        QFile::remove(ruta);
+        return;
+    }
+    QDir().mkpath(programa + QStringLiteral("Temp"));
+    QSaveFile f(ruta);
+    if (f.open(QIODevice::WriteOnly))
+        f.write((sondas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    f.commit();
+}
+
+// Before a check uploads its probe: the probes still noted, and this check's noted with them.
+QStringList notarSondas(const QString &programa, const QString &sonda)
+{
+    const QStringList pendientes = leerSondasPendientes(programa);
+    escribirSondasPendientes(programa, pendientes + QStringList{QStringLiteral("Input/") + sonda, QStringLiteral("Output/") + sonda});
+    return pendientes;
+}
+
+// After the check: the earlier probes are removed from the server. A check that passed has
+// removed its own and forgets them; an earlier probe stays noted while it still comes back.
+void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, const QStringList &pendientes, bool paso)
+{
+    for (const QString &pendiente : pendientes)
+        EJECUTARSFTP(s, QStringLiteral("deletefile"), {s.carpeta + pendiente});
+    if (!paso)
+        return;
+    QStringList quedan;
+    const QString temp = programa + QStringLiteral("Temp/");
+    for (const QString &pendiente : pendientes) {
+        const QString traida = temp + pendiente.section(QLatin1Char('/'), -1);
+        QFile::remove(traida);
+        EJECUTARSFTP(s, QStringLiteral("copytolocal"), {s.carpeta + pendiente, temp});
+        if (QFileInfo::exists(traida))
+            quedan << pendiente;
+        QFile::remove(traida);
+    }
+    escribirSondasPendientes(programa, quedan);
+}
 
 } // namespace
 
@@ -380,6 +448,7 @@ void TMyThread::VERIFICARSFTP()
         QFile::remove(entrada);
         QFile::remove(salida);
     }
+    const QStringList pendientes = ok ? notarSondas(P, sonda) : QStringList();
     for (const QString &carpeta : {QStringLiteral("Input"), QStringLiteral("Output")}) {
         if (!ok)
             break;
@@ -403,6 +472,8 @@ void TMyThread::VERIFICARSFTP()
     } else {
         FSTATUSTEXT = QStringLiteral("Error en Verificación conexión FTP.");
     }
+    if (ok)
+        quitarSondasPendientes(s, P, pendientes, conexion);
     enHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
     ShowStatus();
 }

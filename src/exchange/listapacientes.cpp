@@ -217,9 +217,7 @@ void entradasSolicitudes(QListWidget *lista, const QString &local, bool verAnter
             LISTAARCHIVOS << LISTAARCHIVOSINI.at(it->posicion);
 
     for (const QString &archivo : malos)
-        Dialogs::message(QStringLiteral("Archivo de solicitud no válido: ") + archivo
-                         + QStringLiteral("\n\rEl nombre debe ser la identificación, \"_\" y la hora Unix (solo dígitos), "
-                                          "sin caracteres especiales.\n\rEl archivo se omite."));
+        Dialogs::message(MENSAJESOLICITUDINVALIDA(archivo, MOTIVONOMBRESOLICITUD()));
 
     int sinLugar = 0;
     for (const QString &archivo : LISTAARCHIVOS) {
@@ -228,6 +226,13 @@ void entradasSolicitudes(QListWidget *lista, const QString &local, bool verAnter
             continue;
         if (s.estado != Solicitud::Aceptada) {
             Dialogs::message(s.mensaje);
+            continue;
+        }
+        // An entry the intake would refuse could never be examined: it is not listed, and the
+        // operator sees why.
+        const QString rechazo = MOTIVORECHAZOINGRESO(s);
+        if (!rechazo.isEmpty()) {
+            Dialogs::message(MENSAJESOLICITUDINVALIDA(archivo, rechazo));
             continue;
         }
         const int posicion = lista->count();

@@ -183,9 +183,8 @@ bool ENVIARARCHPLANODOCUMENTO()
     const QString compartida = INTERCAMBIO.CARPETACOMPARTIDA_LOCAL;
     if (compartida.isEmpty() || !QFileInfo(compartida).isDir())
         return false;
-    const QString registro =
-        OBTENERDATOSDB_PRINC(MDIPRINCIPAL.NUMERODOCUMENTO, MDIPRINCIPAL.TIPODOC,
-                             QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR), QString(), QString(), QString(), QString());
+    const QString registro = REGISTRORESUMENEXAMEN(MDIPRINCIPAL.NUMERODOCUMENTO, MDIPRINCIPAL.TIPODOC,
+                                                   QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
     escribirLinea(compartida + QStringLiteral("resumen.dat"), registro);
     const QString nombre = nombreBaseExportacion() + QStringLiteral(".dat");
     QDir().mkpath(compartida + QStringLiteral("Output"));

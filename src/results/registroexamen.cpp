@@ -190,6 +190,11 @@ QString OBTENERDATOSDB_PRINC(const QString &NUMDOC_, const QString &TIPODOC_, co
                      Argumentos{formaArgumentos, NUMREF_, TIPODOC_, NUMDOC_, FECHA_, NOMBRE_, APELLIDO_, NUMEXAMEN_});
 }
 
+QString REGISTRORESUMENEXAMEN(const QString &NUMDOC_, const QString &TIPODOC_, const QString &NUMEXAMEN_)
+{
+    return OBTENERDATOSDB_PRINC(NUMDOC_, TIPODOC_, NUMEXAMEN_, QString(), QString(), QString(), QString());
+}
+
 QString OBTENERDATOSBG()
 {
     return QString();

@@ -24,6 +24,11 @@ QString OBTENERDATOSDB_PRINC(const QString &NUMDOC_, const QString &TIPODOC_, co
                              const QString &NUMREF_, const QString &FECHA_, const QString &NOMBRE_,
                              const QString &APELLIDO_);
 
+// The record of a saved exam as its summary files carry it ("resumen.dat" and the "Output/" copy,
+// written by the save and by the export): the history row form, so that every field, the end
+// time (element 35) included, is the saved exam's, whichever of them writes the file last.
+QString REGISTRORESUMENEXAMEN(const QString &NUMDOC_, const QString &TIPODOC_, const QString &NUMEXAMEN_);
+
 // The separate coarse two-hand record: always empty (its values travel in elements 12 and 13).
 QString OBTENERDATOSBG();
 QString OBTENERDATOSBG_DB(const QString &NUMDOC_, const QString &TIPODOC_, const QString &NUMEXA_,

@@ -1,6 +1,7 @@
 #include "results/reportehtml.h"
 
 #include "platform/commandrunner.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "results/basedatos.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeDatabase>
+#include <QUrl>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -105,6 +108,34 @@ QString palabraResultado(const QString &codigo)
     return QString();
 }
 
+QString logoReporte(const QString &urlLogo)
+{
+    const QString t = urlLogo.trimmed();
+    if (t.isEmpty())
+        return QString();
+    const QUrl url(t);
+    QString ruta;
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        ruta = url.toLocalFile();
+    else if (url.scheme().size() > 1)
+        return t; // an address of the web (or a data: address): the page keeps it
+    else
+        ruta = QDir::isAbsolutePath(t) ? t : programPath(t);
+    const QFileInfo info(ruta);
+    if (!info.isFile() || info.size() > LOGO_BYTES_MAXIMO)
+        return QString();
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = f.read(LOGO_BYTES_MAXIMO + 1);
+    if (bytes.size() > LOGO_BYTES_MAXIMO)
+        return QString();
+    const QMimeType tipo = QMimeDatabase().mimeTypeForData(bytes);
+    if (!tipo.name().startsWith(QLatin1String("image/")))
+        return QString();
+    return QStringLiteral("data:") + tipo.name() + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
 QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumento, const QString &tipoDoc,
                           const QString &numeroExamen)
 {
@@ -130,7 +161,7 @@ QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumen
       << qMakePair(QStringLiteral("[fecha]"), e(g.t("FECHA_FINAL")))
       << qMakePair(QStringLiteral("[doc]"), e(g.t("TIPODOC") + g.t("NDOCUMENTO")))
       << qMakePair(QStringLiteral("[reportetodo]"), QStringLiteral("block"))
-      << qMakePair(QStringLiteral("[logo]"), e(c.ORG_URLLOGO))
+      << qMakePair(QStringLiteral("[logo]"), e(logoReporte(c.ORG_URLLOGO)))
       << qMakePair(QStringLiteral("[foto]"), QString())
       << qMakePair(QStringLiteral("[nombres]"), e(g.t("NOMBRE") + u' ' + g.t("APELLIDO")))
       << qMakePair(QStringLiteral("[organizacion]"), e(c.ORG_NOMBRE))
@@ -238,8 +269,16 @@ bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf)
     c.arguments = QStringList{rutaHtml, rutaPdf};
     c.timeoutMs = 120000;
     const CommandResult r = runCommand(c);
-    if (r.started && r.exitCode == 0 && pdfCompleto(rutaPdf))
+    // The converter ends with 1 when a part of the page (a picture) could not be loaded, after
+    // writing the whole document all the same: then the file decides. Killed at its time limit or
+    // ended with another code, it failed.
+    if (r.started && (r.exitCode == 0 || r.exitCode == 1) && pdfCompleto(rutaPdf)) {
+        if (r.exitCode != 0)
+            DayLog::append(QStringLiteral("wkhtmltopdf terminó con el código ") + QString::number(r.exitCode)
+                           + QStringLiteral(" y escribió el PDF completo ") + rutaPdf + QStringLiteral(": ")
+                           + QString::fromUtf8(r.standardError).simplified().right(400));
         return true;
+    }
     QFile::remove(rutaPdf); // half-written or left by a failed converter
     return false;
 }

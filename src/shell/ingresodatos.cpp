@@ -392,42 +392,14 @@ bool LEERARCHIVOKLOV(const QString &ruta)
     return true;
 }
 
-bool ESVALORSEGUROARCHIVO(const QString &valor)
-{
-    if (valor.contains(QLatin1Char('/')) || valor.contains(QLatin1Char('\\')) || valor.contains(QStringLiteral("..")))
-        return false;
-    // These values also become names inside sftp batches (where *, ? and [ are patterns) and
-    // unquoted fields of "general.dat" and the ".dat" lines (where " and , break the fields).
-    static const QString kPatronesYSeparadores = QStringLiteral("*?[]\"',");
-    for (const QChar ch : valor)
-        if (ch.category() == QChar::Other_Control || ch.isSpace() || kPatronesYSeparadores.contains(ch))
-            return false;
-    return true;
-}
-
 QString VALIDARDATOSARCHIVO()
 {
     const auto &m = MDIPRINCIPAL;
-    const QString fin = QStringLiteral(" No se puede realizar el examen con este dato: corríjalo e intente de nuevo.");
-    struct Dato {
-        const char *nombre;
-        QString valor;
-    };
-    // Type, number and request time make up folder and file names.
-    for (const Dato &d : {Dato{"El Tipo de Documento", m.TIPODOC}, Dato{"El Número de Documento", m.NUMERODOCUMENTO},
-                          Dato{"La fecha de la solicitud", m.FECHAHORAUNIXEXAMEN}}) {
-        if (!ESVALORSEGUROARCHIVO(d.valor))
-            return QString::fromUtf8(d.nombre) + QStringLiteral(" \"") + d.valor
-                   + QStringLiteral("\" contiene caracteres no permitidos (/, \\, .., *, ?, [, ], comillas, comas, espacios "
-                                    "o caracteres de control).") + fin;
-    }
-    // The names are lines of the progress file: no control characters.
-    for (const Dato &d : {Dato{"El Nombre", m.NOMBREEVALUADO}, Dato{"El Apellido", m.APELLIDOEVALUADO}}) {
-        for (const QChar ch : d.valor)
-            if (ch.category() == QChar::Other_Control)
-                return QString::fromUtf8(d.nombre) + QStringLiteral(" del evaluado contiene caracteres de control no permitidos.") + fin;
-    }
-    return QString();
+    const QString motivo =
+        MOTIVODATOSEVALUADO(m.TIPODOC, m.NUMERODOCUMENTO, m.FECHAHORAUNIXEXAMEN, m.NOMBREEVALUADO, m.APELLIDOEVALUADO);
+    if (motivo.isEmpty())
+        return motivo;
+    return motivo + QStringLiteral(" No se puede realizar el examen con este dato: corríjalo e intente de nuevo.");
 }
 
 } // namespace klov

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/mdiprincipal.h"
+
 namespace klov {
 
 struct VentanaSesion;
@@ -49,11 +51,8 @@ QStringList DIVIDIRREGISTRO(const QString &registro);
 // number.
 bool LEERARCHIVOKLOV(const QString &ruta);
 
-// Examinee values that become folder or file names (document type and number, names) must not
-// hold a path separator, "..", or control characters. Returns the Spanish refusal text for the
-// first unsafe value, or an empty text when all are safe.
+// The session's examinee values checked with MOTIVODATOSEVALUADO (core/mdiprincipal.h): the
+// Spanish refusal text for the first unsafe value, or an empty text when all are safe.
 QString VALIDARDATOSARCHIVO();
-// One value.
-bool ESVALORSEGUROARCHIVO(const QString &valor);
 
 } // namespace klov
