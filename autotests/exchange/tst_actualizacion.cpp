@@ -125,7 +125,7 @@ private slots:
             << QStringList{noSeDescarga + "La versión contiene un salto de línea u otro carácter de control."} << true << true;
         QTest::newRow("nombre con caracter de control")
             << TiendaFake::oferta(url + "k\\u0007.tgz")
-            << QStringList{noSeDescarga + "El nombre del paquete no puede ser el de un archivo *.tgz en la carpeta Update."}
+            << QStringList{noSeDescarga + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."}
             << true << true;
         QTest::newRow("sin nid") << QByteArray(R"([{"title":"t","field_texto_al_usuario":"x","field_registro_modelo":"m","field_archivo":"a.tgz","field_version_software":"2.0.0.7"}])")
                                  << QStringList{k0047} << false << false;

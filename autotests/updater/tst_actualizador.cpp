@@ -229,9 +229,9 @@ private slots:
             << QStringList{"Paquete incompleto para instalación.\n\rFalta el Archivo: descrip_install.txt"};
         const QString orden = "Orden de actualización rechazada: actualizacion.act\n\r";
         QTest::newRow("nombre con ruta") << bueno << "../klov.tgz"
-                                         << QStringList{orden + "El nombre del paquete no puede ser el de un archivo *.tgz en la carpeta Update."};
+                                         << QStringList{orden + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."};
         QTest::newRow("nombre tar.gz") << bueno << "klov.tar.gz"
-                                       << QStringList{orden + "El nombre del paquete no puede ser el de un archivo *.tgz en la carpeta Update."};
+                                       << QStringList{orden + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."};
     }
     void paquetesRechazados()
     {
@@ -307,7 +307,7 @@ private slots:
                                              << "La versión contiene un salto de línea u otro carácter de control.";
         QTest::newRow("version vacia") << QByteArray(" \nklov_2.0.0.7.tgz\n") << "La versión está vacía.";
         QTest::newRow("paquete vacio") << QByteArray("2.0.0.7\n\n")
-                                       << "El nombre del paquete no puede ser el de un archivo *.tgz en la carpeta Update.";
+                                       << "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update.";
     }
     void ordenIlegible()
     {

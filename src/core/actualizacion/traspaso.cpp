@@ -151,7 +151,7 @@ QString motivoOrdenNoValida(const QString &version, const QString &nombre)
     if (version.trimmed().isEmpty())
         return QStringLiteral("La versión está vacía.");
     if (!nombrePaqueteValido(nombre))
-        return QStringLiteral("El nombre del paquete no puede ser el de un archivo *.tgz en la carpeta Update.");
+        return QStringLiteral("El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update.");
     return QString();
 }
 
