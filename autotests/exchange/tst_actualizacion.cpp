@@ -23,6 +23,21 @@ void esperarDescarga()
     QTRY_VERIFY_WITH_TIMEOUT(!TMyThread_Actualizacion::enCurso(), 20000);
     QCoreApplication::processEvents();
 }
+
+// What the program folder holds at its top, "Update/" and the station's files included.
+QStringList entradas(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// A pending order with its package and an earlier package's unpacked tree.
+void ponerOrdenPendiente(const TempProgramDir &dir)
+{
+    dir.write("actualizacion.act", "2.0.0.5\nviejo.tgz\n");
+    dir.write("Update/viejo.tgz", "paquete viejo");
+    dir.write("Update/leeme.txt", "ok\n");
+    dir.write("Update/recursos/c.txt", "de un paquete anterior");
+}
 } // namespace
 
 class TestActualizacion : public QObject {
@@ -47,6 +62,7 @@ private slots:
         RunnerActualizacion runner;
         DialogRecorder dialogos;
         VentanaPrincipalFake ventana;
+        ponerOrdenPendiente(dir); // replaced by the complete download
         const QByteArray paquete = QByteArray(300000, 'k') + "fin";
         tienda.servidor.agregar("/sites/default/files/klov_2.0.0.7.tgz", RespuestaGuionada::texto(paquete));
         // Two characters before the "{" are dropped; the version is kept as sent.
@@ -62,6 +78,7 @@ private slots:
         esperarDescarga();
 
         QCOMPARE(dir.read("Update/klov_2.0.0.7.tgz"), paquete);
+        QCOMPARE(entradas(dir.file("Update")), QStringList{"klov_2.0.0.7.tgz"}); // the package only
         QCOMPARE(dir.read("actualizacion.act"), QByteArray("2.0.0.7 \nklov_2.0.0.7.tgz\n"));
         QVERIFY(!ventana.Label_DescargaAct->isHidden());
         QVERIFY(!ventana.Button_ReiniciarInstalar->isHidden());
@@ -101,7 +118,15 @@ private slots:
         QTest::newRow("version vieja se ofrece") << TiendaFake::oferta(url + "k.tar.gz", "2.0.0.5") << QStringList{k0046} << true << true;
         QTest::newRow("tar.gz") << TiendaFake::oferta(url + "k.tar.gz") << QStringList{k0046} << true << true;
         QTest::newRow("consulta tras el nombre") << TiendaFake::oferta(url + "k.tgz?x=1") << QStringList{k0046} << true << true;
-        QTest::newRow("nombre no simple") << TiendaFake::oferta(url + "-k.tgz") << QStringList{k0046} << true << true;
+        // Values that would break the two-line update order are not downloaded.
+        const QString noSeDescarga = QStringLiteral("Error: La Actualización ofrecida no se puede descargar. ");
+        QTest::newRow("version con salto de linea")
+            << TiendaFake::oferta(url + "k.tgz", "2.0.0.7\\n")
+            << QStringList{noSeDescarga + "La versión contiene un salto de línea u otro carácter de control."} << true << true;
+        QTest::newRow("nombre con caracter de control")
+            << TiendaFake::oferta(url + "k\\u0007.tgz")
+            << QStringList{noSeDescarga + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."}
+            << true << true;
         QTest::newRow("sin nid") << QByteArray(R"([{"title":"t","field_texto_al_usuario":"x","field_registro_modelo":"m","field_archivo":"a.tgz","field_version_software":"2.0.0.7"}])")
                                  << QStringList{k0047} << false << false;
         QTest::newRow("nulo") << QByteArray(R"([{"nid":1,"title":"t","field_texto_al_usuario":null,"field_registro_modelo":"m","field_archivo":"a.tgz","field_version_software":"2.0.0.7"}])")
@@ -199,7 +224,8 @@ private slots:
         RunnerActualizacion runner;
         DialogRecorder dialogos;
         VentanaPrincipalFake ventana;
-        dir.write("actualizacion.act", "2.0.0.5\nviejo.tgz\n"); // an earlier order does not survive
+        ponerOrdenPendiente(dir); // nothing of it changes before a download is complete
+        const QStringList antes = entradas(dir.path());
         RespuestaGuionada r = RespuestaGuionada::texto(QByteArray(1000, 'p'), estado);
         r.largoDeclarado = largoDeclarado;
         tienda.servidor.agregar("/f/klov.tgz", r);
@@ -210,8 +236,10 @@ private slots:
         CONEXIONACTUALIZACION();
         esperarDescarga();
         QCOMPARE(dialogos.requests.size(), 1); // the offer only
-        QVERIFY(!QFile::exists(dir.file("actualizacion.act")));
-        QVERIFY(!QFile::exists(dir.file("Update/klov.tgz")));
+        QCOMPARE(dir.read("actualizacion.act"), QByteArray("2.0.0.5\nviejo.tgz\n"));
+        QCOMPARE(entradas(dir.file("Update")), (QStringList{"leeme.txt", "recursos", "viejo.tgz"}));
+        QCOMPARE(dir.read("Update/viejo.tgz"), QByteArray("paquete viejo"));
+        QCOMPARE(entradas(dir.path()), antes); // and nothing was left beside them
         QVERIFY(ventana.Button_ReiniciarInstalar->isHidden());
         QVERIFY(!tienda.rutas().contains("/storews/user/logout.json"));
         QVERIFY(INTERCAMBIO.DESCACTENPROCESO);
@@ -243,6 +271,24 @@ private slots:
         QCOMPARE(dir.read("actualizacion.act"), QByteArray("2.0.0.7\nklov.tgz\n"));
         QVERIFY(ventana.Button_ReiniciarInstalar->isHidden());
         QCOMPARE(dialogos.requests.size(), 1);
+    }
+
+    // A name with blanks is a plain file name: asked for percent-encoded, stored as named.
+    void nombreConBlancosSeDescarga()
+    {
+        TempProgramDir dir;
+        TiendaFake tienda;
+        RunnerActualizacion runner;
+        DialogRecorder dialogos;
+        VentanaPrincipalFake ventana;
+        tienda.servidor.agregar("/f/KLOV%202.0.0.7%20$(id).tgz", RespuestaGuionada::texto("paquete"));
+        tienda.ofrecer(TiendaFake::oferta(tienda.direccion("/f/KLOV 2.0.0.7 $(id).tgz")));
+        CONEXIONACTUALIZACION();
+        esperarDescarga();
+        QCOMPARE(dialogos.requests.size(), 1); // the offer only
+        QCOMPARE(dir.read("Update/KLOV 2.0.0.7 $(id).tgz"), QByteArray("paquete"));
+        QCOMPARE(dir.read("actualizacion.act"), QByteArray("2.0.0.7\nKLOV 2.0.0.7 $(id).tgz\n"));
+        QVERIFY(!ventana.Button_ReiniciarInstalar->isHidden());
     }
 
     // "Reiniciar e Instalar": the autostart file starts only the updater, written through the root

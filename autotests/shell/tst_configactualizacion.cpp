@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("no record") << QByteArray() << false << "..";
         QTest::newRow("two lines, kept untrimmed") << QByteArray("2.0.0.6\n 2.0.0.5 \n") << true << "Recuperar Version  2.0.0.5 ";
         QTest::newRow("one line") << QByteArray("2.0.0.6\n") << false << "..";
+        // Line ends as the updater reads them.
+        QTest::newRow("lone CR") << QByteArray("2.0.0.7\r2.0.0.6\r") << true << "Recuperar Version 2.0.0.6";
+        QTest::newRow("CR LF") << QByteArray("2.0.0.7\r\n2.0.0.6\r\n\r\nKLOVLinux\r\n") << true << "Recuperar Version 2.0.0.6";
     }
     void restoreButton()
     {

@@ -113,7 +113,8 @@ public:
             }
             if (c.program == QLatin1String("sudo") && c.arguments.value(1) == QLatin1String("cp")
                 && c.arguments.size() == 4) {
-                if (fallarCopiaRoot) {
+                if (fallarCopiaRoot || copiasRootQueFallan > 0) {
+                    --copiasRootQueFallan;
                     r.exitCode = 1;
                     return r;
                 }
@@ -131,6 +132,7 @@ public:
     QByteArray psSalida = "  PID TTY          TIME CMD\n    1 ?        00:00:01 systemd\n";
     QByteArray lsbSalida = "Distributor ID:\tUbuntu\nDescription:\tUbuntu 14.04.5 LTS\nRelease:\t14.04\nCodename:\ttrusty\n";
     bool fallarCopiaRoot = false;
+    int copiasRootQueFallan = 0; // the next root copies that fail
 
     int veces(const QString &linea) const { return int(lines().count(linea)); }
 };

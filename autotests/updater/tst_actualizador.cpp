@@ -3,6 +3,8 @@
 // situations it refuses.
 #include "bancoactualizador.h"
 
+#include "platform/daylog.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +29,16 @@ void captura(QWidget &ventana, const char *nombre)
     const QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
     if (!carpeta.isEmpty())
         QVERIFY(imagen.save(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png")));
+}
+
+// The lines the updater left in today's day log.
+// (in the bench's program folder).
+QStringList diario()
+{
+    QStringList lineas;
+    if (QFileInfo::exists(DayLog::pathForToday()))
+        leerLineasTraspaso(DayLog::pathForToday(), &lineas);
+    return lineas;
 }
 
 // The installed station of the bench is untouched.
@@ -212,12 +224,14 @@ private slots:
         QTest::newRow("descripcion absoluta")
             << miembrosPaquete({"2.0.0.7", "/etc/passwd"}, {}) << tgz
             << QStringList{"Paquete de actualización rechazado.\n\rLa descripción de instalación contiene una ruta no permitida: /etc/passwd"};
+        QTest::newRow("sin descripcion")
+            << QList<M>{{"KLOVLinux", "estacion 2.0.0.7"}, {"leeme.txt", "ok\n"}} << tgz
+            << QStringList{"Paquete incompleto para instalación.\n\rFalta el Archivo: descrip_install.txt"};
+        const QString orden = "Orden de actualización rechazada: actualizacion.act\n\r";
         QTest::newRow("nombre con ruta") << bueno << "../klov.tgz"
-                                         << QStringList{"Paquete de actualización rechazado.\n\rEl nombre del paquete no es válido: ../klov.tgz"};
+                                         << QStringList{orden + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."};
         QTest::newRow("nombre tar.gz") << bueno << "klov.tar.gz"
-                                       << QStringList{"Paquete de actualización rechazado.\n\rEl nombre del paquete no es válido: klov.tar.gz"};
-        QTest::newRow("nombre opcion") << bueno << "--to-command=sh.tgz"
-                                       << QStringList{"Paquete de actualización rechazado.\n\rEl nombre del paquete no es válido: --to-command=sh.tgz"};
+                                       << QStringList{orden + "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update."};
     }
     void paquetesRechazados()
     {
@@ -236,15 +250,22 @@ private slots:
         QVERIFY(!f->Timer1().isActive());
         instalacionIntacta(b);
         QVERIFY(!b.existe("Temp/KLOVLinux"));
-        // A package missing files is tried again at the next login; a refused one gives the
-        // station back, so that the refusal does not keep the station from starting.
-        const bool incompleto = QByteArray(QTest::currentDataTag()) == "incompleto";
-        QCOMPARE(b.autostart(), incompleto ? AUTOSTART_ACTUALIZADOR : AUTOSTART_ESTACION);
+        // A package that can never be installed gives the station back and goes, with its order,
+        // so that no later login tries it again; the reasons stay in the day log.
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
         QCOMPARE(b.reinicios(), 0);
-        QVERIFY(b.existe("actualizacion.act"));
+        QVERIFY(!b.existe("actualizacion.act"));
+        QVERIFY(!b.existe("Update"));
+        const QByteArray etiqueta(QTest::currentDataTag());
+        const QString que = etiqueta.startsWith("nombre") ? QStringLiteral("la orden de actualización no se puede seguir")
+                                                          : "la actualización \"2.0.0.7\" (" + nombre + ") no se instala";
+        QStringList esperado;
+        for (const QString &m : mensajes)
+            esperado << "ActKLOV: " + que + "; se borran la orden y la carpeta Update: " + QString(m).replace("\n\r", " ");
+        QCOMPARE(diario(), esperado);
         // An archive refused by its listing or its name is never unpacked.
-        const bool descomprime = QByteArray(QTest::currentDataTag()).startsWith("incompleto")
-            || QByteArray(QTest::currentDataTag()).startsWith("descripcion");
+        const bool descomprime = etiqueta.startsWith("incompleto") || etiqueta.startsWith("descripcion")
+            || etiqueta.startsWith("sin descripcion");
         bool descomprimido = false;
         for (const Command &c : b.runner.commands)
             descomprimido |= c.program == QLatin1String(PROGRAMA_TAR) && c.arguments.first() == "--extract";
@@ -269,6 +290,91 @@ private slots:
         QCOMPARE(f->PASO, 1);
         instalacionIntacta(b);
         QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+        QVERIFY(!b.existe("actualizacion.act"));
+        QVERIFY(!b.existe("Update"));
+    }
+
+    // An update order the updater cannot follow gives the station back and goes, with the package.
+    void ordenIlegible_data()
+    {
+        QTest::addColumn<QByteArray>("orden");
+        QTest::addColumn<QString>("motivo");
+        // A version sent with a line break made the order three lines long.
+        QTest::newRow("tres lineas") << QByteArray("2.0.0.7\n\nklov_2.0.0.7.tgz\n")
+                                     << "El archivo debe tener dos líneas (versión y paquete) y tiene 3.";
+        QTest::newRow("una linea") << QByteArray("2.0.0.7\r\n") << "El archivo debe tener dos líneas (versión y paquete) y tiene 1.";
+        QTest::newRow("caracter de control") << QByteArray("2.0.0.7\x1b\nklov_2.0.0.7.tgz\n")
+                                             << "La versión contiene un salto de línea u otro carácter de control.";
+        QTest::newRow("version vacia") << QByteArray(" \nklov_2.0.0.7.tgz\n") << "La versión está vacía.";
+        QTest::newRow("paquete vacio") << QByteArray("2.0.0.7\n\n")
+                                       << "El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update.";
+    }
+    void ordenIlegible()
+    {
+        QFETCH(QByteArray, orden);
+        QFETCH(QString, motivo);
+        BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+        QVERIFY(b.ponerPaqueteNuevo());
+        b.dir.write("actualizacion.act", orden);
+        auto f = b.abrir();
+        QCOMPARE(b.dialogos.texts(), QStringList{"Orden de actualización rechazada: actualizacion.act\n\r" + motivo});
+        QCOMPARE(b.terminaciones, 1);
+        QCOMPARE(f->PASO, 0);
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+        QVERIFY(!b.existe("actualizacion.act"));
+        QVERIFY(!b.existe("Update"));
+        QCOMPARE(diario().size(), 1);
+        instalacionIntacta(b);
+    }
+
+    // Whatever an earlier package or attempt left in "Update/" goes before the package is
+    // unpacked: a file the package lacks is missing, not taken from the leftovers.
+    void restosEnUpdateNoSeInstalan()
+    {
+        BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+        QVERIFY(b.ponerPaquete(miembrosPaquete({"2.0.0.7", "arch:KLOVLinux", "arch:extra/c.txt"},
+                                               {{"KLOVLinux", "estacion 2.0.0.7"}})));
+        b.dir.write("Update/extra/c.txt", "de un paquete anterior");
+        b.dir.write("Update/leeme.txt", "ok\n");
+        b.dir.write("Update/otro.tgz", "paquete anterior");
+        auto f = b.abrir();
+        b.tic(8);
+        QCOMPARE(b.dialogos.texts(), QStringList{"Paquete incompleto para instalación.\n\rFalta el Archivo: /extra/c.txt"});
+        instalacionIntacta(b);
+        QVERIFY(!b.existe("extra"));
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+        QCOMPARE(b.reinicios(), 0);
+    }
+
+    // Names that a shell would read are plain file names: the package installs, tar gets the path
+    // as one argument and nothing runs.
+    void nombresQueUnShellLeeriaSeInstalan_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("blancos") << "KLOV 2.0.0.7.tgz";
+        QTest::newRow("opcion y sustitucion") << "--to-command=sh;$(touch hecho).tgz";
+    }
+    void nombresQueUnShellLeeriaSeInstalan()
+    {
+        QFETCH(QString, nombre);
+        BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+        QVERIFY(b.ponerPaquete(miembrosPaquete(BancoActualizador::descriptorNuevo(), BancoActualizador::archivosNuevos()),
+                               nombre));
+        auto f = b.abrir();
+        b.tic(7);
+        QVERIFY(b.dialogos.requests.isEmpty());
+        QCOMPARE(f->PASO, 7);
+        QCOMPARE(b.dir.read("KLOVLinux"), QByteArray("estacion 2.0.0.7"));
+        QCOMPARE(b.autostart(), AUTOSTART_AMBOS);
+        QStringList extraccion;
+        for (const Command &c : b.runner.commands)
+            if (c.program == QLatin1String(PROGRAMA_TAR) && c.arguments.first() == "--extract")
+                extraccion = c.arguments;
+        QCOMPARE(extraccion, (QStringList{"--extract", "--file", b.dir.file("Update/" + nombre), "-C", b.dir.file("Update/")}));
+        QVERIFY(!b.existe("hecho"));
     }
 
     // A file that cannot be installed: the verify compares contents, the attempt's backups come
@@ -294,6 +400,31 @@ private slots:
         QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
         QCOMPARE(b.reinicios(), 0);
         QVERIFY(b.existe("actualizacion.act")); // the station offers it again
+    }
+
+    // The autostart file cannot be written at step 6: no restart into an updater that can only
+    // wait; the install is rolled back as after a failed verify and the station starts again.
+    void autostartNoEscritoNoReinicia()
+    {
+        BancoActualizador b;
+        b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
+        QVERIFY(b.ponerPaqueteNuevo());
+        auto f = b.abrir();
+        b.tic(6);
+        QCOMPARE(f->PASO, 6);
+        QCOMPARE(b.dir.read("KLOVLinux"), QByteArray("estacion 2.0.0.7"));
+        b.runner.copiasRootQueFallan = 1; // the rollback's own write goes through
+        b.tic(3);
+        QCOMPARE(b.dialogos.texts(),
+                 (QStringList{"No se pudo escribir el archivo de inicio automático: " + b.dir.file("etc/autostart"),
+                              "La actualización no se instaló: se devolvieron los archivos de la versión anterior."}));
+        QCOMPARE(b.terminaciones, 1);
+        QCOMPARE(f->PASO, 6);
+        QCOMPARE(b.reinicios(), 0);
+        instalacionIntacta(b);
+        QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
+        QVERIFY(b.existe("actualizacion.act")); // the station offers it again
+        QVERIFY(b.existe("Update/klov_2.0.0.7.tgz"));
     }
 
     // A backup that cannot be made stops the install before anything is replaced.
@@ -346,8 +477,9 @@ private slots:
             QCOMPARE(b.terminaciones, 1);
             QCOMPARE(b.dir.read("Temp/leeme.txt"), QByteArray(" \n"));
         }
-        {   // order without its package: No keeps the order
+        {   // order without its package: No keeps the order; the station starts at the next login
             BancoActualizador b;
+            b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
             escribirLineasTraspaso(b.dir.file("actualizacion.act"), {"2.0.0.7", "falta.tgz"});
             b.dialogos.answers = {false};
             auto f = b.abrir();
@@ -357,6 +489,7 @@ private slots:
                      QStringLiteral("Desea Limpiar y Eliminar archivos de la versión de actualización: 2.0.0.7"));
             QVERIFY(b.existe("actualizacion.act"));
             QCOMPARE(b.terminaciones, 1);
+            QCOMPARE(b.autostart(), AUTOSTART_ESTACION);
         }
         {   // a stale pending confirmation beside a new order: the install's first tick unpacks, then
             // the confirmation ends the program and gives the station back; the order stays

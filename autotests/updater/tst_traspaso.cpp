@@ -27,6 +27,14 @@ private slots:
         QCOMPARE(lineaTraspaso(dir.file("x.act"), 0), QStringLiteral("2.0.0.7 "));
         QCOMPARE(lineaTraspaso(dir.file("x.act"), 5), QString());
         QCOMPARE(lineaTraspaso(dir.file("falta.act"), 0), QString());
+        // A value with a line break or another control character is refused; the file stays.
+        for (const QString &malo : {QStringLiteral("2.0.0.7\n"), QStringLiteral("a\rb"), QStringLiteral("\t"),
+                                    QStringLiteral("x\u0085"), QStringLiteral("x\u2028"), QString(QChar(0))}) {
+            QVERIFY(!valorTraspasoValido(malo));
+            QVERIFY(!escribirLineasTraspaso(dir.file("x.act"), {"2.0.0.8", malo}));
+            QCOMPARE(dir.read("x.act"), QByteArray("2.0.0.7 \n\nb\n"));
+        }
+        QVERIFY(valorTraspasoValido(QStringLiteral(" 2.0.0.7 ñ")));
     }
 
     void descriptorClasificaCadaLinea()
@@ -80,15 +88,22 @@ private slots:
         QTest::addColumn<bool>("valido");
         QTest::newRow("simple") << "klov_2.0.0.7.tgz" << true;
         QTest::newRow("mayusculas") << "KLOV-2.0.0.7.TGZ" << true;
+        // Plain file names, whatever a shell would make of them.
+        QTest::newRow("oculto") << ".klov.tgz" << true;
+        QTest::newRow("opcion") << "-klov.tgz" << true;
+        QTest::newRow("espacio") << "KLOV 2.0.0.7.tgz" << true;
+        QTest::newRow("codificado") << "klov%2F.tgz" << true;
+        QTest::newRow("shell") << "k;$(id)`x`'\"&|<>*.tgz" << true;
+        QTest::newRow("barra invertida") << "k\\x.tgz" << true;
+        QTest::newRow("no ascii") << "actualización.tgz" << true;
+        QTest::newRow("255 bytes") << QString(251, 'k') + ".tgz" << true;
+        QTest::newRow("256 bytes") << QString(252, 'k') + ".tgz" << false;
         QTest::newRow("tar.gz") << "klov.tar.gz" << false;
         QTest::newRow("consulta") << "klov.tgz?x=1" << false;
         QTest::newRow("ruta") << "../klov.tgz" << false;
         QTest::newRow("carpeta") << "a/klov.tgz" << false;
-        QTest::newRow("oculto") << ".klov.tgz" << false;
-        QTest::newRow("opcion") << "-klov.tgz" << false;
-        QTest::newRow("espacio") << "klov 2.tgz" << false;
-        QTest::newRow("codificado") << "klov%2F.tgz" << false;
-        QTest::newRow("solo extension") << ".tgz" << false;
+        QTest::newRow("salto de linea") << "klov\n.tgz" << false;
+        QTest::newRow("nul") << QString("k") + QChar(0) + ".tgz" << false;
         QTest::newRow("vacio") << "" << false;
     }
     void nombresDePaquete()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <atomic>
@@ -217,15 +218,19 @@ QString CONEXIONACTUALIZACION()
             + QStringLiteral("Descripción: ") + a.TEXTOUSUARIO_ + kSalto + kSalto
             + QStringLiteral("Esta de Descarga se realizará de Fondo.");
         if (Dialogs::question(pregunta, nullptr, QStringLiteral("Descarga de Actualización"))) {
-            // The package's name becomes a file name in "Update/" and the updater's tar argument:
-            // only a plain ".tgz" name is taken.
-            if (a.FILEEXTENSION_.toLower() == QLatin1String(".tgz") && nombrePaqueteValido(a.FILENAME_)) {
+            // The version and the package's name become the two lines of the update order and the
+            // name a file name in "Update/": an offer that cannot be written so is not downloaded.
+            const QString motivo = motivoOrdenNoValida(a.VERSIONSOFTWARE_, a.FILENAME_);
+            if (a.FILEEXTENSION_.toLower() != QLatin1String(".tgz")) {
+                Dialogs::message(QStringLiteral(
+                    "Error: El archivo de Actualización debe ser un archivo comprimido (*.tgz). Codigo:0046"));
+            } else if (!motivo.isEmpty()) {
+                Dialogs::message(QStringLiteral("Error: La Actualización ofrecida no se puede descargar. ") + motivo);
+            } else {
                 auto *hilo = new TMyThread_Actualizacion(true);
                 hilo->start();
                 return QString();
             }
-            Dialogs::message(QStringLiteral(
-                "Error: El archivo de Actualización debe ser un archivo comprimido (*.tgz). Codigo:0046"));
         }
     }
 
@@ -239,30 +244,38 @@ QString CONEXIONACTUALIZACION()
 bool DESCARGAACTUALIZACION(QString *logout)
 {
     const EstadoActualizacion &a = ACTUALIZACION;
-    const QString carpeta = programPath(QString::fromLatin1(CARPETA_UPDATE));
+    const QString carpeta = programPath(QStringLiteral("Update"));
     const QString orden = programPath(QString::fromLatin1(ARCHIVO_ORDENACTUALIZACION));
-    // A refused or broken download leaves no update order behind.
-    if (QFile::exists(orden) && !QFile::remove(orden))
-        return false;
 
-    const QUrl url(a.URL_DOWNLOAD_, QUrl::StrictMode);
+    // Blanks and other characters outside a URL's own are sent percent-encoded.
+    const QUrl url(a.URL_DOWNLOAD_, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()
-        || !nombrePaqueteValido(a.FILENAME_))
+        || !motivoOrdenNoValida(a.VERSIONSOFTWARE_, a.FILENAME_).isEmpty())
         return false;
 
     CabecerasHttp h{{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}};
     if (mismoServidorQueTienda(url))
         h += cabecerasSesion();
-    if (!QDir().mkpath(carpeta))
+    // Received into a folder of its own beside "Update/" (removed again on failure): until the
+    // package is complete, a pending order and its package stay as they are.
+    QTemporaryDir recibido(programPath(QStringLiteral(".Update-XXXXXX")));
+    if (!recibido.isValid())
         return false;
-    // Streamed into the file; it is replaced only by a complete answer within the size bound.
     const RespuestaHttps paquete =
-        ClienteHttps::descargar(url, h, carpeta + a.FILENAME_, TAMANOMAXIMOPAQUETE(), 60000);
+        ClienteHttps::descargar(url, h, recibido.filePath(a.FILENAME_), TAMANOMAXIMOPAQUETE(), 60000);
     if (!paquete.ok200())
         return false;
 
-    if (!escribirLineasTraspaso(orden, {a.VERSIONSOFTWARE_, a.FILENAME_}))
+    // Complete: "Update/" becomes the folder that holds this package only, then the order names it.
+    if (!borrarCarpeta(carpeta) || !QDir().rename(recibido.path(), carpeta))
         return false;
+    recibido.setAutoRemove(false);
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (!escribirLineasTraspaso(orden, {a.VERSIONSOFTWARE_, a.FILENAME_})) {
+        QFile::remove(orden); // an earlier order's package is gone
+        return false;
+    }
 
     const RespuestaHttps salir = cerrarSesion();
     if (!salir.respondio)

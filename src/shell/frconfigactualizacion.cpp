@@ -1,5 +1,6 @@
 #include "shell/frconfigactualizacion.h"
 
+#include "core/actualizacion/traspaso.h"
 #include "core/servicios.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
@@ -8,7 +9,6 @@
 #include "shell/arranque.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,17 +46,12 @@ void TFrConfigActualizacion::FormActivate()
 {
     Label_VersionInstalada->setText(QString::fromLatin1(VERSIONKLOV));
     Label_VersionInstalada->adjustSize();
-    QFile f(programPath(QStringLiteral("desinstalar.act")));
-    // The updater always writes at least two lines; a shorter or unreadable record offers no restore.
+    // Read by the updater's own rule (LF, CR or CR LF end a line). The updater always writes at
+    // least two lines; a shorter or unreadable record offers no restore.
     QStringList lineas;
-    if (f.exists() && f.open(QIODevice::ReadOnly | QIODevice::Text))
-        lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast();
+    leerLineasTraspaso(programPath(QString::fromLatin1(ARCHIVO_DESINSTALAR)), &lineas);
     if (lineas.size() >= 2) {
         VERSION_RECUP = lineas.at(1);
-        if (VERSION_RECUP.endsWith(QLatin1Char('\r')))
-            VERSION_RECUP.chop(1);
         Button_Recuperar->setText(QStringLiteral("Recuperar Version ") + VERSION_RECUP);
         Button_Recuperar->adjustSize();
         Button_Recuperar->setVisible(true);

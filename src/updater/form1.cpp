@@ -2,6 +2,7 @@
 
 #include "core/actualizacion/traspaso.h"
 #include "platform/commandrunner.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -139,11 +140,13 @@ void TForm1::mensaje(const QString &texto)
     Dialogs::message(texto, this, windowTitle());
 }
 
-void TForm1::autostart(const QStringList &entradas)
+bool TForm1::autostart(const QStringList &entradas)
 {
     QString error;
-    if (!reescribirAutostart(entradas, m_passwordSudo, &error))
-        mensaje(error);
+    if (reescribirAutostart(entradas, m_passwordSudo, &error))
+        return true;
+    mensaje(error);
+    return false;
 }
 
 void TForm1::mostrarEtiqueta(QLabel *label, const QString &texto)
@@ -184,16 +187,20 @@ void TForm1::FormActivate()
     }
 
     if (QFileInfo::exists(ARCH_ACTUALIZACION)) {
-        QStringList orden;
-        leerLineasTraspaso(ARCH_ACTUALIZACION, &orden);
-        VERSIONSOFTWARE_ACTUALI = orden.value(0);
-        FILENAME_ = orden.value(1);
+        QString motivo;
+        if (!leerOrdenActualizacion(ARCH_ACTUALIZACION, &VERSIONSOFTWARE_ACTUALI, &FILENAME_, &motivo)) {
+            abandonarPaquete({QStringLiteral("Orden de actualización rechazada: ")
+                              + QString::fromLatin1(ARCHIVO_ORDENACTUALIZACION) + kLinea + motivo});
+            return;
+        }
         Label_Instalacion->setText(QStringLiteral("INSTALANDO ACTUALIZACIÓN: ") + VERSIONSOFTWARE_ACTUALI);
         Label_Instalacion->adjustSize();
-        if (!FILENAME_.isEmpty() && QFileInfo::exists(ruta(QString::fromLatin1(CARPETA_UPDATE) + FILENAME_))) {
+        if (QFileInfo(ruta(QString::fromLatin1(CARPETA_UPDATE) + FILENAME_)).isFile()) {
             INSTALARACTUALIZACION();
             return;
         }
+        // Nothing to install: whatever the answer, the next login starts the station.
+        autostart({QString::fromLatin1(LINEA_KLOVLINUX)});
         if (Dialogs::question(QStringLiteral("Desea Limpiar y Eliminar archivos de la versión de actualización: ")
                                   + VERSIONSOFTWARE_ACTUALI,
                               this, QStringLiteral("No Existe el Paquete de instalación.")))
@@ -303,24 +310,25 @@ void TForm1::paso1Descomprimir()
             PASO = 2;
             mostrarEtiqueta(Label2, QStringLiteral("2. Revisando Archivos."));
         } else if (++m_esperaMarca > ESPERAMAXIMADESCOMPRESION) {
-            rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rAl descomprimir el paquete no "
-                                           "apareció el archivo leeme.txt: ")
-                            + FILENAME_);
+            abandonarPaquete({QStringLiteral("Paquete de actualización rechazado.\n\rAl descomprimir el paquete no "
+                                             "apareció el archivo leeme.txt: ")
+                              + FILENAME_});
             return;
         }
     }
     if (INICIODESCOMPRESION == 0) {
         INICIODESCOMPRESION = 1;
-        if (!nombrePaqueteValido(FILENAME_)) {
-            rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rEl nombre del paquete no es "
-                                           "válido: ")
-                            + FILENAME_);
-            return;
-        }
         const QString paquete = update + FILENAME_;
         const QString motivo = revisarPaquete(paquete);
         if (!motivo.isEmpty()) {
-            rechazarPaquete(motivo);
+            abandonarPaquete({motivo});
+            return;
+        }
+        // The package is unpacked into a folder that holds nothing else: no file left by an earlier
+        // package can stand in for one this package lacks.
+        if (!vaciarCarpetaMenos(update, FILENAME_)) {
+            abandonarPaquete({QStringLiteral("Paquete de actualización rechazado.\n\rNo se pudo vaciar la carpeta: ")
+                              + update});
             return;
         }
         runCommand(comandoDescomprimir(paquete, update));
@@ -328,46 +336,62 @@ void TForm1::paso1Descomprimir()
     }
 }
 
-// A package refused before anything was installed: the reason is shown and, since trying it again
-// at every login would keep the station from starting, the next login starts the station (the
-// update order stays, so the station offers the install again).
-void TForm1::rechazarPaquete(const QString &motivo)
+// A package or an order that can never be installed, refused before anything was installed:
+// trying it again would only fail again, so the next login starts the station, the order and the
+// unpacked package go, and the reasons are shown and kept in the day log. The station checks for
+// updates again at its next start.
+void TForm1::abandonarPaquete(const QStringList &motivos)
 {
     autostart({QString::fromLatin1(LINEA_KLOVLINUX)});
-    mensaje(motivo);
+    QFile::remove(ARCH_ACTUALIZACION);
+    borrarCarpeta(ruta(QString::fromLatin1(CARPETA_UPDATE)));
+    sincronizarDisco();
+    // The order's values were checked when it was read (no line breaks); an order that could not
+    // be read is not named.
+    const QString que = FILENAME_.isEmpty()
+        ? QStringLiteral("la orden de actualización no se puede seguir")
+        : QStringLiteral("la actualización \"") + VERSIONSOFTWARE_ACTUALI + QStringLiteral("\" (") + FILENAME_
+            + QStringLiteral(") no se instala");
+    for (const QString &m : motivos)
+        DayLog::append(QStringLiteral("ActKLOV: ") + que + QStringLiteral("; se borran la orden y la carpeta Update: ")
+                       + QString(m).replace(kLinea, QStringLiteral(" ")));
+    for (const QString &m : motivos)
+        mensaje(m);
     terminar();
 }
 
 void TForm1::paso2Revisar()
 {
+    const QString faltaDescriptor = QStringLiteral("Paquete incompleto para instalación.") + kLinea
+        + QStringLiteral("Falta el Archivo: ") + QString::fromLatin1(ARCHIVO_DESCRIPCION);
     Descriptor d;
-    if (!leerDescriptor(ruta(QString::fromLatin1(CARPETA_UPDATE) + QString::fromLatin1(ARCHIVO_DESCRIPCION)), &d))
+    if (!leerDescriptor(ruta(QString::fromLatin1(CARPETA_UPDATE) + QString::fromLatin1(ARCHIVO_DESCRIPCION)), &d)) {
+        abandonarPaquete({faltaDescriptor});
         return;
+    }
     if (const EntradaDescriptor *mala = primeraEntradaInsegura(d)) {
-        rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
-                                       "contiene una ruta no permitida: ")
-                        + mala->texto);
+        abandonarPaquete({QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
+                                         "contiene una ruta no permitida: ")
+                          + mala->texto});
         return;
     }
     if (d.entradas.size() > MAXENTRADASDESCRIPTOR) {
-        rechazarPaquete(QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
-                                       "tiene más de 30 entradas."));
+        abandonarPaquete({QStringLiteral("Paquete de actualización rechazado.\n\rLa descripción de instalación "
+                                         "tiene más de 30 entradas.")});
         return;
     }
-    bool fallo = false;
+    QStringList faltan;
     for (const EntradaDescriptor &e : d.entradas) {
         if (e.carpeta)
             continue;
         ARCHIVOSARRAY[e.linea] = e.ruta;
         TAMDESCRIPCION = d.lineas;
-        if (!QFileInfo::exists(ruta(QString::fromLatin1(CARPETA_UPDATE) + e.ruta))) {
-            mensaje(QStringLiteral("Paquete incompleto para instalación.") + kLinea + QStringLiteral("Falta el Archivo: ")
-                    + (e.prefijoArch ? QStringLiteral("/") + e.ruta : e.texto));
-            fallo = true;
-        }
+        if (!QFileInfo::exists(ruta(QString::fromLatin1(CARPETA_UPDATE) + e.ruta)))
+            faltan << QStringLiteral("Paquete incompleto para instalación.") + kLinea + QStringLiteral("Falta el Archivo: ")
+                    + (e.prefijoArch ? QStringLiteral("/") + e.ruta : e.texto);
     }
-    if (fallo) {
-        terminar();
+    if (!faltan.isEmpty()) {
+        abandonarPaquete(faltan);
         return;
     }
     PASO = 3;
@@ -506,10 +530,17 @@ void TForm1::deshacerIntento()
 
 void TForm1::paso6Traspaso()
 {
+    // The autostart file first: a restart into a file that does not start the station would leave
+    // only the updater, in confirmation mode. When it cannot be written, the install is rolled back
+    // as after a failed verify, and the machine is not restarted.
+    if (!autostart({QString::fromLatin1(LINEA_KLOVLINUX), QString::fromLatin1(LINEA_ACTKLOV)})) {
+        deshacerIntento();
+        terminar();
+        return;
+    }
     QFile::remove(ARCH_ACTUALIZACION);
     borrarCarpeta(ruta(QString::fromLatin1(CARPETA_UPDATE)));
     borrarCarpeta(ruta(QString::fromLatin1(CARPETA_TEMP2)));
-    autostart({QString::fromLatin1(LINEA_KLOVLINUX), QString::fromLatin1(LINEA_ACTKLOV)});
     const QString marca = ruta(QString::fromLatin1(ARCHIVO_MARCAVERSION));
     if (QFileInfo::exists(marca))
         VERSIONSOFTWARE_ANTERIOR = lineaTraspaso(marca, 0);

@@ -87,7 +87,7 @@ private:
     QString ruta(const QString &relativa) const { return DIRPATH_LOCAL + relativa; }
     void terminar();
     void mensaje(const QString &texto);
-    void autostart(const QStringList &entradas);
+    bool autostart(const QStringList &entradas); // false (shown) when it could not be written
     void pasoInstalacion();
     void confirmacion();
     void paso1Descomprimir();
@@ -97,7 +97,7 @@ private:
     void paso5Comprobar();
     void paso6Traspaso();
     void paso7Reiniciar();
-    void rechazarPaquete(const QString &motivo);
+    void abandonarPaquete(const QStringList &motivos);
     void deshacerIntento();
     void restauracionFallida();
     void pasoRestauracion();

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -54,8 +53,22 @@ QString lineaTraspaso(const QString &ruta, int indice)
     return lineas.at(indice);
 }
 
+bool valorTraspasoValido(const QString &valor)
+{
+    for (const QChar c : valor) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph)
+            return false;
+    }
+    return true;
+}
+
 bool escribirLineasTraspaso(const QString &ruta, const QStringList &lineas)
 {
+    for (const QString &l : lineas) {
+        if (!valorTraspasoValido(l))
+            return false;
+    }
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -127,9 +140,39 @@ const EntradaDescriptor *primeraEntradaInsegura(const Descriptor &descriptor)
 
 bool nombrePaqueteValido(const QString &nombre)
 {
-    static const QRegularExpression simple(QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]*$"));
-    return simple.match(nombre).hasMatch() && nombre.size() > 4
-        && nombre.endsWith(QLatin1String(".tgz"), Qt::CaseInsensitive);
+    return nombre.endsWith(QLatin1String(".tgz"), Qt::CaseInsensitive) && !nombre.contains(QLatin1Char('/'))
+        && valorTraspasoValido(nombre) && nombre.toUtf8().size() <= 255;
+}
+
+QString motivoOrdenNoValida(const QString &version, const QString &nombre)
+{
+    if (!valorTraspasoValido(version))
+        return QStringLiteral("La versión contiene un salto de línea u otro carácter de control.");
+    if (version.trimmed().isEmpty())
+        return QStringLiteral("La versión está vacía.");
+    if (!nombrePaqueteValido(nombre))
+        return QStringLiteral("El nombre del paquete no es el de un archivo *.tgz que pueda guardarse en la carpeta Update.");
+    return QString();
+}
+
+bool leerOrdenActualizacion(const QString &ruta, QString *version, QString *nombre, QString *motivo)
+{
+    QStringList lineas;
+    if (!leerLineasTraspaso(ruta, &lineas)) {
+        *motivo = QStringLiteral("No se puede leer el archivo.");
+        return false;
+    }
+    if (lineas.size() != 2) {
+        *motivo = QStringLiteral("El archivo debe tener dos líneas (versión y paquete) y tiene ")
+            + QString::number(lineas.size()) + QLatin1Char('.');
+        return false;
+    }
+    *motivo = motivoOrdenNoValida(lineas.at(0), lineas.at(1));
+    if (!motivo->isEmpty())
+        return false;
+    *version = lineas.at(0);
+    *nombre = lineas.at(1);
+    return true;
 }
 
 namespace {
@@ -209,6 +252,21 @@ bool borrarCarpeta(const QString &ruta)
         return true;
     QDir(ruta).removeRecursively();
     return !QFileInfo::exists(ruta);
+}
+
+bool vaciarCarpetaMenos(const QString &carpeta, const QString &conservar)
+{
+    const QFileInfoList entradas =
+        QDir(carpeta).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    bool vacia = true;
+    for (const QFileInfo &e : entradas) {
+        if (e.fileName() == conservar)
+            continue;
+        const bool borrada = e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively()
+                                                         : QFile::remove(e.filePath());
+        vacia = vacia && borrada;
+    }
+    return vacia;
 }
 
 namespace {

@@ -43,7 +43,11 @@ QStringList lineasTraspaso(const QByteArray &contenido);
 bool leerLineasTraspaso(const QString &ruta, QStringList *lineas);
 // Line i of a file, or an empty text when the file or the line is missing.
 QString lineaTraspaso(const QString &ruta, int indice);
-// Writes the lines, each ended by a line feed, replacing the file as a whole. False on failure.
+// A value that can be one line of a hand-over file: it holds no line break (LF, CR, the Unicode
+// line and paragraph separators) and no other control character.
+bool valorTraspasoValido(const QString &valor);
+// Writes the lines, each ended by a line feed, replacing the file as a whole. False on failure and
+// when a line is not a valid hand-over value (the file is then left as it was).
 bool escribirLineasTraspaso(const QString &ruta, const QStringList &lineas);
 
 // ---- Package descriptor ("descrip_install.txt") ---------------------------------------------
@@ -74,9 +78,20 @@ bool rutaRelativaSegura(const QString &ruta);
 // The first entry whose path is not safe, or nullptr.
 const EntradaDescriptor *primeraEntradaInsegura(const Descriptor &descriptor);
 
-// A plain package file name: letters, digits, ".", "_", "-" and "+", not beginning with "." or
-// "-", ending in ".tgz" (any letter case).
+// A package file name that can be a plain file name in "Update/" and a line of the update order:
+// ends in ".tgz" (any letter case), holds no "/" and no NUL, line break or other control
+// character, is not "." or "..", and is at most 255 bytes long. Blanks and characters a shell
+// would read are fine: tar is run without one.
 bool nombrePaqueteValido(const QString &nombre);
+
+// ---- Update order ("actualizacion.act") ----------------------------------------------------------
+// Why an update order of this version and package name cannot be written or followed (Spanish,
+// one sentence), or an empty text when it can: the version holds something besides blanks and no
+// control character; the name passes nombrePaqueteValido.
+QString motivoOrdenNoValida(const QString &version, const QString &nombre);
+// Reads the update order: exactly two lines, checked by motivoOrdenNoValida. False, with the
+// reason in motivo, when the file cannot be read or the order cannot be followed.
+bool leerOrdenActualizacion(const QString &ruta, QString *version, QString *nombre, QString *motivo);
 
 // ---- File copies -------------------------------------------------------------------------------
 // Copies origen to destino (a file path under base): first the grandparent and then the parent
@@ -89,6 +104,9 @@ bool copiarArchivoTraspaso(const QString &origen, const QString &base, const QSt
 bool mismoContenido(const QString &a, const QString &b);
 // Removes a folder with everything in it (false when it is still there afterwards).
 bool borrarCarpeta(const QString &ruta);
+// Removes everything in a folder except the entry named conservar (links are removed, not
+// followed). False when something else is still there afterwards.
+bool vaciarCarpetaMenos(const QString &carpeta, const QString &conservar);
 
 // ---- Update package ------------------------------------------------------------------------------
 // Lists the package with tar before it is unpacked and refuses it when a member has an absolute
