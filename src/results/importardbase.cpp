@@ -48,7 +48,7 @@ QString carpeta()
 {
     throw std::runtime_error(QStringLiteral("No se pudo importar el registro con ITEM \"%1\" del archivo %2: %3. "
                                             "No se importó ningún registro; se intentará de nuevo en el próximo inicio.")
-                                 .arg(item, ruta, motivo)
+                                 .arg(item.left(20), ruta, motivo)
                                  .toStdString());
 }
 
