@@ -22,6 +22,7 @@ PACKAGES=(
   libopenal-dev libopenal1 libshp-dev libcups2-dev
   wkhtmltopdf sshpass openssh-client openssh-server sqlite3 procps
   xvfb xauth fonts-dejavu-core poppler-utils openssl locales
+  qt6-translations-l10n
 )
 
 if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then

@@ -3,6 +3,7 @@
 #include "exchange/actualizacion.h"
 #include "paqueteactualizacion.h"
 #include "tiendafake.h"
+#include "platform/daylog.h"
 
 #include <QtTest>
 
@@ -184,6 +185,24 @@ private slots:
         QVERIFY(!dialogos.texts().first().contains("clave-tienda"));
         QCOMPARE(tienda.rutas(), QList<QByteArray>{"/storews/user/login.json"});
         QVERIFY(INTERCAMBIO.DESCACTENPROCESO);
+    }
+
+    // No server listens: the operator reads Spanish words, the day log keeps the library's text.
+    void tiendaNoEscucha()
+    {
+        TempProgramDir dir;
+        TiendaFake tienda;
+        RunnerActualizacion runner;
+        DialogRecorder dialogos;
+        {
+            ServidorHttpsFake otro;
+            ESTACION.URLTIENDA = otro.base();
+        } // stopped: its port no longer listens
+        QCOMPARE(CONEXIONACTUALIZACION(), QString());
+        QCOMPARE(dialogos.texts(), QStringList{k0047 + QStringLiteral("el servidor rechazó la conexión")});
+        QFile log(DayLog::pathForToday());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Actualizaciones: el servidor rechazó la conexión (Connection refused)"));
     }
 
     void fueraDeLineaNoPideNada()

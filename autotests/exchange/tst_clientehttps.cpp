@@ -119,16 +119,20 @@ private slots:
 
     void fallosDeConexion_data()
     {
+        // What the operator reads is Spanish; the library's own text stays for the day log.
         QTest::addColumn<QString>("caso");
-        QTest::newRow("sin respuesta: tiempo agotado") << "tiempo";
-        QTest::newRow("conexión cerrada sin respuesta") << "cerrar";
-        QTest::newRow("certificado no confiable sin CERTIFICADOSCA") << "sinca";
-        QTest::newRow("cabecera con salto de línea") << "crlf";
-        QTest::newRow("nadie escucha") << "puerto";
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sin respuesta: tiempo agotado") << "tiempo" << "tiempo de espera agotado";
+        QTest::newRow("conexión cerrada sin respuesta") << "cerrar" << "el servidor cerró la conexión";
+        QTest::newRow("certificado no confiable sin CERTIFICADOSCA")
+            << "sinca" << "no se pudo establecer la conexión segura con el servidor (certificado no válido)";
+        QTest::newRow("cabecera con salto de línea") << "crlf" << "cabecera no válida: X-CSRF-Token";
+        QTest::newRow("nadie escucha") << "puerto" << "el servidor rechazó la conexión";
     }
     void fallosDeConexion()
     {
         QFETCH(QString, caso);
+        QFETCH(QString, texto);
         ServidorHttpsFake fake;
         QVERIFY2(fake.iniciado(), qPrintable(fake.error()));
         RespuestaGuionada r = RespuestaGuionada::texto("OK");
@@ -150,7 +154,8 @@ private slots:
         reloj.start();
         const RespuestaHttps res = ClienteHttps::get(QUrl(base + "/x"), cabeceras, 400);
         QVERIFY(!res.respondio);
-        QVERIFY(!res.error.isEmpty());
+        QCOMPARE(res.error, texto);
+        QCOMPARE(!res.detalle.isEmpty(), caso == "cerrar" || caso == "sinca" || caso == "puerto");
         QCOMPARE(res.tiempoAgotado, caso == "tiempo");
         QVERIFY(res.cuerpo.isEmpty());
         QVERIFY(reloj.elapsed() < 5000);

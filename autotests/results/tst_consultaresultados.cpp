@@ -12,6 +12,7 @@
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"
+#include "platform/ventanas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -340,15 +341,43 @@ private slots:
         QTest::addColumn<QString>("llamada");
         QTest::newRow("web exam") << 1 << "REENVIARDOCUMENTO(123," + FECHA + ")";
         QTest::newRow("local exam") << 2 << "REENVIARARCHPLANODOCUMENTO(123," + FECHA + ")";
+        QTest::newRow("web exam without end date") << 1 << QString();
+        QTest::newRow("local exam without end date") << 2 << QString();
     }
+    // The summary preview takes the screen's available area by itself, without a window manager.
+    void summaryPreviewFillsTheScreen()
+    {
+        informe::Report::setPreviewHook(nullptr);
+        QRect area;
+        QByteArray clase;
+        setMostrarVentanaModal([&](QDialog &d) {
+            area = d.geometry();
+            clase = d.metaObject()->className();
+            return 0;
+        });
+        TFrreporteconsultaresul w;
+        w.ComboBox_SelExamen->setCurrentIndex(1);
+        w.Button_ReportesResumen->click();
+        setMostrarVentanaModal(nullptr);
+        QCOMPARE(clase, QByteArray("QPrintPreviewDialog"));
+        QCOMPARE(area, QGuiApplication::primaryScreen()->availableGeometry());
+    }
+
+    // An exam without an end date cannot be found by the services: the operator is told why.
     void resend()
     {
         QFETCH(int, entrada);
         QFETCH(QString, llamada);
+        if (llamada.isEmpty()) {
+            DbConnection db;
+            db.exec(QStringLiteral("update pr_general_resumen set FECHA_FINAL = ''"));
+        }
         TFrreporteconsultaresul w;
         w.ComboBox_SelExamen->setCurrentIndex(entrada);
         w.Button_ReenvioResult->click();
-        QCOMPARE(servicios->calls(), QStringList{llamada});
+        QCOMPARE(servicios->calls(), llamada.isEmpty() ? QStringList() : QStringList{llamada});
+        QCOMPARE(dialogs->texts(), llamada.isEmpty() ? QStringList{"El examen no tiene fecha final: sus resultados no pueden ser reenviados."}
+                                                     : QStringList());
         QVERIFY(w.Button_ReenvioResult->isEnabled());
     }
 };

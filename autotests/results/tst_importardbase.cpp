@@ -6,6 +6,8 @@
 #include "results/basedatos.h"
 #include "results/importardbase.h"
 #include "core/baremos.h"
+#include "platform/daylog.h"
+#include "tablasdbf.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -19,37 +21,8 @@ using namespace klov::testing;
 
 namespace {
 
-struct Campo {
-    const char *nombre;
-    char tipo; // 'C' text, 'N' number
-};
-// A record: one text per field (empty: null); deleted marks it deleted.
-struct Registro {
-    QStringList valores;
-    bool borrado = false;
-};
-
-void escribirDbf(const QString &ruta, const QList<Campo> &campos, const QList<Registro> &registros)
-{
-    DBFHandle h = DBFCreate(QFile::encodeName(ruta).constData());
-    QVERIFY(h);
-    for (const Campo &c : campos)
-        QVERIFY(DBFAddField(h, c.nombre, c.tipo == 'N' ? FTInteger : FTString, c.tipo == 'N' ? 10 : 40, 0) >= 0);
-    for (int r = 0; r < registros.size(); ++r) {
-        for (int i = 0; i < campos.size(); ++i) {
-            const QString v = registros[r].valores.value(i);
-            if (v.isEmpty())
-                DBFWriteNULLAttribute(h, r, i);
-            else if (campos[i].tipo == 'N')
-                DBFWriteIntegerAttribute(h, r, i, v.toInt());
-            else
-                DBFWriteStringAttribute(h, r, i, v.toUtf8().constData());
-        }
-        if (registros[r].borrado)
-            DBFMarkRecordDeleted(h, r, 1);
-    }
-    DBFClose(h);
-}
+using Campo = CampoDbf;
+using Registro = RegistroDbf;
 
 const QList<Campo> kCabeza = {{"ITEM", 'N'}, {"NEXAMEN", 'N'}, {"TIPODOC", 'C'}, {"NDOCUMENTO", 'C'},
                               {"NOMBRE", 'C'}, {"APELLIDO", 'C'}, {"FECHA", 'C'}};
@@ -78,22 +51,41 @@ class TestImportarDbase : public QObject {
 
     QString dbf(const char *nombre) const { return dir->file(QStringLiteral("BD_PRINCIPAL/") + QLatin1String(nombre)); }
 
-    void general(const QList<Registro> &registros)
+    void general(const QList<Registro> &registros, PaginaDbf pagina = {})
     {
-        escribirDbf(dbf("general_resumen.dbf"),
-                    kCabeza + QList<Campo>{{"NSERIE_EQ", 'C'}, {"MODEL_EQ", 'C'}, {"VER_SOFT", 'C'}, {"MODOOPERAC", 'C'}, {"ENVIADOWEB", 'C'}},
-                    registros);
+        QVERIFY(escribirDbf(dbf("general_resumen.dbf"),
+                            kCabeza + QList<Campo>{{"NSERIE_EQ", 'C'}, {"MODEL_EQ", 'C'}, {"VER_SOFT", 'C'}, {"MODOOPERAC", 'C'}, {"ENVIADOWEB", 'C'}},
+                            registros, pagina));
     }
     Registro filaGeneral(int item, const QString &nombre, bool borrado = false)
     {
         return Registro{cabeza(item, nombre) + QStringList{"OLD01", "MUV-ZUQ", "1.9", "O", "N"}, borrado};
     }
-    void atencion(const QList<Registro> &registros)
+    void atencion(const QList<Registro> &registros, PaginaDbf pagina = {})
     {
-        escribirDbf(dbf("atencion_resumen.dbf"),
-                    kCabeza + QList<Campo>{{"TACIERTOS", 'N'}, {"TERRORES", 'N'}, {"TANTICIPOS", 'N'}, {"TSINRESP", 'N'},
-                                           {"PTIEMPOS", 'N'}, {"PTIEMPACIE", 'N'}},
-                    registros);
+        QVERIFY(escribirDbf(dbf("atencion_resumen.dbf"),
+                            kCabeza + QList<Campo>{{"TACIERTOS", 'N'}, {"TERRORES", 'N'}, {"TANTICIPOS", 'N'}, {"TSINRESP", 'N'},
+                                                   {"PTIEMPOS", 'N'}, {"PTIEMPACIE", 'N'}},
+                            registros, pagina));
+    }
+    // The import's failure text (it must fail).
+    QString fallo()
+    {
+        try {
+            VERIFICARCOPIARDB();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+    // Nothing of the import stays and the trigger file is still there for the next start.
+    void nadaImportado()
+    {
+        QCOMPARE(contarFilas("pr_general_resumen"), 0);
+        QCOMPARE(contarFilas("pr_atencion_resumen"), 0);
+        QVERIFY(QFile::exists(dbf("general_resumen.dbf")));
+        QVERIFY(QFile::exists(dbf("atencion_resumen.dbf")));
+        QVERIFY(!QFile::exists(dbf("general_resumen_back.dbf")));
     }
 
 private slots:
@@ -125,10 +117,10 @@ private slots:
                  filaGeneral(5, "LUIS")});
         atencion({Registro{cabeza(3, "ANA") + QStringList{"40", "2", "1", "", "612", "598"}},
                   Registro{cabeza(5, "LUIS") + QStringList{"38", "4", "0", "1", "650", "640"}}});
-        escribirDbf(dbf("bimanual_zuq_resumen.dbf"), kCabeza, {Registro{cabeza(3, "ANA")}});
-        escribirDbf(dbf("percepcion_resumen.dbf"), kCabeza + QList<Campo>{{"PORCENPROM", 'C'}, {"DISTPROMDE", 'C'}},
-                    {Registro{cabeza(3, "ANA") + QStringList{"77", "1.5"}}});
-        escribirDbf(dbf("frenado_resumen.dbf"), kCabeza, {}); // no records
+        QVERIFY(escribirDbf(dbf("bimanual_zuq_resumen.dbf"), kCabeza, {Registro{cabeza(3, "ANA")}}));
+        QVERIFY(escribirDbf(dbf("percepcion_resumen.dbf"), kCabeza + QList<Campo>{{"PORCENPROM", 'C'}, {"DISTPROMDE", 'C'}},
+                            {Registro{cabeza(3, "ANA") + QStringList{"77", "1.5"}}}));
+        QVERIFY(escribirDbf(dbf("frenado_resumen.dbf"), kCabeza, {})); // no records
 
         QVERIFY(VERIFICARCOPIARDB());
         QCOMPARE(examenes("pr_general_resumen"), (QList<int>{3, 5}));
@@ -191,7 +183,12 @@ private slots:
             insertarFila(db, QStringLiteral("pr_atencion_resumen"),
                          {{QStringLiteral("NEXAMEN"), 5}, {QStringLiteral("NDOCUMENTO"), QStringLiteral("999")}});
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, VERIFICARCOPIARDB());
+        const QString texto = fallo();
+        QVERIFY2(texto.contains(QStringLiteral("ITEM \"5\"")) && texto.contains(dbf("atencion_resumen.dbf"))
+                     && texto.contains(QStringLiteral("ya está en el historial")),
+                 qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("insert"), Qt::CaseInsensitive) && !texto.contains(QStringLiteral("UNIQUE")),
+                 qPrintable(texto));
         QCOMPARE(contarFilas("pr_general_resumen"), 0);
         QCOMPARE(examenes("pr_atencion_resumen"), QList<int>{5});
         QVERIFY(QFile::exists(dbf("general_resumen.dbf")));
@@ -207,13 +204,124 @@ private slots:
         QVERIFY(!QFile::exists(dbf("general_resumen.dbf")));
     }
 
-    void unreadableFile()
+    // Names beginning and ending in every accented letter, in the code page the header's byte
+    // names, or with none given in UTF-8 or Windows-1252 as the whole table shows: each name
+    // arrives whole, in the general table and in a summary.
+    void everyLetterByCodePage_data()
     {
-        general({filaGeneral(3, "ANA")});
-        dir->write("BD_PRINCIPAL/atencion_resumen.dbf", "esto no es dBase");
-        QVERIFY_THROWS_EXCEPTION(std::exception, VERIFICARCOPIARDB());
-        QCOMPARE(contarFilas("pr_general_resumen"), 0);
-        QVERIFY(QFile::exists(dbf("general_resumen.dbf")));
+        QTest::addColumn<int>("ldid");
+        QTest::addColumn<QString>("codificacion");
+        QTest::addColumn<QString>("letras");
+        const QString todas = QStringLiteral("áéíóúüñÁÉÍÓÚÜÑ");
+        QTest::newRow("437") << 0x01 << "IBM437" << QStringLiteral("áéíóúüñÉÜÑ"); // 437 has no Á Í Ó Ú
+        QTest::newRow("850") << 0x02 << "IBM850" << todas;
+        QTest::newRow("1252 (0x03)") << 0x03 << "windows-1252" << todas + QStringLiteral("“”‘’");
+        QTest::newRow("1252 (0x57)") << 0x57 << "windows-1252" << todas + QStringLiteral("“”‘’");
+        QTest::newRow("none given, UTF-8") << 0x00 << "UTF-8" << todas + QStringLiteral("“”");
+        QTest::newRow("none given, 1252") << 0x00 << "windows-1252" << todas + QStringLiteral("“”");
+    }
+    void everyLetterByCodePage()
+    {
+        QFETCH(int, ldid);
+        QFETCH(QString, codificacion);
+        QFETCH(QString, letras);
+        const QByteArray cod = codificacion.toLatin1();
+        const PaginaDbf pagina{ldid, cod.constData()};
+        QList<Registro> g, a;
+        QStringList nombres;
+        for (int i = 0; i < letras.size(); ++i) {
+            const QString nombre = QStringLiteral("Jos") + letras[i];
+            nombres << nombre;
+            Registro r = filaGeneral(i + 1, nombre);
+            r.valores[5] = letras[i] + QStringLiteral("lvarez"); // APELLIDO
+            g << r;
+            a << Registro{QStringList(r.valores.mid(0, 7)) + QStringList{"40", "2", "1", "0", "612", "598"}};
+        }
+        general(g, pagina);
+        atencion(a, pagina);
+        QVERIFY(VERIFICARCOPIARDB());
+        for (int i = 0; i < letras.size(); ++i) {
+            for (const char *t : {"pr_general_resumen", "pr_atencion_resumen"}) {
+                const QVariantMap f = primeraFila(QStringLiteral("select NOMBRE, APELLIDO from %1 where NEXAMEN = ?").arg(QLatin1String(t)),
+                                                  {i + 1});
+                QCOMPARE(f.value("NOMBRE").toString(), nombres[i]);
+                QCOMPARE(f.value("APELLIDO").toString(), letras[i] + QStringLiteral("lvarez"));
+            }
+        }
+    }
+
+    // The ITEMs of the whole table are remembered: a repeat after the 20,000th record is left
+    // out like any other and the import goes through.
+    void repeatsOverTheWholeTable()
+    {
+        QList<Registro> g;
+        for (int i = 1; i <= 20005; ++i)
+            g << filaGeneral(i, QStringLiteral("ANA"));
+        g << filaGeneral(20003, QStringLiteral("REPETIDO")) << filaGeneral(7, QStringLiteral("REPETIDO"))
+          << filaGeneral(20006, QStringLiteral("LUIS"));
+        general(g);
+        QVERIFY(VERIFICARCOPIARDB());
+        QCOMPARE(contarFilas("pr_general_resumen"), 20006);
+        QCOMPARE(contarFilas("pr_general_resumen", "NOMBRE = ?", {QStringLiteral("REPETIDO")}), 0);
+        QVERIFY(QFile::exists(dbf("general_resumen_back.dbf")));
+    }
+
+    // A table that is damaged as a whole: the import stops with one message naming the file
+    // before a record is read; nothing is inserted, nothing renamed, no line per record.
+    void damagedTable_data()
+    {
+        QTest::addColumn<QString>("dano");
+        QTest::newRow("cut inside a record") << "corte";
+        QTest::newRow("count 1,000,000") << "1000000";
+        QTest::newRow("count 2^31-1") << "2147483647";
+        QTest::newRow("count 2^32-1") << "4294967295";
+        QTest::newRow("shorter than its header") << "cabecera";
+        QTest::newRow("not a table") << "texto";
+    }
+    void damagedTable()
+    {
+        QFETCH(QString, dano);
+        general({filaGeneral(3, "ANA"), filaGeneral(5, "LUIS")});
+        QList<Registro> a;
+        for (int i = 1; i <= 5; ++i)
+            a << Registro{cabeza(i, "ANA") + QStringList{"40", "2", "1", "0", "612", "598"}};
+        atencion(a);
+        const QString relativo = QStringLiteral("BD_PRINCIPAL/atencion_resumen.dbf");
+        QByteArray b = dir->read(relativo);
+        const int cabecera = quint8(b[8]) | quint8(b[9]) << 8;
+        const int largo = quint8(b[10]) | quint8(b[11]) << 8;
+        QCOMPARE(b.size(), cabecera + 5 * largo + 1); // the end-of-file mark
+        if (dano == QLatin1String("corte")) {
+            b.truncate(cabecera + 2 * largo + largo / 2);
+        } else if (dano == QLatin1String("cabecera")) {
+            b.truncate(40);
+        } else if (dano == QLatin1String("texto")) {
+            b = "esto no es dBase";
+        } else {
+            const quint32 n = dano.toUInt();
+            for (int i = 0; i < 4; ++i)
+                b[4 + i] = char(n >> (8 * i) & 0xff);
+        }
+        dir->write(relativo, b);
+
+        const QString texto = fallo();
+        QVERIFY2(texto.contains(dbf("atencion_resumen.dbf")), qPrintable(texto));
+        nadaImportado();
+        QFile log(DayLog::pathForToday());
+        QVERIFY(!log.exists() || log.size() < 1000);
+    }
+
+    // A record that cannot be imported (its ITEM is no integer) stops the import with a message
+    // naming its item number; it is never taken as exam 0.
+    void nonNumericItem()
+    {
+        const QList<Campo> campos = {{"ITEM", 'C'}, {"NEXAMEN", 'N'}, {"NOMBRE", 'C'}};
+        QVERIFY(escribirDbf(dbf("general_resumen.dbf"), campos,
+                            {Registro{{"3", "7", "ANA"}}, Registro{{"x8", "7", "LUIS"}}, Registro{{"9", "7", "EVA"}}}));
+        atencion({Registro{cabeza(3, "ANA") + QStringList{"40", "2", "1", "0", "612", "598"}}});
+        const QString texto = fallo();
+        QVERIFY2(texto.contains(QStringLiteral("ITEM \"x8\"")) && texto.contains(dbf("general_resumen.dbf")), qPrintable(texto));
+        nadaImportado();
     }
 };
 

@@ -176,6 +176,7 @@ private slots:
     // is already written. A refused reload is reported too.
     void rootRefused()
     {
+        CONFIGURACION.DHCPAUTO = true;
         copiaPermitida = false;
         {
             TFrConfigRed w;
@@ -193,6 +194,44 @@ private slots:
         w.Button_Guardar->click();
         QCOMPARE(dialogs->texts(), QStringList{"Error: No se pudo reiniciar la red con permisos de administrador "
                                                "(/etc/init.d/networking force-reload)."});
+    }
+
+    // A static setting without a complete and usable address, netmask and gateway is refused
+    // with a message: no file is written, nothing reloaded, nothing taken into the settings.
+    void staticWithoutAddressRefused_data()
+    {
+        QTest::addColumn<QStringList>("ip");
+        QTest::addColumn<QStringList>("mascara");
+        QTest::addColumn<QStringList>("puerta");
+        const QStringList ip{"192", "168", "1", "20"}, mascara{"255", "255", "255", "0"}, puerta{"192", "168", "1", "1"};
+        QTest::newRow("fresh station, all empty") << QStringList() << QStringList() << QStringList();
+        QTest::newRow("address without its last octet") << QStringList{"192", "168", "1", ""} << mascara << puerta;
+        QTest::newRow("address 0.0.0.0") << QStringList{"0", "0", "0", "0"} << mascara << puerta;
+        QTest::newRow("no netmask") << ip << QStringList() << puerta;
+        QTest::newRow("netmask with a gap") << ip << QStringList{"255", "0", "255", "0"} << puerta;
+        QTest::newRow("netmask 0.0.0.0") << ip << QStringList{"0", "0", "0", "0"} << puerta;
+        QTest::newRow("no gateway") << ip << mascara << QStringList();
+    }
+    void staticWithoutAddressRefused()
+    {
+        QFETCH(QStringList, ip);
+        QFETCH(QStringList, mascara);
+        QFETCH(QStringList, puerta);
+        TFrConfigRed w;
+        QVERIFY(!w.CheckBox_DHCP->isChecked());
+        escribirFila(w, 0, ip);
+        escribirFila(w, 1, mascara);
+        escribirFila(w, 2, puerta);
+        w.Button_Guardar->click();
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY(dialogs->texts().first().contains(QStringLiteral("puerta de enlace")));
+        QVERIFY(!QFile::exists(dir->file("configuracion.txt")));
+        QVERIFY(runner->commands.isEmpty());
+        QFile i(ARCHIVOSRED.INTERFACES);
+        QVERIFY(i.open(QIODevice::ReadOnly));
+        QCOMPARE(i.readAll(), QByteArray("antes\n"));
+        QCOMPARE(CONFIGURACION.IP_RED, QString());
     }
 
     void backStoresNothing()

@@ -12,6 +12,7 @@
 #include "battery/componentes/testeocomponentes.h"
 #include "fakepanel.h"
 #include "testsupport.h"
+#include "shell/arranque.h"
 
 #include <QDir>
 #include <QSpinBox>
@@ -226,15 +227,21 @@ private slots:
         QVERIFY(!QFile::exists(dir->file("configuracion.txt")));
     }
 
+    // Read over the values 70 and 5 met before: a line that is no number keeps its value, a
+    // number outside the window's range 0..100 reads as the default (85, 1).
     void barAdjustmentFile_data()
     {
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<int>("ancho");
         QTest::addColumn<int>("espacio");
         QTest::newRow("both") << QByteArray("90\n3\n") << 90 << 3;
-        QTest::newRow("spacing not a number") << QByteArray("90\nx\n") << 90 << 1;
-        QTest::newRow("one line") << QByteArray("70\n") << 70 << 1;
-        QTest::newRow("negative") << QByteArray("-5\n2\n") << 85 << 2;
+        QTest::newRow("spacing not a number") << QByteArray("90\nx\n") << 90 << 5;
+        QTest::newRow("one line") << QByteArray("72\n") << 72 << 5;
+        QTest::newRow("negative") << QByteArray("-5\n2\n") << 70 << 2;
+        QTest::newRow("width above the range") << QByteArray("101\n2\n") << 85 << 2;
+        QTest::newRow("spacing above the range") << QByteArray("90\n4000\n") << 90 << 1;
+        QTest::newRow("beyond 32 bits") << QByteArray("99999999999\n7\n") << 85 << 7;
+        QTest::newRow("range ends") << QByteArray("100\n0\n") << 100 << 0;
     }
     void barAdjustmentFile()
     {
@@ -242,10 +249,24 @@ private slots:
         QFETCH(int, ancho);
         QFETCH(int, espacio);
         dir->write("ajustebarrastest", contenido);
+        CONFIGURACION.AJUSTEBARRASTESTANCHO = 70;
+        CONFIGURACION.AJUSTEBARRASTESTESPACIO = 5;
         FakeClock clock;
         TFrConfigOtras w(nullptr, clock);
         QCOMPARE(CONFIGURACION.AJUSTEBARRASTESTANCHO, ancho);
         QCOMPARE(CONFIGURACION.AJUSTEBARRASTESTESPACIO, espacio);
+    }
+
+    // The start-up reads the bar adjustment: the first response-speed test after a restart
+    // uses the stored values without the other settings window being opened.
+    void barAdjustmentReadAtStart()
+    {
+        dir->write("ajustebarrastest", "60\n3\n");
+        dir->write("Organizacion/Organizacion.inc", R"({"NOMBRE_ORGANIZACION":"Centro","NOMBRE_CENTROMEDICO":"CRC","NIT":1,"DIRECCION":"Calle 1",)"
+                                                    R"("TELEFONO":"555","CODIGOS":"A1","URL_LOGO":"recursos/logo.png"})");
+        pasosEstacion().CARGARCONFIG();
+        QCOMPARE(CONFIGURACION.AJUSTEBARRASTESTANCHO, 60);
+        QCOMPARE(CONFIGURACION.AJUSTEBARRASTESTESPACIO, 3);
     }
 
     void saveAndBack()

@@ -107,8 +107,8 @@ private slots:
         QVERIFY(w.Label_DescripcionModo->text().startsWith(QStringLiteral("*Gestión Quvo Web: En este modo")));
     }
 
-    // A save that ends early leaves the window open and writes no file, but the mode and address
-    // already apply to the running session.
+    // A save that ends early leaves the window open, writes no file and leaves the running
+    // session's settings (mode and share address included) as they were before it.
     void saveEndsEarly_data()
     {
         QTest::addColumn<QString>("caso");
@@ -130,6 +130,8 @@ private slots:
             CONFIGURACION.SELENVIARBUZON.clear();
         else if (caso != QLatin1String("usuarioBlancoNo"))
             MDIPRINCIPAL.MODEUSO = WEB;
+        const QByteArray antes = TEXTOCONFIG();
+        const QString modo = MDIPRINCIPAL.MODEUSO;
         TFrConfigUso w;
         w.Edit_CarpCompartida->setText(QStringLiteral("//otro/carpeta"));
         if (caso == QLatin1String("usuarioBlancoNo")) {
@@ -145,7 +147,10 @@ private slots:
         QCOMPARE(w.result(), 0);
         QVERIFY(!QFile::exists(dir->file("configuracion.txt")));
         QVERIFY(!QFile::exists(dir->file(".cred")) && !QFile::exists(dir->file(".credwsc")));
-        QCOMPARE(CONFIGURACION.CARPETACOMPARTIDA, QStringLiteral("//otro/carpeta"));
+        QCOMPARE(CONFIGURACION.CARPETACOMPARTIDA, QStringLiteral("//srv/compartida/klov"));
+        QCOMPARE(MDIPRINCIPAL.MODEUSO, modo);
+        QCOMPARE(MDIPRINCIPAL.MODEUSOPRINCIPAL, QStringLiteral("Modo Local"));
+        QCOMPARE(TEXTOCONFIG(), antes);
         QCOMPARE(CONFIGURACION.USUARIO_QUVOWEB, QStringLiteral("web-user"));
         QCOMPARE(CONFIGURACION.ID_CONFIG, QStringLiteral("operador"));
         QCOMPARE(w.Edit_Usuario_QuvoWeb->text(), QStringLiteral("web-user"));

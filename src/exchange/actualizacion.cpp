@@ -5,6 +5,7 @@
 #include "exchange/jsonordenado.h"
 #include "core/servicios.h"
 #include "platform/commandrunner.h"
+#include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "core/configuracion.h"
@@ -143,6 +144,12 @@ QString CONEXIONACTUALIZACION()
                          nullptr, QString());
         return QString();
     };
+    // No answer: the operator reads the Spanish words, the day log keeps the library's own text.
+    auto falloRed = [&fallo](const RespuestaHttps &r) {
+        if (!r.detalle.isEmpty())
+            DayLog::append(QStringLiteral("Actualizaciones: ") + r.error + QStringLiteral(" (") + r.detalle + QLatin1Char(')'));
+        return fallo(r.error);
+    };
     const QString noValida = QStringLiteral("Respuesta no válida del servidor de actualizaciones.");
 
     // Login
@@ -151,7 +158,7 @@ QString CONEXIONACTUALIZACION()
         {{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}},
         {{QStringLiteral("username"), ESTACION.USUARIOTIENDA}, {QStringLiteral("password"), ESTACION.PASSWORDTIENDA}});
     if (!login.respondio)
-        return fallo(login.error);
+        return falloRed(login);
     QString texto = recortar(login.texto());
     const qsizetype llave = texto.indexOf(QLatin1Char('{'));
     if (llave >= 2)
@@ -177,7 +184,7 @@ QString CONEXIONACTUALIZACION()
     h += cabecerasSesion();
     const RespuestaHttps oferta = ClienteHttps::get(QUrl(ESTACION.URLTIENDA + consulta, QUrl::StrictMode), h);
     if (!oferta.respondio)
-        return fallo(oferta.error);
+        return falloRed(oferta);
     if (oferta.estado != 200)
         return fallo(QStringLiteral("HTTP ") + QString::number(oferta.estado));
 
@@ -236,7 +243,7 @@ QString CONEXIONACTUALIZACION()
 
     const RespuestaHttps salir = cerrarSesion();
     if (!salir.respondio)
-        return fallo(salir.error);
+        return falloRed(salir);
     INTERCAMBIO.DESCACTENPROCESO = false;
     return recortar(salir.texto());
 }

@@ -60,6 +60,45 @@ QByteArray ClienteHttps::cuerpoFormulario(const CamposFormulario &campos)
     return cuerpo;
 }
 
+QString ClienteHttps::textoErrorRed(QNetworkReply::NetworkError codigo)
+{
+    using E = QNetworkReply::NetworkError;
+    switch (codigo) {
+    case E::ConnectionRefusedError:
+        return QStringLiteral("el servidor rechazó la conexión");
+    case E::RemoteHostClosedError:
+        return QStringLiteral("el servidor cerró la conexión");
+    case E::HostNotFoundError:
+        return QStringLiteral("no se encontró el servidor");
+    case E::TimeoutError:
+        return QStringLiteral("tiempo de espera agotado");
+    case E::OperationCanceledError:
+        return QStringLiteral("la conexión fue cancelada");
+    case E::SslHandshakeFailedError:
+        return QStringLiteral("no se pudo establecer la conexión segura con el servidor (certificado no válido)");
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::BackgroundRequestNotAllowedError:
+        return QStringLiteral("la red no está disponible");
+    case E::TooManyRedirectsError:
+    case E::InsecureRedirectError:
+        return QStringLiteral("el servidor redirigió la petición");
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+    case E::UnknownProxyError:
+        return QStringLiteral("error en el servidor proxy");
+    case E::ProtocolUnknownError:
+    case E::ProtocolInvalidOperationError:
+    case E::ProtocolFailure:
+        return QStringLiteral("respuesta no válida del servidor");
+    default:
+        return QStringLiteral("error de red (código %1)").arg(int(codigo));
+    }
+}
+
 RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
 {
     RespuestaHttps respuesta;
@@ -172,12 +211,14 @@ RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
     } else if (errorEscritura) {
         respuesta.error = QStringLiteral("no se pudo escribir el archivo de destino");
     } else if (!estado.isValid()) {
-        respuesta.error = textoError;
+        respuesta.error = textoErrorRed(codigo);
+        respuesta.detalle = textoError;
     } else if (largo.isValid() && respuesta.bytesRecibidos < largo.toLongLong()) {
         respuesta.error = QStringLiteral("respuesta incompleta");
     } else if (codigo != QNetworkReply::NoError && codigo < QNetworkReply::ContentAccessDenied) {
         // A connection-level error after the status line (broken connection in the body).
-        respuesta.error = textoError;
+        respuesta.error = textoErrorRed(codigo);
+        respuesta.detalle = textoError;
     } else {
         respuesta.respondio = true;
         respuesta.estado = estado.toInt();

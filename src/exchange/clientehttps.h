@@ -18,6 +18,7 @@
 // offers no way to leave those out. HTTP/2 is off, so the order is kept on the wire.
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -35,7 +36,8 @@ struct RespuestaHttps {
     int estado = 0;              // HTTP status of the answer
     QByteArray cuerpo;           // answer body (empty when streamed into a file)
     qint64 bytesRecibidos = 0;   // body bytes received
-    QString error;               // reason of a failure, for logs (never holds the request's data)
+    QString error;               // reason of a failure in Spanish words, for the operator (never holds the request's data)
+    QString detalle;             // the network library's own (English) text of a connection failure, for the day log
     CabecerasHttp cabeceras;     // answer headers, in the order received
 
     // An answer with status 200 (what a GET needs to succeed).
@@ -89,6 +91,9 @@ public:
     static bool valorCabeceraValido(const QByteArray &valor);
     // One path segment, percent-encoded (for identifications and numbers put into paths).
     static QString segmentoRuta(const QString &valor);
+    // The Spanish words the operator reads for a connection failure the station can meet
+    // (refused, host not found, closed, time-out, secure connection failed, network down...).
+    static QString textoErrorRed(QNetworkReply::NetworkError codigo);
 };
 
 } // namespace klov

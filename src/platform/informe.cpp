@@ -1,5 +1,7 @@
 #include "platform/informe.h"
 
+#include "platform/ventanas.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
@@ -249,7 +251,8 @@ void Report::showPreview(QWidget *parent) const
     printer.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(m_title);
-    dialog.setWindowState(Qt::WindowMaximized);
+    // The whole available screen also where no window manager honours the maximised state.
+    maximizarEnPantalla(&dialog);
     QTextDocument *d = doc.get();
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [d](QPrinter *p) { d->print(p); });
 
@@ -293,7 +296,7 @@ void Report::showPreview(QWidget *parent) const
                 f.write(html.toUtf8());
         });
     }
-    dialog.exec();
+    mostrarVentanaModal(dialog);
 }
 
 } // namespace klov::informe

@@ -423,8 +423,12 @@ void TFrreporteconsultaresul::Button_ReenvioResultClick()
 {
     Reactivar r(Button_ReenvioResult);
     ExamenHistorial e;
-    if (!examenSeleccionado(&e) || e.fechaFinal.isEmpty())
+    if (!examenSeleccionado(&e))
         return;
+    if (e.fechaFinal.trimmed().isEmpty()) {
+        Dialogs::message(QStringLiteral("El examen no tiene fecha final: sus resultados no pueden ser reenviados."), this);
+        return;
+    }
     // The services find the exam by document number and end date, the exam's own end date.
     if (e.modoOperac == QLatin1String("O") || e.modoOperac == QLatin1String("S"))
         servicios().REENVIARARCHPLANODOCUMENTO(e.numeroDocumento, e.fechaFinal);

@@ -11,6 +11,7 @@
 #include "shell/arranque.h"
 #include "core/configuracion.h"
 #include "shell/formacceso.h"
+#include "shell/frconfigotras.h"
 #include "core/panellink.h"
 #include "shell/provision.h"
 #include "battery/alplayersound.h"
@@ -67,6 +68,8 @@ PasosArranque pasosEstacion()
             }
         } direccion;
         CARGARCONFIG();
+        // The response-speed display needs the bar adjustment from the first exam on.
+        LEERAJUSTEBARRAS();
     };
     p.VERIFICARCREAR_DB = [] { VERIFICARCREAR_DB(); };
     p.VERIFICARCOPIARDB = [] { VERIFICARCOPIARDB(); };

@@ -53,10 +53,17 @@ void LEERAJUSTEBARRAS()
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error("No se puede leer el archivo ajustebarrastest.");
     const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (lineas.size() > 0 && ISNUMBER(lineas.at(0)))
-        CONFIGURACION.AJUSTEBARRASTESTANCHO = lineas.at(0).trimmed().toInt();
-    if (lineas.size() > 1 && ISNUMBER(lineas.at(1)))
-        CONFIGURACION.AJUSTEBARRASTESTESPACIO = lineas.at(1).trimmed().toInt();
+    // A number outside the bar adjustment window's range reads as the default.
+    const ConfiguracionUnit porDefecto;
+    auto tomar = [&lineas](int linea, qint32 &valor, qint32 defecto) {
+        if (lineas.size() <= linea || !ISNUMBER(lineas.at(linea)))
+            return;
+        bool ok = false;
+        const int v = lineas.at(linea).trimmed().toInt(&ok);
+        valor = ok && v >= AJUSTEBARRAS_MINIMO && v <= AJUSTEBARRAS_MAXIMO ? v : defecto;
+    };
+    tomar(0, CONFIGURACION.AJUSTEBARRASTESTANCHO, porDefecto.AJUSTEBARRASTESTANCHO);
+    tomar(1, CONFIGURACION.AJUSTEBARRASTESTESPACIO, porDefecto.AJUSTEBARRASTESTESPACIO);
 }
 
 } // namespace klov

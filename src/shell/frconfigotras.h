@@ -21,7 +21,9 @@ class TAlplayersound;
 // month's log), then the eleven previous months newest first ("_feb", "_ene", "_dic", ...).
 QStringList MESESLOG(int mesActual);
 // Reads "ajustebarrastest" (line 0 width, line 1 spacing; a line that is not a whole number keeps
-// its value) into AJUSTEBARRASTESTANCHO / AJUSTEBARRASTESTESPACIO when the file exists.
+// its value, a number outside AJUSTEBARRAS_MINIMO..AJUSTEBARRAS_MAXIMO reads as the default) into
+// AJUSTEBARRASTESTANCHO / AJUSTEBARRASTESTESPACIO when the file exists. Run at start and when the
+// other settings window opens.
 void LEERAJUSTEBARRAS();
 } // namespace klov
 

@@ -158,9 +158,46 @@ void TFrConfigRed::octetoCambiado(QLineEdit *edit)
         edit->setText(QStringLiteral("0"));
 }
 
+namespace {
+// The four octets of a row as numbers; false when one is empty.
+bool octetos(const std::array<QLineEdit *, 4> &fila, quint32 *valor)
+{
+    *valor = 0;
+    for (QLineEdit *e : fila) {
+        bool ok = false;
+        const uint o = e->text().toUInt(&ok);
+        if (!ok || o > 255)
+            return false;
+        *valor = *valor << 8 | o;
+    }
+    return true;
+}
+
+// A netmask: one or more leading one bits, the rest zero.
+bool esMascara(quint32 m)
+{
+    return m != 0 && (~m & (~m + 1)) == 0;
+}
+} // namespace
+
+bool TFrConfigRed::direccionesEstaticasValidas() const
+{
+    quint32 ip = 0, mascara = 0, puerta = 0;
+    return octetos(filas[0], &ip) && octetos(filas[1], &mascara) && octetos(filas[2], &puerta) && ip != 0
+        && ip != 0xffffffffu && esMascara(mascara) && puerta != 0 && puerta != 0xffffffffu;
+}
+
 void TFrConfigRed::Button_GuardarClick()
 {
     auto &c = CONFIGURACION;
+    // A static setting without a usable address, mask and gateway would leave the station
+    // without its network: refused before anything is taken or written.
+    if (!CheckBox_DHCP->isChecked() && !direccionesEstaticasValidas()) {
+        Dialogs::message(QStringLiteral("Error: Para una configuración de red estática debe escribir una dirección IP, "
+                                        "una máscara y una puerta de enlace válidas. No se guardó la configuración de red."),
+                         this);
+        return;
+    }
     c.DHCPAUTO = CheckBox_DHCP->isChecked();
     QString *valores[5] = {&c.IP_RED, &c.MASK_RED, &c.PUERTA_RED, &c.DNS_P, &c.DNS_A};
     for (int r = 0; r < 5; ++r) {

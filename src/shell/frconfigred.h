@@ -56,4 +56,6 @@ protected:
 private:
     void FormCreate();
     void octetoCambiado(QLineEdit *edit);
+    // Address, netmask and gateway rows complete and usable for a static setting.
+    bool direccionesEstaticasValidas() const;
 };

@@ -240,7 +240,26 @@ void TFrConfigUso::Button_GuardarClick()
 {
     auto &c = CONFIGURACION;
     auto &m = MDIPRINCIPAL;
-    // 1. Mode and address take effect even when a later step ends the save.
+    // A save that ends before the configuration file is written (a step refuses, the operator
+    // declines, an error) leaves the running session's settings as they were: a later save
+    // elsewhere must not write what this one did not.
+    struct Deshacer {
+        ConfiguracionUnit configuracion = CONFIGURACION;
+        QString modoPrincipal = MDIPRINCIPAL.MODEUSOPRINCIPAL;
+        QString modo = MDIPRINCIPAL.MODEUSO;
+        bool loginOk = INTERCAMBIO.LOGIN_OK;
+        bool guardado = false;
+        ~Deshacer()
+        {
+            if (guardado)
+                return;
+            CONFIGURACION = configuracion;
+            MDIPRINCIPAL.MODEUSOPRINCIPAL = modoPrincipal;
+            MDIPRINCIPAL.MODEUSO = modo;
+            INTERCAMBIO.LOGIN_OK = loginOk;
+        }
+    } deshacer;
+    // 1. Mode and address: the later steps read them.
     m.MODEUSOPRINCIPAL = ComboBox_SelecModeUso->currentText();
     m.MODEUSO = m.MODEUSOPRINCIPAL;
     c.CARPETACOMPARTIDA = Edit_CarpCompartida->text();
@@ -363,6 +382,7 @@ void TFrConfigUso::Button_GuardarClick()
     // 10.
     if (!GUARDARCONFIG())
         throw std::runtime_error("No se puede escribir el archivo configuracion.txt.");
+    deshacer.guardado = true;
     // 11.
     if (c.USONOFUERADELINEA)
         servicios().VERLISTADOPACIENTES();

@@ -1,5 +1,6 @@
 #include "exchange/serviciosestacion.h"
 #include "core/comandos.h"
+#include "platform/idioma.h"
 #include "platform/ventanas.h"
 #include "shell/formprincipal.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromLatin1(klov::NOMBREPROCESOKLOV));
+    klov::instalarTraduccionQt();
 
     if (klov::COMPROBARAPPABIERTA())
         return 0;

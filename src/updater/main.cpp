@@ -2,6 +2,7 @@
 // up, and restores the previous version ("r").
 #include "core/configuracion.h"
 #include "platform/clock.h"
+#include "platform/idioma.h"
 #include "updater/form1.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Actualizador KLOV"));
+    klov::instalarTraduccionQt();
 
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();

@@ -27,7 +27,7 @@ QSpinBox *giro(QWidget *parent, const char *nombre, int x, int y)
 {
     auto *s = new QSpinBox(parent);
     s->setObjectName(QString::fromLatin1(nombre));
-    s->setRange(0, 100);
+    s->setRange(AJUSTEBARRAS_MINIMO, AJUSTEBARRAS_MAXIMO);
     s->setGeometry(x, y, 53, 25);
     return s;
 }
