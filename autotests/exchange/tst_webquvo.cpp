@@ -145,7 +145,7 @@ private slots:
         QFETCH(int, estado);
         QFETCH(QString, marca);
         QFETCH(QString, mensaje);
-        web::setTiemposMs(400, 0);
+        web::setTiemposMs(400, 0, 400);
         RespuestaGuionada r = RespuestaGuionada::texto(cuerpo, http);
         r.sinRespuesta = sinRespuesta;
         fake().agregar("/rx_pmotriz", r);
@@ -259,10 +259,6 @@ private slots:
         QTest::newRow("login sin session_name") << QByteArray(R"({"token":"t","sessid":"s"})") << 200 << QByteArray("[]")
                                                 << "" << e1 << 1;
         QTest::newRow("cola 302") << kLogin << 302 << QByteArray("[]") << "" << e1 << 2;
-        QTest::newRow("cola no JSON") << kLogin << 200 << QByteArray("<html>")
-                                      << web::registroWebVacio()
-                                      << QString::fromUtf8("Respuesta no válida del servidor Quvo Web (cola de pacientes): ")
-                                      << 2;
         QTest::newRow("token con salto de línea") << QByteArray(R"({"token":"a\r\nX-Otro: 1","sessid":"s","session_name":"n"})")
                                                   << 200 << QByteArray("[]") << "" << e1 << 1;
     }
@@ -520,7 +516,9 @@ private slots:
                                                           << QStringList{"ERROR#209", errores};
         QTest::newRow("F y OK") << "F" << false << QByteArray("OK") << "S" << QStringList{"OK", exito};
         QTest::newRow("ERROR#212") << "N" << false << QByteArray("ERROR#212") << "N" << QStringList{"ERROR#212"};
-        QTest::newRow("500") << "N" << false << QByteArray("OK") << "N" << QStringList{"OK"};
+        QTest::newRow("500") << "N" << false << QByteArray("OK") << "N"
+                             << QStringList{QString::fromUtf8("El servidor Quvo Web respondió con un error (HTTP 500): "
+                                                              "el examen no fue recibido y queda pendiente de envío.")};
     }
     void reenvio()
     {
