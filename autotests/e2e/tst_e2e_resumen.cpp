@@ -251,9 +251,12 @@ private slots:
         if (sinMarca)
             QVERIFY(QFile::remove(archivoResumenPendiente()));
         const auto antes = resumenes(carpeta);
-        QVERIFY2(antes != m_referencia, qPrintable(describir(antes)));
+        // Killed at the box, the summary files written so far already hold the record the
+        // delivery would copy (one end time per exam): only the note says what is owed.
         if (modo == QLatin1String("guardado"))
             QVERIFY2(antes.empty(), qPrintable(describir(antes)));
+        else
+            QVERIFY2(antes.size() == m_referencia.size(), qPrintable(describir(antes)));
 
         // Started again: the share check mounts the share, then what was missing is written.
         fallo = correrHijo(carpeta, QStringLiteral("arranque"));
