@@ -271,9 +271,9 @@ private slots:
         });
         w.Button_EnvioResultPendientes->click();
         QVERIFY(clicado);
+        QCOMPARE(fake().peticiones().size(), 1);
         QCOMPARE(cursor, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(fake().peticiones().size(), 1);
         QCOMPARE(enviado(900), QStringLiteral("S"));
         // Afterwards the window takes clicks again.
         QTest::mouseClick(w.Button_ReenvioResult, Qt::LeftButton);
