@@ -9,6 +9,7 @@
 #include "results/basedatos.h"
 #include "results/frreporteconsultaresul.h"
 #include "servidorhttpsfake.h"
+#include "webfixture.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "core/principal.h"
@@ -36,13 +37,6 @@ void fila(qint64 nexamen, const QString &doc, const QString &modo, const QString
             {nexamen, doc, nref, inicio, fin, modo, desconectado});
 }
 
-QString enviado(qint64 nexamen)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(QStringLiteral("SELECT ENVIADOWEB FROM pr_general_resumen WHERE NEXAMEN = ?"), {nexamen});
-    return q.next() ? q.value(0).toString() : QStringLiteral("?");
-}
-
 } // namespace
 
 class TestWebBordes : public QObject {
@@ -61,18 +55,9 @@ private slots:
         m_fake = std::make_unique<ServidorHttpsFake>();
         QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
         m_dialogos = std::make_unique<DialogRecorder>();
-        MDIPRINCIPAL.reset();
-        CONFIGURACION.reset();
-        ESTACION.reset();
-        INTERCAMBIO.reset();
-        PRINCIPAL.reset();
-        ESTACION.CERTIFICADOSCA = ServidorHttpsFake::archivoCa();
-        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = m_fake->base();
+        prepararEstacionWeb(*m_fake);
         CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("clave1");
-        CONFIGURACION.SELENVIARBUZON = QStringLiteral("1");
-        VERIFICARCREAR_DB();
-        web::setTiemposMs(0, 0);
         setServicios(&serviciosEstacion());
     }
 
@@ -113,8 +98,8 @@ private slots:
         QVERIFY(registro.contains(QStringLiteral("\"4242\",\"CC\",\"5150\",\"2026-12-02 09:00:00\"")));
         QVERIFY2(registro.contains(QStringLiteral(",\"Bogot\",\"\",\"\",\"\",\"Un\",")), qPrintable(registro));
         QVERIFY(registro.endsWith(QStringLiteral(",\"2026-12-02 09:30:00\",\"\"]")));
-        QCOMPARE(enviado(900), QStringLiteral("S"));
-        QCOMPARE(enviado(0), QStringLiteral("N"));
+        QCOMPARE(marcaWeb(900), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(0), QStringLiteral("N"));
         QCOMPARE(m_dialogos->texts(),
                  QStringList{QString::fromUtf8("!El proceso de Envios de Resultados a Finalizado¡\n\r\n\rSe han "
                                                "Enviado:1 de 1 Resultados de Examenes.")});
@@ -139,7 +124,7 @@ private slots:
                                                 "dirección https://: no se envía nada al servidor.");
         QCOMPARE(m_dialogos->texts(), (QStringList{aviso, aviso, aviso,
                                                    QStringLiteral("Error en la conexion con el servidor Login (1).")}));
-        QCOMPARE(enviado(5), QStringLiteral("N"));
+        QCOMPARE(marcaWeb(5), QStringLiteral("N"));
         // The client itself serves no other scheme, for the store too.
         const RespuestaHttps r = ClienteHttps::get(QUrl(http + QStringLiteral("/storews/firmware.json")));
         QVERIFY(!r.respondio);
@@ -169,7 +154,7 @@ private slots:
                  1);
         fila(8, "800", "W", "1", 81, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("800"), QStringLiteral("2026-12-01 08:30:00")));
-        QCOMPARE(enviado(8), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(8), QStringLiteral("S"));
         m_dialogos->requests.clear();
         MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1");
@@ -190,8 +175,8 @@ private slots:
         for (const auto &p : fake().peticiones())
             nids << p.campo("nid");
         QCOMPARE(nids, (QStringList{"211", "201"}));
-        QCOMPARE(enviado(21), QStringLiteral("S"));
-        QCOMPARE(enviado(20), QStringLiteral("N"));
+        QCOMPARE(marcaWeb(21), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(20), QStringLiteral("N"));
     }
 
     // A 5xx is no answer of the web system: no cancellation confirmed, and the answer box of the
@@ -210,7 +195,7 @@ private slots:
         const QString caja = QString::fromUtf8("El servidor Quvo Web respondió con un error (HTTP 503): el examen no fue "
                                                "recibido y queda pendiente de envío.");
         QCOMPARE(m_dialogos->texts(), (QStringList{caja, caja}));
-        QCOMPARE(enviado(3), QStringLiteral("N"));
+        QCOMPARE(marcaWeb(3), QStringLiteral("N"));
     }
 
     // A queue answer that is not JSON: the station says it could not read it (in readable
@@ -274,7 +259,7 @@ private slots:
         QCOMPARE(fake().peticiones().size(), 1);
         QCOMPARE(cursor, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(enviado(900), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(900), QStringLiteral("S"));
         // Afterwards the window takes clicks again.
         QTest::mouseClick(w.Button_ReenvioResult, Qt::LeftButton);
         QCOMPARE(m_dialogos->texts().last(), QString::fromUtf8("Este Examén ha sido anteriormente Enviado!!"));

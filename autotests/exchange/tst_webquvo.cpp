@@ -7,6 +7,7 @@
 #include "exchange/webquvo.h"
 #include "results/basedatos.h"
 #include "servidorhttpsfake.h"
+#include "webfixture.h"
 #include "core/configuracion.h"
 #include "core/principal.h"
 #include "core/mdiprincipal.h"
@@ -59,12 +60,7 @@ void filaHistorial(qint64 nexamen, const QString &doc, const QString &tipo, cons
             {nexamen, doc, tipo, nref, inicio, fin, modo, enviado});
 }
 
-QString marca(qint64 nexamen)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(QStringLiteral("SELECT ENVIADOWEB FROM pr_general_resumen WHERE NEXAMEN = ?"), {nexamen});
-    return q.next() ? q.value(0).toString() : QStringLiteral("?");
-}
+QString marca(qint64 nexamen) { return marcaWeb(nexamen); }
 
 } // namespace
 
@@ -84,20 +80,11 @@ private slots:
         m_fake = std::make_unique<ServidorHttpsFake>();
         QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
         m_dialogos = std::make_unique<DialogRecorder>();
-        MDIPRINCIPAL.reset();
-        CONFIGURACION.reset();
-        ESTACION.reset();
-        INTERCAMBIO.reset();
-        PRINCIPAL.reset();
-        ESTACION.CERTIFICADOSCA = ServidorHttpsFake::archivoCa();
+        prepararEstacionWeb(*m_fake);
         ESTACION.PASSWORD_BUZON = QStringLiteral("buzon-clave-16ch");
-        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = m_fake->base();
         CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("cl@ve web&1");
         CONFIGURACION.CONSULTORIO_CONFIG = QStringLiteral("7");
-        CONFIGURACION.SELENVIARBUZON = QStringLiteral("1");
-        VERIFICARCREAR_DB();
-        web::setTiemposMs(0, 0);
     }
 
     void cleanup()
