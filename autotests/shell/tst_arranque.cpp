@@ -601,12 +601,17 @@ private slots:
         e.cfg.USUARIO_QUVOWEB = QStringLiteral("estacion");
         e.cfg.PASSWORD_QUVOWEB = QStringLiteral("clave");
         e.respuestaInmediata = 0;
-        e.activar();
+        TFormPrincipal &f = e.activar();
         e.clock.advance(21000);
         QVERIFY(e.serviciosDePaso2().isEmpty());
         QVERIFY(e.dialogs.texts().contains(QString::fromUtf8("TimeOut: !No hay conexión con el servidor Quvo Web¡")));
+        // The login came from an exam start: step 2 waits until the exam has given the menu back.
+        f.Panel_Menu->hide();
         SERVIDORWEBCONECTADO();
         QVERIFY(INTERCAMBIO.CONEXIONSERVIDORWEB);
+        e.clock.advance(5000);
+        QVERIFY(e.serviciosDePaso2().isEmpty());
+        f.Panel_Menu->show();
         e.clock.advance(500);
         QCOMPARE(e.serviciosDePaso2(), (QStringList{"INICIARHILOBUZON", "CONEXIONACTUALIZACION", "VERLISTADOPACIENTES"}));
         SERVIDORWEBCONECTADO();

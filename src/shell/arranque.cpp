@@ -86,7 +86,10 @@ void Arranque::PASO2()
 {
     if (m_paso2Hecho)
         return;
-    if (EsperaVentana::activa() || (m_paso2TrasLogin && QApplication::activeModalWidget())) {
+    // After a login the exam start that asked for it may still be under way (its windows, or the
+    // main window's menu hidden while the exam runs).
+    const bool examenEnCurso = QApplication::activeModalWidget() || (m_form.Panel_Menu && m_form.Panel_Menu->isHidden());
+    if (EsperaVentana::activa() || (m_paso2TrasLogin && examenEnCurso)) {
         m_timerPaso2->start(kEsperaPaso2Ms);
         return;
     }

@@ -107,8 +107,9 @@ public:
     void FORMINIWEB();
     // Step 2 once per program start: after a successful start-up check (Timer2) or a login
     // accepted in the web login window, whichever comes first. It is put off while a request
-    // waits on the GUI thread, and after a login also while a modal window is open (the exam
-    // start that asked for the login), so that it starts no request inside another one.
+    // waits on the GUI thread, and after a login also while the exam start that asked for the
+    // login is under way (a modal window open, the main window's menu hidden), so that it starts
+    // no request inside another one and asks the operator nothing in the middle of an exam.
     void PASO2();
     bool paso2Ejecutado() const { return m_paso2Hecho; }
 
