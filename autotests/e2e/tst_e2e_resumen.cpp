@@ -254,6 +254,8 @@ private slots:
         if (sinMarca)
             QVERIFY(QFile::remove(archivoResumenPendiente()));
         const auto antes = resumenes(carpeta);
+        // Killed at the box, the summary files written so far already hold the record the
+        // delivery would copy (one end time per exam): only the note says what is owed.
         if (modo == QLatin1String("guardado"))
             QVERIFY2(antes.empty(), qPrintable(describir(antes)));
         else

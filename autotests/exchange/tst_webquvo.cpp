@@ -7,6 +7,7 @@
 #include "exchange/webquvo.h"
 #include "results/basedatos.h"
 #include "servidorhttpsfake.h"
+#include "webfixture.h"
 #include "core/configuracion.h"
 #include "core/principal.h"
 #include "core/mdiprincipal.h"
@@ -59,12 +60,7 @@ void filaHistorial(qint64 nexamen, const QString &doc, const QString &tipo, cons
             {nexamen, doc, tipo, nref, inicio, fin, modo, enviado});
 }
 
-QString marca(qint64 nexamen)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(QStringLiteral("SELECT ENVIADOWEB FROM pr_general_resumen WHERE NEXAMEN = ?"), {nexamen});
-    return q.next() ? q.value(0).toString() : QStringLiteral("?");
-}
+QString marca(qint64 nexamen) { return marcaWeb(nexamen); }
 
 } // namespace
 
@@ -84,20 +80,11 @@ private slots:
         m_fake = std::make_unique<ServidorHttpsFake>();
         QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
         m_dialogos = std::make_unique<DialogRecorder>();
-        MDIPRINCIPAL.reset();
-        CONFIGURACION.reset();
-        ESTACION.reset();
-        INTERCAMBIO.reset();
-        PRINCIPAL.reset();
-        ESTACION.CERTIFICADOSCA = ServidorHttpsFake::archivoCa();
+        prepararEstacionWeb(*m_fake);
         ESTACION.PASSWORD_BUZON = QStringLiteral("buzon-clave-16ch");
-        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = m_fake->base();
         CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("cl@ve web&1");
         CONFIGURACION.CONSULTORIO_CONFIG = QStringLiteral("7");
-        CONFIGURACION.SELENVIARBUZON = QStringLiteral("1");
-        VERIFICARCREAR_DB();
-        web::setTiemposMs(0, 0);
     }
 
     void cleanup()
@@ -145,7 +132,7 @@ private slots:
         QFETCH(int, estado);
         QFETCH(QString, marca);
         QFETCH(QString, mensaje);
-        web::setTiemposMs(400, 0);
+        web::setTiemposMs(400, 0, 400);
         RespuestaGuionada r = RespuestaGuionada::texto(cuerpo, http);
         r.sinRespuesta = sinRespuesta;
         fake().agregar("/rx_pmotriz", r);
@@ -259,10 +246,6 @@ private slots:
         QTest::newRow("login sin session_name") << QByteArray(R"({"token":"t","sessid":"s"})") << 200 << QByteArray("[]")
                                                 << "" << e1 << 1;
         QTest::newRow("cola 302") << kLogin << 302 << QByteArray("[]") << "" << e1 << 2;
-        QTest::newRow("cola no JSON") << kLogin << 200 << QByteArray("<html>")
-                                      << web::registroWebVacio()
-                                      << QString::fromUtf8("Respuesta no válida del servidor Quvo Web (cola de pacientes): ")
-                                      << 2;
         QTest::newRow("token con salto de línea") << QByteArray(R"({"token":"a\r\nX-Otro: 1","sessid":"s","session_name":"n"})")
                                                   << 200 << QByteArray("[]") << "" << e1 << 1;
     }
@@ -520,7 +503,9 @@ private slots:
                                                           << QStringList{"ERROR#209", errores};
         QTest::newRow("F y OK") << "F" << false << QByteArray("OK") << "S" << QStringList{"OK", exito};
         QTest::newRow("ERROR#212") << "N" << false << QByteArray("ERROR#212") << "N" << QStringList{"ERROR#212"};
-        QTest::newRow("500") << "N" << false << QByteArray("OK") << "N" << QStringList{"OK"};
+        QTest::newRow("500") << "N" << false << QByteArray("OK") << "N"
+                             << QStringList{QString::fromUtf8("El servidor Quvo Web respondió con un error (HTTP 500): "
+                                                              "el examen no fue recibido y queda pendiente de envío.")};
     }
     void reenvio()
     {

@@ -34,9 +34,9 @@ const QString FECHA = QStringLiteral("2026-01-10 08:00:00"); // 1768032000 as wa
 class ServiciosEnvio : public FakeServicios {
 public:
     std::deque<int> estados;
-    int ENVIODATOSQUVOWEB(const QString &r, const QString &d, const QString &t, const QString &g) override
+    int ENVIODATOSQUVOWEBGUARDADO(const QString &r, const QString &d, const QString &t, const QString &n) override
     {
-        FakeServicios::ENVIODATOSQUVOWEB(r, d, t, g);
+        FakeServicios::ENVIODATOSQUVOWEBGUARDADO(r, d, t, n);
         registros << r;
         if (estados.empty())
             return 0;
@@ -309,7 +309,7 @@ private slots:
         servicios->estados = {1, 3, 2};
         TFrreporteconsultaresul w;
         w.Button_EnvioResultPendientes->click();
-        QCOMPARE(servicios->count(QStringLiteral("ENVIODATOSQUVOWEB")), 3);
+        QCOMPARE(servicios->count(QStringLiteral("ENVIODATOSQUVOWEBGUARDADO")), 3);
         QCOMPARE(dialogs->texts(), QStringList{
             "!El proceso de Envios de Resultados a Finalizado¡\n\rError en Todos ó algunos Envios de Resultados,\n\r"
             "!la Carpeta de Red esta Desconectada¡\n\rSe han Enviado:1 de 4 Resultados de Examenes."});

@@ -3,6 +3,7 @@
 #include "fakeservicios.h"
 #include "results/basedatos.h"
 #include "results/guardado.h"
+#include "results/registroexamen.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
@@ -72,6 +73,31 @@ private slots:
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
         m_dir.reset();
         m_runner.reset();
+    }
+
+    // One exam, one end time: the record of the exam just taken (work tables, live submission and
+    // summary file) and the record of the saved exam (history, mailbox and resend) both end at the
+    // save, not at the start the work row was written with.
+    void recordsCarryTheSaveAsTheirEndTime()
+    {
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        QVERIFY(GUARDADOGENERAL());
+        auto fin = [](const QString &registro) {
+            const QStringList e = registro.mid(2, registro.size() - 4).split(QStringLiteral("\",\""));
+            return e.value(35);
+        };
+        QCOMPARE(fin(OBTENERDATOSPRUEBA()), QStringLiteral("2026-01-15 10:30:05"));
+        const QString n = QString::number(fx.examen);
+        QCOMPARE(fin(OBTENERDATOSDB(fx.documento, fx.tipo, QStringLiteral("0"), n, QStringLiteral("2026-01-15 09:00:00"),
+                                    QStringLiteral("A"), QStringLiteral("B"))),
+                 QStringLiteral("2026-01-15 10:30:05"));
+        QCOMPARE(fin(OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, n, QStringLiteral("0"),
+                                          QStringLiteral("2026-01-15 09:00:00"), QStringLiteral("A"), QStringLiteral("B"))),
+                 QStringLiteral("2026-01-15 10:30:05"));
     }
 
     // Only the attention test: one summary row and the general row, stamped with the save.

@@ -593,6 +593,32 @@ private slots:
         QVERIFY(f.Button_Iniciar->isEnabled());
     }
 
+    // A start-up check that failed leaves step 2 to a login accepted in the web login window: the
+    // web system then counts as connected, and step 2 runs once.
+    void loginInTheWindowRunsStepTwo()
+    {
+        Estacion e;
+        e.cfg.USUARIO_QUVOWEB = QStringLiteral("estacion");
+        e.cfg.PASSWORD_QUVOWEB = QStringLiteral("clave");
+        e.respuestaInmediata = 0;
+        TFormPrincipal &f = e.activar();
+        e.clock.advance(21000);
+        QVERIFY(e.serviciosDePaso2().isEmpty());
+        QVERIFY(e.dialogs.texts().contains(QString::fromUtf8("TimeOut: !No hay conexión con el servidor Quvo Web¡")));
+        // The login came from an exam start: step 2 waits until the exam has given the menu back.
+        f.Panel_Menu->hide();
+        SERVIDORWEBCONECTADO();
+        QVERIFY(INTERCAMBIO.CONEXIONSERVIDORWEB);
+        e.clock.advance(5000);
+        QVERIFY(e.serviciosDePaso2().isEmpty());
+        f.Panel_Menu->show();
+        e.clock.advance(500);
+        QCOMPARE(e.serviciosDePaso2(), (QStringList{"INICIARHILOBUZON", "CONEXIONACTUALIZACION", "VERLISTADOPACIENTES"}));
+        SERVIDORWEBCONECTADO();
+        e.clock.advance(5000);
+        QCOMPARE(e.serviciosDePaso2().size(), 3);
+    }
+
     void autostartLines()
     {
         const QStringList actuales{"@lxpanel", "", "  ", "@/home/.KLOV/KLOVLinux", " @/home/.KLOV/KLOVLinux",

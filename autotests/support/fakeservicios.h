@@ -77,6 +77,11 @@ public:
         rec(QStringLiteral("ENVIODATOSQUVOWEB(%1,%2)").arg(d, t));
         return estadoEnvio;
     }
+    int ENVIODATOSQUVOWEBGUARDADO(const QString &, const QString &d, const QString &t, const QString &n) override
+    {
+        rec(QStringLiteral("ENVIODATOSQUVOWEBGUARDADO(%1,%2,%3)").arg(d, t, n));
+        return estadoEnvio;
+    }
     bool REENVIARDOCUMENTO(const QString &d, const QString &f) override
     {
         rec(QStringLiteral("REENVIARDOCUMENTO(%1,%2)").arg(d, f));

@@ -88,8 +88,8 @@ struct AjustesEstacionUnit {
     QString CLAVE_INICIALAPP = QStringLiteral("RW8-KFN");            // start-up access code
     QString CLAVE_MODOTEST = QStringLiteral("quilo63");              // test-mode access code
     QString PASSWORD_CREDWSC = QStringLiteral("tovak42");            // third line of ".credwsc"
-    QString URLQUVOWEB = QStringLiteral("http://127.0.0.1:8080/quvoweb");            // web system, production (installation value)
-    QString URLQUVOWEBPRUEBA = QStringLiteral("http://127.0.0.1:8081/quvoweb");      // web system, test mode (installation value)
+    QString URLQUVOWEB = QStringLiteral("https://127.0.0.1:8080");     // web system, production: HTTPS, scheme and host only (installation value)
+    QString URLQUVOWEBPRUEBA = QStringLiteral("https://127.0.0.1:8081"); // web system, test mode: HTTPS, scheme and host only (installation value)
     QString CERTIFICADOSCA;                                          // PEM file of certificates trusted besides the system's
     QString MARCACUENTAQUVOWEB = QStringLiteral("CTAOK");            // text of an accepting web account check
     QString USUARIO_BUZON = QStringLiteral("buzon_muv");             // mailbox account (station account incomplete)

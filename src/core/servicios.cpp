@@ -14,7 +14,26 @@ std::function<void()> &esperaConexionRed()
     static std::function<void()> f;
     return f;
 }
+std::function<void()> &alConectarWeb()
+{
+    static std::function<void()> f;
+    return f;
+}
 } // namespace
+
+void ALCONECTARSERVIDORWEB(std::function<void()> f)
+{
+    alConectarWeb() = std::move(f);
+}
+
+void SERVIDORWEBCONECTADO()
+{
+    INTERCAMBIO.CONEXIONSERVIDORWEB = true;
+    // A copy: the handler may hand in another one while it runs.
+    const std::function<void()> f = alConectarWeb();
+    if (f)
+        f();
+}
 
 void ALTERMINARCONEXIONRED(std::function<void()> f)
 {
@@ -54,6 +73,8 @@ public:
     bool CANCELARPRUEBAQUVOWEB() override;
     int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
                           const QString &datosBimanuGruesa = QString()) override;
+    int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
+                                  const QString &numeroReferencia) override;
     bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
     void Button_QuvoWebClick(QWidget *mainWindow) override;
     void CONEXIONCARPETAREDSINHILO() override;
@@ -101,6 +122,12 @@ bool ServiciosNoInstalados::CANCELARPRUEBAQUVOWEB()
 }
 
 int ServiciosNoInstalados::ENVIODATOSQUVOWEB(const QString &, const QString &, const QString &, const QString &)
+{
+    noDisponible("Envío de resultados a Quvo Web");
+    return 0;
+}
+
+int ServiciosNoInstalados::ENVIODATOSQUVOWEBGUARDADO(const QString &, const QString &, const QString &, const QString &)
 {
     noDisponible("Envío de resultados a Quvo Web");
     return 0;

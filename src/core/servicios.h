@@ -49,6 +49,13 @@ extern EstadoIntercambio INTERCAMBIO;
 void ALTERMINARCONEXIONRED(std::function<void()> f);
 void CONEXIONREDTERMINADA();
 
+// A web login accepted in the login window: the exchange calls SERVIDORWEBCONECTADO() on the GUI
+// thread, which sets CONEXIONSERVIDORWEB (the web system counts as connected, as after a
+// successful start-up check) and runs the function handed to ALCONECTARSERVIDORWEB (the start-up
+// hands in what its second step would have run; an empty function hands nothing).
+void ALCONECTARSERVIDORWEB(std::function<void()> f);
+void SERVIDORWEBCONECTADO();
+
 class Servicios {
 public:
     virtual ~Servicios() = default;
@@ -79,6 +86,11 @@ public:
     // always sent as one blank; datosBimanuGruesa is not read by the station's implementation.
     virtual int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
                                   const QString &datosBimanuGruesa = QString()) = 0;
+    // The saved form, for an exam read back from the history: posts the record with that exam's own
+    // reference number ("nid") and returns the answer state only; the caller marks the exam's row.
+    // Shows nothing for an answer.
+    virtual int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento,
+                                          const QString &tipoDoc, const QString &numeroReferencia) = 0;
     // Resends the last history exam of the document and end date to the web system.
     virtual bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) = 0;
     // Opens the web system in the browser (handler of the main window's Button_QuvoWeb).

@@ -126,6 +126,13 @@ QString CONEXIONACTUALIZACION()
 
     if (!CONFIGURACION.USONOFUERADELINEA)
         return QString();
+    // The store account and the session go over HTTPS only.
+    if (QUrl(ESTACION.URLTIENDA).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        INTERCAMBIO.DESCACTENPROCESO = false;
+        Dialogs::message(QStringLiteral("La dirección del servidor de Actualizaciones (ajuste URLTIENDA) no es una "
+                                        "dirección https://: no se envía nada al servidor."));
+        return QString();
+    }
 
     Command lsb;
     lsb.program = QStringLiteral("lsb_release");

@@ -1,7 +1,9 @@
 #include "exchange/clientehttps.h"
 
 #include "core/configuracion.h"
+#include "platform/esperaventana.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -10,6 +12,7 @@
 #include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 #include <QTimer>
 
 namespace klov {
@@ -102,6 +105,11 @@ QString ClienteHttps::textoErrorRed(QNetworkReply::NetworkError codigo)
 RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
 {
     RespuestaHttps respuesta;
+    // Accounts, sessions and exam records never travel in clear.
+    if (peticion.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        respuesta.error = QStringLiteral("solo se admiten direcciones https://");
+        return respuesta;
+    }
     for (const auto &c : peticion.cabeceras) {
         if (!valorCabeceraValido(c.first) || !valorCabeceraValido(c.second) || c.first.contains(':')) {
             respuesta.error = QStringLiteral("cabecera no válida: ") + QString::fromLatin1(c.first.left(40).toPercentEncoding());
@@ -180,8 +188,14 @@ RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (tiempo > 0)
         reloj.start(tiempo);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) {
+        // On the GUI thread the windows wait: what the operator clicks or types meanwhile is
+        // dropped, so no handler runs again in the middle of this request.
+        const EsperaVentana espera;
+        loop.exec(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+                      ? QEventLoop::AllEvents
+                      : QEventLoop::ExcludeUserInputEvents);
+    }
     reloj.stop();
 
     // Whatever was left in the buffer when the reply finished.

@@ -4,10 +4,12 @@
 //
 // Each request is carried out by a QNetworkAccessManager of its own, created on the calling
 // thread and freed when the request has returned or failed: no connection, cookie or session
-// is reused between requests. The call is synchronous (a local event loop that does not take
-// user input) and may be made from any thread, a worker thread without its own event loop
-// included.
+// is reused between requests. The call is synchronous (a local event loop) and may be made from
+// any thread, a worker thread without its own event loop included. On the GUI thread the windows
+// wait while it runs (platform/esperaventana.h): the operator's input is dropped, the pointer
+// shows the wait cursor, and no click starts a handler again in the middle of the request.
 //
+// Only "https://" addresses are served: any other scheme fails before anything is sent.
 // TLS: the server certificate is always verified, against the system's trusted certificates
 // plus those of the PEM file named by the station setting CERTIFICADOSCA (if any). Redirects
 // are never followed (a 3xx comes back as it is). Cookies are neither stored nor sent on their

@@ -96,6 +96,9 @@ void TFormLoginQuvoWeb::Button_passClick()
         if (!klov::GUARDARCONFIG())
             klov::Dialogs::message(QStringLiteral("No se pudo guardar la configuración."), this);
         accept();
+        // The account was accepted by the web system: it is connected for the patient list, and
+        // what the start-up's second step runs follows when it has not run yet.
+        klov::SERVIDORWEBCONECTADO();
         return;
     }
     CONFIGURACION.USUARIO_QUVOWEB.clear();

@@ -25,7 +25,7 @@ private:
     bool fallo(const char *motivo)
     {
         if (error.isEmpty())
-            error = QString::fromLatin1(motivo) + QStringLiteral(" (posición ") + QString::number(m_i) + QLatin1Char(')');
+            error = QString::fromUtf8(motivo) + QStringLiteral(" (posición ") + QString::number(m_i) + QLatin1Char(')');
         return false;
     }
 

@@ -57,6 +57,12 @@ int ServiciosNoDisponibles::ENVIODATOSQUVOWEB(const QString &, const QString &, 
     return 0;
 }
 
+int ServiciosNoDisponibles::ENVIODATOSQUVOWEBGUARDADO(const QString &, const QString &, const QString &, const QString &)
+{
+    noDisponible("Envío de resultados a Quvo Web");
+    return 0;
+}
+
 bool ServiciosNoDisponibles::REENVIARDOCUMENTO(const QString &, const QString &)
 {
     noDisponible("Reenvío de resultados a Quvo Web");

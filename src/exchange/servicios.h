@@ -19,6 +19,8 @@ public:
     bool CANCELARPRUEBAQUVOWEB() override;
     int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
                           const QString &datosBimanuGruesa = QString()) override;
+    int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
+                                  const QString &numeroReferencia) override;
     bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
     void Button_QuvoWebClick(QWidget *mainWindow) override;
     void CONEXIONCARPETAREDSINHILO() override;

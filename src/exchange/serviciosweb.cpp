@@ -41,6 +41,12 @@ int ServiciosEstacion::ENVIODATOSQUVOWEB(const QString &registro, const QString 
     return web::envioDatosVivo(registro, numeroDocumento, tipoDoc);
 }
 
+int ServiciosEstacion::ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento,
+                                                 const QString &tipoDoc, const QString &numeroReferencia)
+{
+    return web::envioDatosGuardado(registro, numeroDocumento, tipoDoc, numeroReferencia);
+}
+
 bool ServiciosEstacion::REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal)
 {
     return web::reenviarDocumento(numeroDocumento, fechaFinal);

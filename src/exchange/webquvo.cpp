@@ -28,6 +28,7 @@ namespace {
 
 std::atomic<int> g_tiempoPeticion{0};
 std::atomic<int> g_tiempoArranque{0};
+std::atomic<int> g_tiempoEnvio{0};
 
 QMutex g_mutexLog;
 QStringList g_textLog;
@@ -111,13 +112,38 @@ int tiempoVerificacionArranqueMs()
     return t > 0 ? t : 10000;
 }
 
-void setTiemposMs(int peticionMs, int verificacionArranqueMs)
+int tiempoEnvioResultadoMs()
+{
+    const int t = g_tiempoEnvio.load();
+    return t > 0 ? t : 120000;
+}
+
+void setTiemposMs(int peticionMs, int verificacionArranqueMs, int envioResultadoMs)
 {
     g_tiempoPeticion = peticionMs;
     g_tiempoArranque = verificacionArranqueMs;
+    g_tiempoEnvio = envioResultadoMs;
 }
 
 QString base() { return INTERCAMBIO.CONEXIONSERVIDORQUVOWEB; }
+
+QString ajusteBase()
+{
+    const QString b = base();
+    if (b == ESTACION.URLQUVOWEBPRUEBA && b != ESTACION.URLQUVOWEB)
+        return QStringLiteral("URLQUVOWEBPRUEBA");
+    return QStringLiteral("URLQUVOWEB");
+}
+
+bool baseSegura(const QString &b, bool avisar)
+{
+    if (QUrl(b).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (avisar)
+        mensaje(f("La dirección del servidor Quvo Web (ajuste ") + ajusteBase()
+                + f(") no es una dirección https://: no se envía nada al servidor."));
+    return false;
+}
 
 QString recortar(const QString &texto)
 {
@@ -134,6 +160,8 @@ QString recortar(const QString &texto)
 
 std::optional<Sesion> iniciarSesion(const QString &b, const QString &usuario, const QString &password)
 {
+    if (!baseSegura(b))
+        return std::nullopt;
     const RespuestaHttps r = ClienteHttps::postFormulario(
         QUrl(b + QStringLiteral("/quvo-client/user/login.json")),
         {{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}},
@@ -157,6 +185,8 @@ std::optional<Sesion> iniciarSesion(const QString &b, const QString &usuario, co
 
 std::optional<QByteArray> pedirSesion(const QString &b, const Sesion &sesion, const QString &ruta)
 {
+    if (!baseSegura(b, false))
+        return std::nullopt;
     const RespuestaHttps r = ClienteHttps::get(QUrl(b + ruta, QUrl::StrictMode), cabecerasSesion(sesion), tiempoPeticionMs());
     if (!r.ok200())
         return std::nullopt;
@@ -168,6 +198,8 @@ std::optional<QByteArray> pedirSesion(const QString &b, const Sesion &sesion, co
 RespuestaCuenta publicarCuenta(const QString &b, const QString &ruta, const CamposFormulario &campos, int tiempoMs)
 {
     RespuestaCuenta salida;
+    if (!baseSegura(b))
+        return salida;
     const RespuestaHttps r = ClienteHttps::postFormulario(QUrl(b + ruta), {}, campos,
                                                           tiempoMs > 0 ? tiempoMs : tiempoPeticionMs());
     salida.respondio = r.respondio;
@@ -482,9 +514,10 @@ QString getDatosUsuario(const QString &cedula)
     QString error;
     const QList<JsonOrdenado> entradas = entradasCola(*cola, ok, error);
     if (!ok) {
-        // Not JSON: the exam does not start (reported as the station reports an unexpected error).
-        Dialogs::message(f("Respuesta no válida del servidor Quvo Web (cola de pacientes): ") + error);
-        return registroWebVacio();
+        // Not JSON: the queue was not read, so nothing can be said about patients; the exam does
+        // not start and the error reaches the exam start's report.
+        throw std::runtime_error(
+            (f("No se pudo leer la respuesta del servidor Quvo Web (cola de pacientes): ") + error).toStdString());
     }
 
     QStringList campos(13);
@@ -579,7 +612,8 @@ bool cancelarPrueba()
         return false;
     }
     escribirLogEnvio(campos, f("Respuesta de Cancelación:"), r.cuerpo, QStringLiteral("Cancelar"));
-    if (!r.recortado.startsWith(QLatin1String("OK")))
+    // A server error is no confirmation, whatever its page says.
+    if (r.estadoHttp >= 500 || !r.recortado.startsWith(QLatin1String("OK")))
         return false;
     Dialogs::message(f("Cancelación: ") + r.recortado);
     return true;
@@ -592,7 +626,7 @@ int envioDatosGuardado(const QString &registro, const QString &numeroDocumento, 
 {
     const CamposFormulario campos = camposEnvio(tipoDoc + numeroDocumento, CONFIGURACION.USUARIO_QUVOWEB,
                                                 CONFIGURACION.PASSWORD_QUVOWEB, registro, numeroReferencia);
-    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos);
+    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos, tiempoEnvioResultadoMs());
     if (!r.respondio) {
         if (CONFIGURACION.USONOFUERADELINEA)
             Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login. Codigo:0033"));
@@ -608,7 +642,7 @@ int envioDatosVivo(const QString &registro, const QString &numeroDocumento, cons
     const CamposFormulario campos = camposEnvio(tipoDoc + numeroDocumento, CONFIGURACION.USUARIO_QUVOWEB,
                                                 CONFIGURACION.PASSWORD_QUVOWEB, registro,
                                                 QString::number(m.NUMEROCONSECUTIVO));
-    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos);
+    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos, tiempoEnvioResultadoMs());
     if (!r.respondio) {
         if (CONFIGURACION.USONOFUERADELINEA)
             Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login. Codigo:0033"));
@@ -678,7 +712,7 @@ int envioDatosBuzon(const QString &numDoc, const QString &tipoDoc, const QString
         password = ESTACION.PASSWORD_BUZON;
     }
     const CamposFormulario campos = camposEnvio(tipoDoc + numDoc, usuario, password, datosExamen, numExa);
-    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos);
+    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos, tiempoEnvioResultadoMs());
     if (!r.respondio) {
         TextLog::agregar(lineasSinClave(campos)
                          + f("Estatus: Error en la conexión con el servidor para Envio por Buzón."));
@@ -686,7 +720,12 @@ int envioDatosBuzon(const QString &numDoc, const QString &tipoDoc, const QString
     }
     QString cuerpo = r.cuerpo;
     cuerpo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    mensaje(cuerpo);
+    // A server error's page is not the web system's answer: the box says what the station made of it.
+    if (r.estadoHttp >= 500)
+        mensaje(f("El servidor Quvo Web respondió con un error (HTTP ") + QString::number(r.estadoHttp)
+                + f("): el examen no fue recibido y queda pendiente de envío."));
+    else
+        mensaje(cuerpo);
     TextLog::agregar(lineasSinClave(campos) + f("Respuesta del servidor al Envio por Buzón:") + lineasRespuesta(cuerpo));
     return estadoRespuesta(r);
 }
@@ -694,6 +733,8 @@ int envioDatosBuzon(const QString &numDoc, const QString &tipoDoc, const QString
 bool modoBuzon()
 {
     if (CONFIGURACION.SELENVIARBUZON != QLatin1String("1") || !CONFIGURACION.USONOFUERADELINEA)
+        return false;
+    if (!baseSegura(base()))
         return false;
     DbConnection db;
     struct Fila {
@@ -717,7 +758,8 @@ bool modoBuzon()
             qint64 n;
             ~Liberar() { liberarExamen(n); }
         } liberar{nexamen};
-        // A resend may have delivered it since the rows were read.
+        // A resend may have delivered it since the rows were read (marks go to one row each, so
+        // no other row's answer changes this one).
         QSqlQuery actual = db.select(QStringLiteral("SELECT ENVIADOWEB FROM pr_general_resumen WHERE NEXAMEN = ?"),
                                      {nexamen});
         if (!actual.next() || actual.value(0).toString() != QLatin1String("N"))
@@ -729,8 +771,8 @@ bool modoBuzon()
         const QString marca = marcaPorEstado(estado);
         if (!marca.isEmpty())
             db.exec(QStringLiteral("UPDATE pr_general_resumen SET ENVIADOWEB = ? WHERE NDOCUMENTO = ? AND TIPODOC = ? "
-                                   "AND FECHA_INICIO = ?"),
-                    {marca, fila.ndoc, fila.tipo, fila.fechaInicio});
+                                   "AND NEXAMEN = ?"),
+                    {marca, fila.ndoc, fila.tipo, nexamen});
     }
     return true;
 }

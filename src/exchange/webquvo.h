@@ -21,14 +21,25 @@ namespace klov::web {
 
 inline constexpr const char *kModoWeb = "Gestión Quvo Web";
 
-// Bound of every web request, and of the account check on the start-up thread.
+// Bound of every web request but the result posts, and of the account check on the start-up thread.
 int tiempoPeticionMs();
 int tiempoVerificacionArranqueMs();
-// Test seam: 0 restores the default (30 s and 10 s).
-void setTiemposMs(int peticionMs, int verificacionArranqueMs);
+// Bound of a result post (live, saved, mailbox and resend submissions): 120 s. The protocol has
+// no key by which the web system could spot a repeated exam, so a post given up too early while
+// the web system is still taking it is posted again later and the exam arrives twice; web systems
+// were seen answering result posts after 35 s. Four times the bound of the other calls stays well
+// above that while still ending a post that will never be answered.
+int tiempoEnvioResultadoMs();
+// Test seam: 0 restores the default (30 s, 10 s and 120 s).
+void setTiemposMs(int peticionMs, int verificacionArranqueMs, int envioResultadoMs = 0);
 
 // The base address of this moment (a copy).
 QString base();
+// The setting the base address of this moment comes from ("URLQUVOWEB" or "URLQUVOWEBPRUEBA").
+QString ajusteBase();
+// True when the base address is an HTTPS address. Otherwise nothing may be sent: when avisar is
+// set the operator is told which setting holds the plain address (on the GUI thread).
+bool baseSegura(const QString &base, bool avisar = true);
 
 // --- Login exchange --------------------------------------------------------------------
 struct Sesion {

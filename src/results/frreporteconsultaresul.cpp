@@ -383,7 +383,8 @@ void TFrreporteconsultaresul::Button_EnvioResultPendientesClick()
     for (const Pendiente &p : std::as_const(pendientes)) {
         if (p.modo == QLatin1String("W")) {
             const QString registro = OBTENERDATOSDB_PRINC(p.doc, p.tipo, p.examen, p.referencia, p.inicio, p.nombre, p.apellido);
-            const int estado = servicios().ENVIODATOSQUVOWEB(registro, p.doc, p.tipo);
+            // The saved form: this exam's own reference number, and the mark below goes to this row.
+            const int estado = servicios().ENVIODATOSQUVOWEBGUARDADO(registro, p.doc, p.tipo, p.referencia);
             if (estado == 1 || estado == 4 || estado == 8 || estado == 9 || estado == 10) {
                 marcas << Marca{QStringLiteral("ENVIADOWEB"), QStringLiteral("S"), &p};
                 ++enviados;

@@ -236,6 +236,10 @@ bool GUARDADOGENERAL()
             fila = QSqlQuery();
             db.exec(QStringLiteral("delete from pr_general_resumen where NEXAMEN = ?"), {examen});
             insertarFila(db, prGeneral, valores);
+            // The work row ends at the same moment: every record of the exam, built from either
+            // table, carries one end time.
+            db.exec(QStringLiteral("update bd_general set FECHA_FINAL = ? where NEXAMEN = ?"),
+                    {momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), examen});
             general = true;
             examenGuardado = examen;
         }

@@ -3,6 +3,7 @@
 #include "exchange/servicios.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
+#include "platform/esperaventana.h"
 #include "platform/paths.h"
 #include "core/comandos.h"
 #include "shell/formprincipal.h"
@@ -10,6 +11,7 @@
 #include "core/panellink.h"
 #include "core/registro.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryFile>
@@ -21,6 +23,7 @@ namespace klov {
 
 namespace {
 const QString ESPERE = QStringLiteral("!ESPERE... INICIALIZANDO¡");
+constexpr int kEsperaPaso2Ms = 500; // step 2 put off: tried again after this long
 
 QString textoExcepcion(std::exception_ptr e)
 {
@@ -53,16 +56,50 @@ QStringList leerLineas(const QString &archivo, bool *ok)
 
 Arranque::Arranque(TFormPrincipal &form, Clock &clock, PasosArranque pasos)
     : m_form(form), m_clock(clock), m_pasos(std::move(pasos)), m_timer1(clock.createTimer()),
-      m_timer3(clock.createTimer()), m_timer2(clock.createTimer())
+      m_timer3(clock.createTimer()), m_timer2(clock.createTimer()), m_timerPaso2(clock.createTimer())
 {
-    for (Timer *t : {m_timer1.get(), m_timer3.get(), m_timer2.get()})
+    for (Timer *t : {m_timer1.get(), m_timer3.get(), m_timer2.get(), m_timerPaso2.get()})
         t->setSingleShot(true);
     m_timer1->setCallback([this] { Timer1Timer(); });
     m_timer3->setCallback([this] { Timer3Timer(); });
     m_timer2->setCallback([this] { Timer2Timer(); });
+    m_timerPaso2->setCallback([this] { PASO2(); });
+    ALCONECTARSERVIDORWEB([this] { loginWebAceptado(); });
 }
 
-Arranque::~Arranque() = default;
+Arranque::~Arranque()
+{
+    ALCONECTARSERVIDORWEB(nullptr);
+}
+
+void Arranque::loginWebAceptado()
+{
+    if (!m_accesoAceptado || m_paso2Hecho)
+        return;
+    // A start-up check still under way no longer counts: the web system has just accepted the account.
+    m_verificacionPendiente = 0;
+    m_paso2TrasLogin = true;
+    m_timerPaso2->start(kEsperaPaso2Ms);
+}
+
+void Arranque::PASO2()
+{
+    if (m_paso2Hecho)
+        return;
+    // After a login the exam start that asked for it may still be under way (its windows, or the
+    // main window's menu hidden while the exam runs).
+    const bool examenEnCurso = QApplication::activeModalWidget() || (m_form.Panel_Menu && m_form.Panel_Menu->isHidden());
+    if (EsperaVentana::activa() || (m_paso2TrasLogin && examenEnCurso)) {
+        m_timerPaso2->start(kEsperaPaso2Ms);
+        return;
+    }
+    m_paso2Hecho = true;
+    try {
+        FORMINIWEB();
+    } catch (...) {
+        mostrarError(textoExcepcion(std::current_exception()));
+    }
+}
 
 ConfigArranque Arranque::config() const
 {
@@ -297,11 +334,7 @@ void Arranque::Timer2Timer()
     if (m_form.Label_ErrorConecRed->text() == ESPERE)
         m_form.Label_ErrorConecRed->clear();
     if (INTERCAMBIO.CONEXIONSERVIDORWEB) {
-        try {
-            FORMINIWEB();
-        } catch (...) {
-            mostrarError(textoExcepcion(std::current_exception()));
-        }
+        PASO2();
     } else {
         Dialogs::message(QStringLiteral("TimeOut: !No hay conexión con el servidor Quvo Web¡"), &m_form);
     }

@@ -105,6 +105,13 @@ public:
     void Timer2Timer();
     void FORMINILOCAL();
     void FORMINIWEB();
+    // Step 2 once per program start: after a successful start-up check (Timer2) or a login
+    // accepted in the web login window, whichever comes first. It is put off while a request
+    // waits on the GUI thread, and after a login also while the exam start that asked for the
+    // login is under way (a modal window open, the main window's menu hidden), so that it starts
+    // no request inside another one and asks the operator nothing in the middle of an exam.
+    void PASO2();
+    bool paso2Ejecutado() const { return m_paso2Hecho; }
 
     Timer &Timer1() { return *m_timer1; }
     Timer &Timer3() { return *m_timer3; }
@@ -118,6 +125,10 @@ private:
     Clock &m_clock;
     PasosArranque m_pasos;
     std::unique_ptr<Timer> m_timer1, m_timer3, m_timer2;
+    std::unique_ptr<Timer> m_timerPaso2; // step 2 put off
+    bool m_paso2Hecho = false;
+    bool m_paso2TrasLogin = false;      // step 2 asked for by a login: waits for modal windows too
+    void loginWebAceptado();
     bool m_terminar = false;
     bool m_accesoAceptado = false;
     bool m_enActivacion = false;

@@ -1,0 +1,270 @@
+// The web system at its edges, against the local HTTPS fake: pending sends of the results query,
+// plain HTTP addresses, the bound of result posts, pending rows that share a start time, server
+// errors, answers that cannot be read, the login window as a connection, and the windows waiting
+// while a request runs.
+#include "exchange/formloginquvoweb.h"
+#include "exchange/jsonordenado.h"
+#include "exchange/serviciosestacion.h"
+#include "exchange/webquvo.h"
+#include "results/basedatos.h"
+#include "results/frreporteconsultaresul.h"
+#include "servidorhttpsfake.h"
+#include "webfixture.h"
+#include "core/configuracion.h"
+#include "core/mdiprincipal.h"
+#include "core/principal.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+using namespace klov;
+using namespace klov::testing;
+
+namespace {
+
+void fila(qint64 nexamen, const QString &doc, const QString &modo, const QString &desconectado, qint64 nref,
+          const QString &inicio, const QString &fin)
+{
+    DbConnection db;
+    db.exec(QStringLiteral("INSERT INTO pr_general_resumen (NEXAMEN, NDOCUMENTO, TIPODOC, NREFERENCIA, NOMBRE, "
+                           "APELLIDO, FECHA_INICIO, FECHA_FINAL, MODOOPERAC, MODODESCONEC, ENVIADOWEB) VALUES "
+                           "(?, ?, 'CC', ?, 'ANA', 'RUIZ', ?, ?, ?, ?, 'N')"),
+            {nexamen, doc, nref, inicio, fin, modo, desconectado});
+}
+
+} // namespace
+
+class TestWebBordes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramDir> m_dir;
+    std::unique_ptr<ServidorHttpsFake> m_fake;
+    std::unique_ptr<DialogRecorder> m_dialogos;
+
+    ServidorHttpsFake &fake() { return *m_fake; }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgramDir>();
+        m_fake = std::make_unique<ServidorHttpsFake>();
+        QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
+        m_dialogos = std::make_unique<DialogRecorder>();
+        prepararEstacionWeb(*m_fake);
+        CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
+        CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("clave1");
+        setServicios(&serviciosEstacion());
+    }
+
+    void cleanup()
+    {
+        setServicios(nullptr);
+        web::setTiemposMs(0, 0);
+        m_dialogos.reset();
+        m_fake.reset();
+        m_dir.reset();
+    }
+
+    // "Envio Resultados Pendientes" posts the saved exam with its own reference number and marks
+    // only that row: not the exam last run at this station, and no live-form message.
+    void pendientesConSuPropiaReferencia()
+    {
+        fila(0, "5150", "W", "0", 0, "2026-12-01 08:00:00", "2026-12-01 08:30:00");      // on-line, left "N" by a 503
+        fila(900, "5150", "W", "1", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00"); // off-line
+        {
+            // Texts of the web system wider than their columns: cut whole characters only.
+            DbConnection db;
+            db.exec(QStringLiteral("UPDATE pr_general_resumen SET CIUDAD = ?, ESCOLARIDAD = ? WHERE NEXAMEN = 900"),
+                    {QString::fromUtf8("Bogotá"), QStringLiteral("Universitaria")});
+        }
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("5150");
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 0; // the last exam run here
+        MDIPRINCIPAL.NUMEROCONSECUTIVO = 77;
+        fake().agregar("/rx_pmotriz", RespuestaGuionada::texto("OK"));
+        TFrreporteconsultaresul w;
+        m_dialogos->requests.clear();
+        w.Button_EnvioResultPendientes->click();
+        const auto ps = fake().peticiones();
+        QCOMPARE(ps.size(), 1);
+        QCOMPARE(ps[0].campo("nid"), QStringLiteral("4242"));
+        QCOMPARE(ps[0].campo("doc"), QStringLiteral("CC5150"));
+        const QString registro = ps[0].campo("datosexamen");
+        QVERIFY(registro.contains(QStringLiteral("\"4242\",\"CC\",\"5150\",\"2026-12-02 09:00:00\"")));
+        QVERIFY2(registro.contains(QStringLiteral(",\"Bogot\",\"\",\"\",\"\",\"Un\",")), qPrintable(registro));
+        QVERIFY(registro.endsWith(QStringLiteral(",\"2026-12-02 09:30:00\",\"\"]")));
+        QCOMPARE(marcaWeb(900), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(0), QStringLiteral("N"));
+        QCOMPARE(m_dialogos->texts(),
+                 QStringList{QString::fromUtf8("!El proceso de Envios de Resultados a Finalizado¡\n\r\n\rSe han "
+                                               "Enviado:1 de 1 Resultados de Examenes.")});
+    }
+
+    // Plain HTTP is refused before anything is sent, with a message that names the setting; the
+    // built-in addresses are HTTPS.
+    void direccionHttpRechazada()
+    {
+        QVERIFY(ESTACION.URLQUVOWEB.startsWith(QStringLiteral("https://")));
+        QVERIFY(ESTACION.URLQUVOWEBPRUEBA.startsWith(QStringLiteral("https://")));
+        QVERIFY(ESTACION.URLTIENDA.startsWith(QStringLiteral("https://")));
+
+        const QString http = QStringLiteral("http://127.0.0.1:") + QString::number(fake().puerto());
+        ESTACION.URLQUVOWEBPRUEBA = http;
+        INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = http;
+        fila(5, "600", "W", "0", 61, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        QVERIFY(!serviciosEstacion().VERIFICARUSUARIOQUVOWEB(QStringLiteral("u"), QStringLiteral("p")));
+        web::ejecutarBuzon();
+        QCOMPARE(serviciosEstacion().GETDATOSUSUARIOQUVOWEB(QString()), QString());
+        const QString aviso = QString::fromUtf8("La dirección del servidor Quvo Web (ajuste URLQUVOWEBPRUEBA) no es una "
+                                                "dirección https://: no se envía nada al servidor.");
+        QCOMPARE(m_dialogos->texts(), (QStringList{aviso, aviso, aviso,
+                                                   QStringLiteral("Error en la conexion con el servidor Login (1).")}));
+        QCOMPARE(marcaWeb(5), QStringLiteral("N"));
+        // The client itself serves no other scheme, for the store too.
+        const RespuestaHttps r = ClienteHttps::get(QUrl(http + QStringLiteral("/storews/firmware.json")));
+        QVERIFY(!r.respondio);
+        QCOMPARE(fake().conexiones(), 0);
+
+        m_dialogos->requests.clear();
+        ESTACION.URLTIENDA = QStringLiteral("http://127.0.0.1:1");
+        QCOMPARE(serviciosEstacion().CONEXIONACTUALIZACION(), QString());
+        QCOMPARE(m_dialogos->texts(),
+                 QStringList{QString::fromUtf8("La dirección del servidor de Actualizaciones (ajuste URLTIENDA) no es una "
+                                               "dirección https://: no se envía nada al servidor.")});
+        QVERIFY(!INTERCAMBIO.DESCACTENPROCESO);
+    }
+
+    // A result post waits longer than the other calls: a web system that takes 1.5 s still gets
+    // its answer read, where a cancellation under a 300 ms bound gives up.
+    void envioDeResultadoConSuPropioLimite()
+    {
+        QCOMPARE(web::tiempoPeticionMs(), 30000);
+        QCOMPARE(web::tiempoEnvioResultadoMs(), 120000);
+        web::setTiemposMs(300, 0);
+        RespuestaGuionada lenta = RespuestaGuionada::texto("OK");
+        lenta.demoraMs = 1500;
+        fake().agregar("/rx_pmotriz", lenta);
+        QCOMPARE(web::envioDatosGuardado(QStringLiteral("[\"r\"]"), QStringLiteral("1"), QStringLiteral("CC"),
+                                         QStringLiteral("0")),
+                 1);
+        fila(8, "800", "W", "1", 81, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("800"), QStringLiteral("2026-12-01 08:30:00")));
+        QCOMPARE(marcaWeb(8), QStringLiteral("S"));
+        m_dialogos->requests.clear();
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1");
+        QVERIFY(!serviciosEstacion().CANCELARPRUEBAQUVOWEB());
+        QCOMPARE(m_dialogos->texts(), QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0035")});
+    }
+
+    // Two pending rows with one start time: each is posted once and each answer marks its own row.
+    void buzonConDosFilasDeUnMismoInicio()
+    {
+        fila(20, "2000", "W", "0", 201, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        fila(21, "2000", "W", "0", 211, "2026-12-01 08:00:00", "2026-12-01 09:30:00");
+        fake().setManejador([](const PeticionRegistrada &p) {
+            return RespuestaGuionada::texto(p.campo("nid") == "211" ? "OK" : "ERROR#212");
+        });
+        web::ejecutarBuzon();
+        QStringList nids;
+        for (const auto &p : fake().peticiones())
+            nids << p.campo("nid");
+        QCOMPARE(nids, (QStringList{"211", "201"}));
+        QCOMPARE(marcaWeb(21), QStringLiteral("S"));
+        QCOMPARE(marcaWeb(20), QStringLiteral("N"));
+    }
+
+    // A 5xx is no answer of the web system: no cancellation confirmed, and the answer box of the
+    // mailbox and the resend says what the station made of it, not the page's text.
+    void erroresDelServidor()
+    {
+        fake().agregar("/rx_pmotriz", RespuestaGuionada::texto("OK", 503));
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("42");
+        QVERIFY(!serviciosEstacion().CANCELARPRUEBAQUVOWEB());
+        QVERIFY(m_dialogos->texts().isEmpty());
+
+        fila(3, "300", "W", "0", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        web::ejecutarBuzon();
+        QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("300"), QStringLiteral("2026-12-01 08:30:00")));
+        const QString caja = QString::fromUtf8("El servidor Quvo Web respondió con un error (HTTP 503): el examen no fue "
+                                               "recibido y queda pendiente de envío.");
+        QCOMPARE(m_dialogos->texts(), (QStringList{caja, caja}));
+        QCOMPARE(marcaWeb(3), QStringLiteral("N"));
+    }
+
+    // A queue answer that is not JSON: the station says it could not read it (in readable
+    // Spanish) instead of reporting an empty queue.
+    void colaIlegible()
+    {
+        fake().agregar("/quvo-client/user/login.json",
+                       RespuestaGuionada::texto(R"({"sessid":"S","session_name":"N","token":"T"})"));
+        fake().agregar("/get_queue", RespuestaGuionada::texto("<html>mantenimiento</html>"));
+        QString error;
+        try {
+            serviciosEstacion().GETDATOSUSUARIOQUVOWEB(QString());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QString::fromUtf8("No se pudo leer la respuesta del servidor Quvo Web (cola de pacientes): "
+                                          "valor no válido (posición 0)"));
+        QVERIFY(m_dialogos->texts().isEmpty());
+    }
+
+    // A login accepted in the window counts as a connected web system.
+    void loginEnLaVentanaConecta()
+    {
+        fake().agregar("/next_offline", RespuestaGuionada::texto("CTAOK"));
+        int llamadas = 0;
+        ALCONECTARSERVIDORWEB([&] { ++llamadas; });
+        TFormLoginQuvoWeb w;
+        w.Button_pass->click();
+        ALCONECTARSERVIDORWEB(nullptr);
+        QVERIFY(INTERCAMBIO.LOGIN_OK);
+        QVERIFY(INTERCAMBIO.CONEXIONSERVIDORWEB);
+        QCOMPARE(llamadas, 1);
+    }
+
+    // While a post waits for its slow answer the window shows the wait cursor and takes no
+    // clicks: a click on "Reenviar Resultados" in the middle of "Envio Resultados Pendientes"
+    // posts nothing more.
+    void laVentanaEsperaDuranteUnEnvio()
+    {
+        fila(900, "5150", "W", "1", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00");
+        MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
+        MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("5150");
+        RespuestaGuionada lenta = RespuestaGuionada::texto("OK");
+        lenta.demoraMs = 1500;
+        fake().agregar("/rx_pmotriz", lenta);
+        TFrreporteconsultaresul w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ComboBox_SelExamen->setCurrentIndex(1);
+        QVERIFY(w.Button_ReenvioResult->isEnabled());
+        bool clicado = false;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QTimer::singleShot(300, &w, [&] {
+            clicado = true;
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            QTest::mouseClick(w.Button_ReenvioResult, Qt::LeftButton);
+            QTest::mouseClick(w.Button_EnvioResultPendientes, Qt::LeftButton);
+        });
+        w.Button_EnvioResultPendientes->click();
+        QVERIFY(clicado);
+        QCOMPARE(fake().peticiones().size(), 1);
+        QCOMPARE(cursor, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(marcaWeb(900), QStringLiteral("S"));
+        // Afterwards the window takes clicks again.
+        QTest::mouseClick(w.Button_ReenvioResult, Qt::LeftButton);
+        QCOMPARE(m_dialogos->texts().last(), QString::fromUtf8("Este Examén ha sido anteriormente Enviado!!"));
+    }
+};
+
+QTEST_MAIN(TestWebBordes)
+#include "tst_webbordes.moc"
