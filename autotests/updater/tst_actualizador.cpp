@@ -470,12 +470,15 @@ private slots:
             QCOMPARE(b.terminaciones, 1);
             QVERIFY(!b.existe("Temp/leeme.txt"));
         }
-        {   // nothing handed over
+        {   // nothing handed over, the autostart file starting only the updater: the station
+            // starts at the next login
             BancoActualizador b;
+            b.dir.write("etc/autostart", AUTOSTART_ACTUALIZADOR);
             auto f = b.abrir();
             QCOMPARE(b.dialogos.texts(), QStringList{"No hay Archivo de descripción para instalación."});
             QCOMPARE(b.terminaciones, 1);
             QCOMPARE(b.dir.read("Temp/leeme.txt"), QByteArray(" \n"));
+            QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVLinux\n");
         }
         {   // order without its package: No keeps the order; the station starts at the next login
             BancoActualizador b;

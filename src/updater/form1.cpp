@@ -222,6 +222,8 @@ void TForm1::FormActivate()
         return;
     }
 
+    // Nothing to install, confirm or restore: the next login starts the station.
+    autostart({QString::fromLatin1(LINEA_KLOVLINUX)});
     mensaje(QStringLiteral("No hay Archivo de descripción para instalación."));
     terminar();
 }
