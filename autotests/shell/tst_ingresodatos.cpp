@@ -407,6 +407,7 @@ private slots:
         QTest::newRow("sftp star") << "12*" << false;
         QTest::newRow("sftp question mark") << "1?34" << false;
         QTest::newRow("sftp bracket") << "[0-9]" << false;
+        QTest::newRow("sftp comment") << "imp-ssh-keys#1" << false;
         QTest::newRow("double quote") << "12\"3" << false;
         QTest::newRow("single quote") << "12'3" << false;
         QTest::newRow("comma") << "12,3" << false;

@@ -396,9 +396,10 @@ bool ESVALORSEGUROARCHIVO(const QString &valor)
 {
     if (valor.contains(QLatin1Char('/')) || valor.contains(QLatin1Char('\\')) || valor.contains(QStringLiteral("..")))
         return false;
-    // These values also become names inside sftp batches (where *, ? and [ are patterns) and
-    // unquoted fields of "general.dat" and the ".dat" lines (where " and , break the fields).
-    static const QString kPatronesYSeparadores = QStringLiteral("*?[]\"',");
+    // These values also become names inside sftp batches (where *, ? and [ are patterns and #
+    // opens a comment) and unquoted fields of "general.dat" and the ".dat" lines (where " and ,
+    // break the fields).
+    static const QString kPatronesYSeparadores = QStringLiteral("*?[]#\"',");
     for (const QChar ch : valor)
         if (ch.category() == QChar::Other_Control || ch.isSpace() || kPatronesYSeparadores.contains(ch))
             return false;
@@ -418,8 +419,8 @@ QString VALIDARDATOSARCHIVO()
                           Dato{"La fecha de la solicitud", m.FECHAHORAUNIXEXAMEN}}) {
         if (!ESVALORSEGUROARCHIVO(d.valor))
             return QString::fromUtf8(d.nombre) + QStringLiteral(" \"") + d.valor
-                   + QStringLiteral("\" contiene caracteres no permitidos (/, \\, .., *, ?, [, ], comillas, comas, espacios "
-                                    "o caracteres de control).") + fin;
+                   + QStringLiteral("\" contiene caracteres no permitidos (/, \\, .., *, ?, [, ], #, comillas, comas, "
+                                    "espacios o caracteres de control).") + fin;
     }
     // The names are lines of the progress file: no control characters.
     for (const Dato &d : {Dato{"El Nombre", m.NOMBREEVALUADO}, Dato{"El Apellido", m.APELLIDOEVALUADO}}) {
