@@ -85,17 +85,6 @@ QByteArray solicitud(const QString &id, const QString &nombre)
         .toUtf8();
 }
 
-// The processes whose command line holds the bytes (zombies have none).
-int procesosCon(const QByteArray &marca)
-{
-    int n = 0;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(marca))
-            ++n;
-    }
-    return n;
-}
 
 } // namespace
 

@@ -11,22 +11,6 @@
 
 using namespace klov;
 
-namespace {
-
-// The processes whose command line holds the marker (zombies have none).
-int procesosCon(const QByteArray &marca)
-{
-    int n = 0;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(marca))
-            ++n;
-    }
-    return n;
-}
-
-} // namespace
-
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
@@ -89,7 +73,7 @@ private slots:
         const CommandResult r = runner.run(c);
         QVERIFY(r.started);
         QVERIFY(r.timedOut);
-        QTRY_COMPARE_WITH_TIMEOUT(procesosCon(marca), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(testing::procesosCon(marca), 0, 20000);
 
         c.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exit 3")};
         c.timeoutMs = 60000;

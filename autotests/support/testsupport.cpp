@@ -101,4 +101,15 @@ double FakeRandom::randomReal()
     return double(m_state) / 4294967296.0;
 }
 
+int procesosCon(const QByteArray &marca)
+{
+    int n = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(marca))
+            ++n;
+    }
+    return n;
+}
+
 } // namespace klov::testing

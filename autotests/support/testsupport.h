@@ -64,4 +64,8 @@ private:
     quint32 m_state;
 };
 
+// The running processes whose command line (its arguments joined by NUL bytes) holds the bytes;
+// an ended process not yet reaped has none.
+int procesosCon(const QByteArray &marca);
+
 } // namespace klov::testing
