@@ -19,21 +19,14 @@ using namespace klov;
 using klov::testing::EstacionE2E;
 using klov::testing::ServidorSftp;
 using klov::testing::fila;
+using klov::testing::escribirRuta;
+using klov::testing::leerRuta;
 
 namespace {
 
-QByteArray leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
-}
-
 void escribir(const QString &ruta, const QByteArray &contenido)
 {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
+    QVERIFY(escribirRuta(ruta, contenido));
 }
 
 QByteArray solicitud(const QString &id)
@@ -127,9 +120,9 @@ private slots:
 
         // Both products on the server hold the station's bytes; nothing is left in "Temp/".
         const QString base = QStringLiteral("CC52000111_") + QString::number(MDIPRINCIPAL.FECHAHORAUNIX_GUARDADO);
-        QCOMPARE(leer(sede + "Output/" + base + ".pdf"), e.dir.read("Output/" + base + ".pdf"));
-        QCOMPARE(leer(sede + "Output/" + base + ".dat"), e.dir.read("Output/" + base + ".dat"));
-        QVERIFY(leer(sede + "Output/" + base + ".dat").startsWith("[\"ZUQ-04\""));
+        QCOMPARE(leerRuta(sede + "Output/" + base + ".pdf"), e.dir.read("Output/" + base + ".pdf"));
+        QCOMPARE(leerRuta(sede + "Output/" + base + ".dat"), e.dir.read("Output/" + base + ".dat"));
+        QVERIFY(leerRuta(sede + "Output/" + base + ".dat").startsWith("[\"ZUQ-04\""));
         QCOMPARE(QDir(e.dir.file("Temp")).entryList(QDir::Files), QStringList());
         for (const QString &p : propios)
             QCOMPARE(e.dir.read(p), antes.value(p));

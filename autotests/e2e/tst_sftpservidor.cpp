@@ -56,18 +56,9 @@ private:
     ProcessRunner m_real;
 };
 
-QByteArray leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
-}
-
 void escribir(const QString &ruta, const QByteArray &contenido)
 {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
+    QVERIFY(escribirRuta(ruta, contenido));
 }
 
 QStringList archivos(const QString &carpeta)
@@ -255,8 +246,8 @@ private slots:
 
         const QString registro = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen), QString(), QString(),
                                                       QString(), QString());
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n%%EOF\n"));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n%%EOF\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
@@ -272,7 +263,7 @@ private slots:
         const QString reenviado = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen),
                                                        QString::number(fx.referencia), QStringLiteral("2026-01-15 09:00:00"),
                                                        QStringLiteral("ANA MARIA"), QStringLiteral("RIOS"));
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (reenviado + u'\n').toUtf8());
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".dat"), (reenviado + u'\n').toUtf8());
         QCOMPARE(m_dir->read("resumen.dat"), (reenviado + u'\n').toUtf8());
         QCOMPARE(m_dir->read("general.dat"), QByteArray("\"general\"\r\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
@@ -312,9 +303,9 @@ private slots:
             const QByteArray contenido = "contenido de " + nombre.toUtf8() + '\n';
             escribir(m_dir->file("Output/" + nombre), contenido);
             QVERIFY(EJECUTARSFTP(p, QStringLiteral("copytoserver"), {p.carpeta + "Output/", m_dir->file("Output/" + nombre)}));
-            QCOMPARE(leer(sede + "Output/" + nombre), contenido);
+            QCOMPARE(leerRuta(sede + "Output/" + nombre), contenido);
             QVERIFY(EJECUTARSFTP(p, QStringLiteral("copytolocal"), {p.carpeta + "Output/" + nombre, m_dir->file("Temp/" + nombre)}));
-            QCOMPARE(leer(m_dir->file("Temp/" + nombre)), contenido);
+            QCOMPARE(leerRuta(m_dir->file("Temp/" + nombre)), contenido);
             QVERIFY(EJECUTARSFTP(p, QStringLiteral("deletefile"), {p.carpeta + "Output/" + nombre}));
             QVERIFY2(!QFileInfo::exists(sede + "Output/" + nombre), qPrintable(nombre));
         }
@@ -349,7 +340,7 @@ private slots:
         escribir(local, "nuevo\n");
 
         QVERIFY(SUBIRYCONFIRMARSFTP(p, local, remota));
-        QCOMPARE(leer(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("nuevo\n"));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("nuevo\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
 
         // The account is refused: a copy left in "Temp/" by an earlier run proves nothing.
@@ -364,7 +355,7 @@ private slots:
         QDir().mkpath(m_srv.remoto() + "Output/.CC123_9.dat.part");
         entregarAlUsuario();
         QVERIFY(!SUBIRYCONFIRMARSFTP(p, local, remota));
-        QCOMPARE(leer(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("viejo\n"));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("viejo\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
     }
 

@@ -101,6 +101,19 @@ double FakeRandom::randomReal()
     return double(m_state) / 4294967296.0;
 }
 
+QByteArray leerRuta(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+}
+
+bool escribirRuta(const QString &ruta, const QByteArray &contenido)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenido) == contenido.size();
+}
+
 int procesosCon(const QByteArray &marca)
 {
     int n = 0;
