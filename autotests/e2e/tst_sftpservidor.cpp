@@ -9,6 +9,7 @@
 #include "exchange/listapacientes.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
+#include "platform/segundoplano.h"
 #include "results/basedatos.h"
 #include "results/exportar.h"
 #include "results/registroexamen.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSqlDatabase>
 #include <QtTest>
 #include <memory>
@@ -53,24 +56,26 @@ private:
     ProcessRunner m_real;
 };
 
-QByteArray leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
-}
-
 void escribir(const QString &ruta, const QByteArray &contenido)
 {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
+    QVERIFY(escribirRuta(ruta, contenido));
 }
 
 QStringList archivos(const QString &carpeta)
 {
     return QDir(carpeta).entryList(QDir::Files, QDir::Name);
 }
+
+// A request file of the identification.
+QByteArray solicitud(const QString &id, const QString &nombre)
+{
+    return QStringLiteral(R"({"VERSION":2,"IDENTIFICACION":"%1","NOMBRE":"%2","APELLIDO":"Ríos","NUMREFERENCIA":15,)"
+                          R"("EXAMENES":"ARF","INTEGRADOR":"1","CATLICENCIA":"B1","ESCOLARIDAD":"4","SEXO":"F",)"
+                          R"("CIUDAD":"11001","FECHANACIMIENTO":"1990-05-02"})")
+        .arg(id, nombre)
+        .toUtf8();
+}
+
 
 } // namespace
 
@@ -269,8 +274,8 @@ private slots:
 
         const QString registro = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen), QString(), QString(),
                                                       QString(), QString());
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n%%EOF\n"));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".dat"), (registro + u'\n').toUtf8());
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".pdf"), QByteArray("%PDF-1.4 prueba\n%%EOF\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen").value("ENVIADORED").toString(), QStringLiteral("S"));
         QCOMPARE(m_dialogs->texts(), QStringList{"El PDF fue exportado con Exito."});
@@ -286,7 +291,7 @@ private slots:
         const QString reenviado = OBTENERDATOSDB_PRINC(fx.documento, fx.tipo, QString::number(fx.examen),
                                                        QString::number(fx.referencia), QStringLiteral("2026-01-15 09:00:00"),
                                                        QStringLiteral("ANA MARIA"), QStringLiteral("RIOS"));
-        QCOMPARE(leer(m_srv.remoto() + "Output/" + base + ".dat"), (reenviado + u'\n').toUtf8());
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/" + base + ".dat"), (reenviado + u'\n').toUtf8());
         QCOMPARE(m_dir->read("resumen.dat"), (reenviado + u'\n').toUtf8());
         QCOMPARE(m_dir->read("general.dat"), QByteArray("\"general\"\r\n"));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
@@ -299,6 +304,166 @@ private slots:
         QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("!No se pudo confirmar el envío del resumen")));
         QCOMPARE(m_dialogs->texts().at(1), QStringLiteral("!Error en el Reenvio de Resultados¡,\n\r"
                                                           "!Los archivos planos de Resultados *.dat No fueron copiados!"));
+    }
+
+    // Every path of every batch is one quoted sftp name: names with "#", blanks, quotes, a
+    // backslash or a leading "-", in a remote folder with a blank, go up and come back at exactly
+    // the names asked for; a fetch writes nothing into the program folder, whose own files stay
+    // as they were even with a server file of their name waiting. The share check and the
+    // request list work in that folder too.
+    void hostileNamesTravelQuoted()
+    {
+        const QString sede = m_srv.remoto() + QStringLiteral("Sede Norte/");
+        QDir().mkpath(sede + "Input");
+        QDir().mkpath(sede + "Output");
+        escribir(sede + "Output/imp-ssh-keys", "#!/bin/sh\necho plantado\n");
+        entregarAlUsuario();
+        CONFIGURACION.CARPETACOMPARTIDA = m_srv.carpetaCompartida() + QStringLiteral("/Sede Norte");
+        m_dir->write("imp-ssh-keys", "original\n");
+        const QStringList propios = archivos(m_dir->path());
+        const ParametrosSftp p = parametrosSftpConfigurados();
+        QCOMPARE(p.carpeta, m_srv.remoto() + QStringLiteral("Sede Norte/"));
+
+        const QStringList nombres{"imp-ssh-keys#1_17.pdf", "con blanco.dat", "com\"illa.dat", "apos'trofe.dat",
+                                  "barra\\inv.dat", "-guion.dat", "estrella*.dat", "a b#c \"d\" \\e.dat"};
+        QDir().mkpath(m_dir->file("Temp"));
+        for (const QString &nombre : nombres) {
+            const QByteArray contenido = "contenido de " + nombre.toUtf8() + '\n';
+            escribir(m_dir->file("Output/" + nombre), contenido);
+            QVERIFY(EJECUTARSFTP(p, QStringLiteral("copytoserver"), {p.carpeta + "Output/", m_dir->file("Output/" + nombre)}));
+            QCOMPARE(leerRuta(sede + "Output/" + nombre), contenido);
+            QVERIFY(EJECUTARSFTP(p, QStringLiteral("copytolocal"), {p.carpeta + "Output/" + nombre, m_dir->file("Temp/" + nombre)}));
+            QCOMPARE(leerRuta(m_dir->file("Temp/" + nombre)), contenido);
+            QVERIFY(EJECUTARSFTP(p, QStringLiteral("deletefile"), {p.carpeta + "Output/" + nombre}));
+            QVERIFY2(!QFileInfo::exists(sede + "Output/" + nombre), qPrintable(nombre));
+        }
+        // Nothing but the asked-for names: no temporary upload left, no file in the program folder.
+        QCOMPARE(archivos(sede + "Output"), QStringList{"imp-ssh-keys"});
+        QCOMPARE(QDir(sede + "Output").entryList(QDir::Hidden | QDir::Files), QStringList{"imp-ssh-keys"});
+        QCOMPARE(archivos(m_dir->path()), propios);
+        QCOMPARE(m_dir->read("imp-ssh-keys"), QByteArray("original\n"));
+        QCOMPARE(archivos(m_dir->file("Temp")).size(), nombres.size());
+
+        correrHilo();
+        QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado.text(), QStringLiteral("Verificación conexión FTP: OK."));
+        escribir(sede + QStringLiteral("Input/CC111_%1.zuq").arg(hoy(100)), solicitud("CC111", "Ana"));
+        escribir(sede + QStringLiteral("Input/imp-ssh-keys#1_%1.zuq").arg(hoy(200)), solicitud("imp-ssh-keys#1", "Eva"));
+        entregarAlUsuario();
+        VERLISTADOPACIENTES();
+        QCOMPARE(m_lista.count(), 1);
+        QCOMPARE(m_lista.item(0)->text(), QStringLiteral("[O] Ana Ríos (CC111)"));
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).contains(QStringLiteral("imp-ssh-keys#1_%1.zuq").arg(hoy(200))));
+        QCOMPARE(m_dir->read("imp-ssh-keys"), QByteArray("original\n"));
+    }
+
+    // An upload counts only when the bytes fetched back are the local file's: an earlier copy
+    // in "Temp/" or an older file of that name on the server confirms nothing.
+    void uploadConfirmedByItsBytes()
+    {
+        const ParametrosSftp p = parametrosSftpConfigurados();
+        const QString remota = p.carpeta + QStringLiteral("Output/");
+        const QString local = m_dir->file("Output/CC123_9.dat");
+        escribir(local, "nuevo\n");
+
+        QVERIFY(SUBIRYCONFIRMARSFTP(p, local, remota));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("nuevo\n"));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+
+        // The account is refused: a copy left in "Temp/" by an earlier run proves nothing.
+        escribir(m_dir->file("Temp/CC123_9.dat"), "nuevo\n");
+        ParametrosSftp mala = p;
+        mala.password = QStringLiteral("equivocada");
+        QVERIFY(!SUBIRYCONFIRMARSFTP(mala, local, remota));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+
+        // The upload cannot be put in place: the server keeps its older file, which comes back.
+        escribir(m_srv.remoto() + "Output/CC123_9.dat", "viejo\n");
+        QDir().mkpath(m_srv.remoto() + "Output/.CC123_9.dat.part");
+        entregarAlUsuario();
+        QVERIFY(!SUBIRYCONFIRMARSFTP(p, local, remota));
+        QCOMPARE(leerRuta(m_srv.remoto() + "Output/CC123_9.dat"), QByteArray("viejo\n"));
+        QCOMPARE(archivos(m_dir->file("Temp")), QStringList());
+    }
+
+    // "imp-ssh-keys" with the configured port writes the "[host]:port" entry that the client
+    // looks for (the station's users' files stand in a temporary folder).
+    void hostKeysForTheConfiguredPort()
+    {
+        QTemporaryDir llaves;
+        QByteArray script = SCRIPT_IMPSSHKEYS();
+        script.replace("/home/.KLOV/Log/log_eventos", llaves.filePath("log").toUtf8());
+        script.replace("/home/muv/.ssh/known_hosts", llaves.filePath("muv").toUtf8());
+        script.replace("/home/tharn/.ssh/known_hosts", llaves.filePath("tharn").toUtf8());
+        script.replace("chown ", "true ");
+        QFile f(llaves.filePath("imp-ssh-keys"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(script);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString entrada = QStringLiteral("[127.0.0.1]:%1").arg(m_srv.puerto());
+        for (const QString &usuario : {QStringLiteral("muv"), QStringLiteral("tharn")})
+            escribir(llaves.filePath(usuario), "[127.0.0.1]:" + QByteArray::number(m_srv.puerto()) + " ssh-ed25519 AAAAviejo\n");
+        QCOMPARE(QProcess::execute(f.fileName(), {QStringLiteral("127.0.0.1"), QString::number(m_srv.puerto())}), 0);
+        for (const QString &usuario : {QStringLiteral("muv"), QStringLiteral("tharn")}) {
+            QProcess buscar;
+            buscar.start(QStringLiteral("ssh-keygen"), {QStringLiteral("-F"), entrada, QStringLiteral("-f"), llaves.filePath(usuario)});
+            QVERIFY(buscar.waitForFinished(30000));
+            const QByteArray hallado = buscar.readAllStandardOutput();
+            QVERIFY2(hallado.contains("ssh-ed25519") && !hallado.contains("AAAAviejo"), hallado.constData());
+        }
+        // The settings' save hands the configured port to the script.
+        RecordingRunner registro;
+        m_dir->write("imp-ssh-keys", "#!/bin/sh\n");
+        QVERIFY(IMPORTARLLAVESSSH(QStringLiteral("srv"), QStringLiteral("2222")));
+        QCOMPARE(registro.commands.value(0).arguments.mid(1), (QStringList{m_dir->file("imp-ssh-keys"), "srv", "2222"}));
+        QVERIFY(!IMPORTARLLAVESSSH(QStringLiteral("srv"), QStringLiteral("22;id")));
+    }
+
+    // A server that takes the connection and never answers: the check ends at its bound as a
+    // failed check, no process of it remains, and meanwhile the window keeps running with the
+    // "working" notice up; nothing is marked delivered.
+    void silentServerEndsAtItsBound()
+    {
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> abiertas;
+        connect(&mudo, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = mudo.nextPendingConnection())
+                abiertas << s;
+        });
+        const QByteArray puerto = QByteArray::number(mudo.serverPort());
+        CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//127.0.0.1/srv/Sede Norte");
+        CONFIGURACION.FTPPUERTO = QString::fromLatin1(puerto);
+        INTERCAMBIO.FTPCONEXIONOK = false;
+        QString aviso;
+        QTimer pintura;
+        pintura.setInterval(50);
+        int vueltas = 0;
+        connect(&pintura, &QTimer::timeout, [&] {
+            ++vueltas;
+            if (aviso.isEmpty())
+                aviso = TRABAJOENCURSO();
+        });
+        pintura.start();
+        VERLISTADOPACIENTES();
+        pintura.stop();
+        QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado.text(), QStringLiteral("Error en Verificación conexión FTP."));
+        QVERIFY(!abiertas.isEmpty());
+        QVERIFY2(vueltas > 0, "the window's thread was held");
+        QVERIFY(!aviso.isEmpty());
+        // One stalled call ends the check: a bound, not one per call.
+        QCOMPARE(m_runner->sftp, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(procesosCon('\0' + puerto + '\0') + procesosCon("Port " + puerto), 0, 20000);
+        qDeleteAll(abiertas);
+
+        // The summary's upload stalls the same way: not delivered.
+        escribir(m_dir->file("Output/CC1_5.dat"), "x\n");
+        QVERIFY(!SUBIRYCONFIRMARSFTP(parametrosSftpConfigurados(), m_dir->file("Output/CC1_5.dat"), "/srv/Output/"));
+        QCOMPARE(m_runner->sftp, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(procesosCon('\0' + puerto + '\0') + procesosCon("Port " + puerto), 0, 20000);
     }
 };
 

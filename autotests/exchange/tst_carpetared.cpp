@@ -237,6 +237,13 @@ private slots:
         QVERIFY(!INTERCAMBIO.CARPETAREDCONECTADA);
         QCOMPARE(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL, QStringLiteral("/antes/"));
 
+        // SFTP mode never mounts: the SFTP account is no share account.
+        m_runner->commands.clear();
+        c.FTPCONEXION = true;
+        CONEXIONCARPETAREDSINHILO();
+        QVERIFY(m_runner->commands.isEmpty());
+        c.FTPCONEXION = false;
+
         // A setting that does not begin with "//" mounts "smb:" alone and fails.
         c.CARPETACOMPARTIDA = QStringLiteral("\\\\Servidor1\\Examenes");
         m_runner->commands.clear();
@@ -288,6 +295,7 @@ private slots:
         QTest::newRow("line feed") << "CC1\nrm x" << false;
         QTest::newRow("quote") << "CC1\"x" << false;
         QTest::newRow("option") << "-rf" << false;
+        QTest::newRow("comment") << "imp-ssh-keys#1" << false;
     }
     void safeNames()
     {

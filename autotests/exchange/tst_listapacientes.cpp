@@ -374,6 +374,52 @@ private slots:
         QCOMPARE(m_lista->count(), 0);
         QCOMPARE(m_hora->text(), QStringLiteral("10:00:00"));
     }
+
+    // SFTP mode after a failed check: the refresh never mounts (no SMB command, no SFTP
+    // credentials on a mount's standard input) and checks the SFTP server again; once the check
+    // passes, the server's requests are fetched.
+    void sftpModeChecksTheServerAgain()
+    {
+        auto &c = CONFIGURACION;
+        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
+        c.FTPCONEXION = true;
+        c.FTPPUERTO = QStringLiteral("2222");
+        c.ID_CONFIG = QStringLiteral("muv");
+        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+        bool responde = false;
+        m_runner->answer = [&](const Command &cmd) {
+            // A server that answers: the probe fetched back lands at the local name asked for.
+            if (responde && cmd.program == u"./sftp_command" && cmd.arguments.value(0) == u"copytolocal"
+                && cmd.arguments.value(5).endsWith(u".pru")) {
+                QFile f(cmd.arguments.value(6));
+                f.open(QIODevice::WriteOnly);
+                f.write("sonda\n");
+            }
+            return CommandResult{true, 0, {}, {}};
+        };
+        INTERCAMBIO.FTPCONEXIONOK = false;
+        INTERCAMBIO.CARPETAREDCONECTADA = false;
+        VERLISTADOPACIENTES();
+        QStringList programas;
+        for (const Command &cmd : m_runner->commands)
+            programas << cmd.program + u' ' + cmd.arguments.value(0);
+        QCOMPARE(programas, (QStringList{"./sftp_command mkdir", "./sftp_command copytoserver", "./sftp_command copytolocal",
+                                         "./sftp_command deletefile", "./sftp_command mkdir", "./sftp_command copytoserver",
+                                         "./sftp_command copytolocal", "./sftp_command deletefile"}));
+        QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado->text(), QStringLiteral("Error en Verificación conexión FTP."));
+
+        m_runner->commands.clear();
+        responde = true;
+        VERLISTADOPACIENTES();
+        QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
+        QCOMPARE(m_estado->text(), QStringLiteral("Verificación conexión FTP: OK."));
+        QCOMPARE(m_runner->commands.size(), 9);
+        QCOMPARE(m_runner->commands.last().arguments.mid(5),
+                 (QStringList{"/datos/Sede Norte/Input/*.zuq", m_dir->path() + "Input/"}));
+        for (const Command &cmd : m_runner->commands)
+            QVERIFY2(cmd.program != u"gvfs-mount", qPrintable(cmd.display()));
+    }
 };
 
 QTEST_MAIN(TestListaPacientes)

@@ -2,9 +2,12 @@
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
+#include "platform/segundoplano.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace klov;
 
@@ -57,6 +60,61 @@ private slots:
         const QByteArray log = dir.read(DayLog::pathForToday().mid(dir.path().size()));
         QVERIFY(log.contains("/usr/bin/sudo -S sync"));
         QVERIFY(!log.contains("secreto"));
+    }
+
+    // A command that runs out of time ends with everything it started, not only its first
+    // process: a script's client left running would hold the server and the station's memory.
+    void timedOutCommandEndsItsWholeProcessGroup()
+    {
+        const QByteArray marca = "3599.4" + QByteArray::number(QCoreApplication::applicationPid());
+        Command c{QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep %1 & sleep %1 & wait").arg(QString::fromLatin1(marca))}};
+        c.timeoutMs = 300;
+        ProcessRunner runner;
+        const CommandResult r = runner.run(c);
+        QVERIFY(r.started);
+        QVERIFY(r.timedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(testing::procesosCon(marca), 0, 20000);
+
+        c.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exit 3")};
+        c.timeoutMs = 60000;
+        const CommandResult bien = runner.run(c);
+        QVERIFY(!bien.timedOut);
+        QCOMPARE(bien.exitCode, 3);
+    }
+
+    // Work for the GUI thread runs on a thread of its own: timers keep firing (the window
+    // paints), the notice "AvisoTrabajando" is up and names the work, and the work's exception
+    // reaches the caller.
+    void backgroundWorkKeepsTheWindowAlive()
+    {
+        int vueltas = 0;
+        QString aviso;
+        bool visible = false;
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            ++vueltas;
+            aviso = TRABAJOENCURSO();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                visible = visible || (w->objectName() == u"AvisoTrabajando" && w->isVisible());
+        });
+        reloj.start();
+        std::atomic<bool> fin{false};
+        ENSEGUNDOPLANO(
+            [&] {
+                QDeadlineTimer limite(30000);
+                while (vueltas < 3 && !limite.hasExpired())
+                    QThread::msleep(5);
+                fin = true;
+            },
+            QStringLiteral("Trabajando"));
+        QVERIFY(fin);
+        QVERIFY(vueltas >= 3);
+        QCOMPARE(aviso, QStringLiteral("Trabajando"));
+        QVERIFY(visible);
+        QCOMPARE(TRABAJOENCURSO(), QString());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 ENSEGUNDOPLANO([] { throw std::runtime_error("falla"); }, QStringLiteral("x")));
     }
 
     void programDirFromEnvironmentHasFinalSlash()

@@ -109,9 +109,8 @@ private slots:
                 if (f.open(QIODevice::WriteOnly))
                     f.write("%PDF-1.4 prueba\n%%EOF\n");
             } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytolocal" && servidorTiene) {
-                QFile f(c.arguments.value(6) + c.arguments.value(5).section(u'/', -1));
-                if (f.open(QIODevice::WriteOnly))
-                    f.write("x");
+                // The server holds what was uploaded from "Output/".
+                QFile::copy(dir->file("Output/" + c.arguments.value(5).section(u'/', -1)), c.arguments.value(6));
             }
             return CommandResult{true, 0, {}, {}};
         };
@@ -256,7 +255,7 @@ private slots:
         if (ftp)
             QCOMPARE(runner->lines().mid(1, 2),
                      (QStringList{"./sftp_command copytoserver - 22 operador srv /exams/Output/ " + dir->file("Output/" + nombre),
-                                  "./sftp_command copytolocal - 22 operador srv /exams/Output/" + nombre + " " + dir->file("Temp/")}));
+                                  "./sftp_command copytolocal - 22 operador srv /exams/Output/" + nombre + " " + dir->file("Temp/" + nombre)}));
         QVERIFY(w.Button_ExportarPDF->isEnabled());
         // ENVIADORED is not changed by the export.
         QCOMPARE(primeraFila("select ENVIADORED from pr_general_resumen where NEXAMEN = 150").value("ENVIADORED").toString(),

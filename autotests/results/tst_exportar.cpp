@@ -35,7 +35,8 @@ class TestExportar : public QObject {
 
     QString base() const { return QStringLiteral("CC123_1768473005"); }
 
-    // The fake system: the converter writes the PDF; the helper's fetch-back drops the file in Temp/.
+    // The fake system: the converter writes the PDF; the helper's fetch-back writes the uploaded
+    // file at the local name asked for.
     CommandResult responder(const Command &c)
     {
         if (c.program == u"/usr/bin/wkhtmltopdf" && c.arguments.size() == 2) {
@@ -45,10 +46,9 @@ class TestExportar : public QObject {
         } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytoserver") {
             m_existiaAlSubir << (QFileInfo::exists(c.arguments.value(6)) ? QStringLiteral("si") : QStringLiteral("no"));
         } else if (c.program == u"./sftp_command" && c.arguments.value(0) == u"copytolocal" && m_servidorTiene) {
+            // The server holds what was uploaded from "Output/"; it lands at the name asked for.
             const QString nombre = c.arguments.value(5).section(u'/', -1);
-            QFile f(c.arguments.value(6) + nombre);
-            if (f.open(QIODevice::WriteOnly))
-                f.write("x");
+            QFile::copy(m_dir->file("Output/" + nombre), c.arguments.value(6));
         }
         return CommandResult{true, 0, {}, {}};
     }
@@ -159,7 +159,7 @@ private slots:
         const QString pdf = m_dir->file("Output/" + base() + ".pdf");
         QCOMPARE(sftpLines(),
                  (QStringList{"copytoserver|-|2222|operador|srv|/exams/station1/Output/|" + pdf,
-                              "copytolocal|-|2222|operador|srv|/exams/station1/Output/" + base() + ".pdf|" + m_dir->file("Temp/")}));
+                              "copytolocal|-|2222|operador|srv|/exams/station1/Output/" + base() + ".pdf|" + m_dir->file("Temp/" + base() + ".pdf")}));
         for (const Command &c : m_runner->commands) {
             if (c.program != u"./sftp_command")
                 continue;

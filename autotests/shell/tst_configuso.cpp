@@ -248,11 +248,11 @@ private slots:
         QTest::addColumn<QStringList>("mensajes");
         const QString ok = QStringLiteral("Usted ha Aceptado Hacer Backups en la Nube.");
         const QString falta = QStringLiteral("Error No Existe el archivo: imp-ssh-keys, para limpiar las llaves ssh en servidor FTP");
-        QTest::newRow("host") << "//sftp.centro-1.local/datos/klov" << true << 0 << QStringList{"imp-ssh-keys sftp.centro-1.local"}
+        QTest::newRow("host") << "//sftp.centro-1.local/datos/klov" << true << 0 << QStringList{"imp-ssh-keys sftp.centro-1.local 22"}
                               << QStringList{ok};
         QTest::newRow("shell text in the host") << "//srv;reboot/x" << true << 0 << QStringList{}
                                                 << QStringList{ok, "Error al limpiar las llaves ssh del servidor FTP: srv;reboot"};
-        QTest::newRow("sudo refused") << "//srv/x" << true << 1 << QStringList{"imp-ssh-keys srv"}
+        QTest::newRow("sudo refused") << "//srv/x" << true << 1 << QStringList{"imp-ssh-keys srv 22"}
                                       << QStringList{ok, "Error al limpiar las llaves ssh del servidor FTP: srv"};
         QTest::newRow("script missing") << "//srv/x" << false << 0 << QStringList{} << QStringList{ok, falta};
     }

@@ -408,6 +408,7 @@ private slots:
         QTest::newRow("sftp question mark") << "1?34" << false;
         QTest::newRow("sftp bracket") << "[0-9]" << false;
         QTest::newRow("sftp comment") << "12#3" << false;
+        QTest::newRow("sftp comment, program name") << "imp-ssh-keys#1" << false;
         QTest::newRow("double quote") << "12\"3" << false;
         QTest::newRow("single quote") << "12'3" << false;
         QTest::newRow("comma") << "12,3" << false;

@@ -44,6 +44,13 @@ QString sudo(const QString &resto)
 
 } // namespace
 
+// The scripts as the previous release wrote them.
+QByteArray scriptAnterior(const char *nombre)
+{
+    QFile f(QStringLiteral(KLOV_SOURCE_DIR "/autotests/shell/scripts_anteriores/") + QLatin1String(nombre));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class TestProvision : public QObject {
     Q_OBJECT
 private slots:
@@ -249,6 +256,25 @@ private slots:
         QVERIFY(runner.lines().isEmpty());
     }
 
+    // The scripts an earlier release of the station wrote are replaced by the current ones (the
+    // old "sftp_command" dropped the local name of a fetch at a "#"; the old "imp-ssh-keys" knew
+    // port 22 only); an installer's own script stays.
+    void earlierStationScriptsAreReplaced()
+    {
+        TempProgramDir dir;
+        RecordingRunner runner;
+        dir.write("sftp_command", scriptAnterior("sftp_command"));
+        dir.write("imp-ssh-keys", scriptAnterior("imp-ssh-keys"));
+        QVERIFY(ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND()));
+        QVERIFY(ESCRIBIRSCRIPT("imp-ssh-keys", SCRIPT_IMPSSHKEYS()));
+        QCOMPARE(dir.read("sftp_command"), SCRIPT_SFTPCOMMAND());
+        QCOMPARE(dir.read("imp-ssh-keys"), SCRIPT_IMPSSHKEYS());
+        QCOMPARE(runner.lines(), (QStringList{sudo("chmod +x " + dir.file("sftp_command")), sudo("chmod +x " + dir.file("imp-ssh-keys"))}));
+        QVERIFY(!ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND())); // current: left alone
+        dir.write("sftp_command", scriptAnterior("sftp_command") + "# propio\n");
+        QVERIFY(!ESCRIBIRSCRIPT("sftp_command", SCRIPT_SFTPCOMMAND()));
+    }
+
     // A script that cannot be written (its name leads into a folder that does not exist): the
     // failure is shown and logged, nothing stays under the name, so the next start writes it.
     void scriptNotWrittenIsReportedAndRemoved()
@@ -384,22 +410,36 @@ private slots:
         QTest::addColumn<QByteArray>("ordenes"); // empty: the client is not run
         QTest::addColumn<int>("salida");
         QTest::newRow("mkdir") << QStringList{"mkdir", "-", "2222", "muv", "srv", "/datos", "nueva"}
-                               << QByteArray("cd \"/datos\"\nmkdir \"nueva\"\nquit\n") << 0;
+                               << QByteArray("mkdir \"/datos/nueva\"\nquit\n") << 0;
         QTest::newRow("deldir") << QStringList{"deldir", "-", "2222", "muv", "srv", "datos", "vieja"}
-                                << QByteArray("cd \"/datos/\"\nrmdir \"vieja\"\nquit\n") << 0;
-        QTest::newRow("copytoserver") << QStringList{"copytoserver", "-", "2222", "muv", "srv", "/datos/Output", "Output/a b.dat"}
-                                      << QByteArray("cd \"/datos/Output\"\nput \"Output/a b.dat\"\nquit\n") << 0;
-        QTest::newRow("copytolocal") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Input/*.txt", "Input/"}
-                                     << QByteArray("get /datos/Input/*.txt \"Input/\"\nquit\n") << 0;
+                                << QByteArray("rmdir \"/datos/vieja\"\nquit\n") << 0;
+        // Up under a temporary name, then renamed into place.
+        QTest::newRow("copytoserver") << QStringList{"copytoserver", "-", "2222", "muv", "srv", "/datos/Output", "/p/Output/a b.dat"}
+                                      << QByteArray("put \"/p/Output/a b.dat\" \"/datos/Output/.a b.dat.part\"\n"
+                                                    "rename \"/datos/Output/.a b.dat.part\" \"/datos/Output/a b.dat\"\n"
+                                                    "rm \"/datos/Output/.a b.dat.part\"\nquit\n")
+                                      << 0;
+        // The station's own "*.ext" pattern stays a pattern after its quoted folder.
+        QTest::newRow("copytolocal pattern") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Sede Norte/Input/*.zuq", "/p/Input/"}
+                                             << QByteArray("get \"/datos/Sede Norte/Input/\"*.zuq \"/p/Input/\"\nquit\n") << 0;
+        // "#" would open a comment and drop the local name: the fetch would land in the
+        // working folder.
+        QTest::newRow("copytolocal #") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Output/imp-ssh-keys#1.pdf", "/p/Temp/imp-ssh-keys#1.pdf"}
+                                       << QByteArray("get \"/datos/Output/imp-ssh-keys#1.pdf\" \"/p/Temp/imp-ssh-keys#1.pdf\"\nquit\n") << 0;
+        QTest::newRow("leading dash") << QStringList{"copytolocal", "-", "2222", "muv", "srv", "-r", "-x"}
+                                      << QByteArray("get \"./-r\" \"./-x\"\nquit\n") << 0;
         QTest::newRow("deletefile") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/x.txt"}
                                     << QByteArray("rm \"/datos/Input/x.txt\"\nquit\n") << 0;
         // One name, never a pattern: sftp takes wildcards inside quotes as they are; a quote or
-        // a backslash in the name cannot end the quoting.
+        // a backslash in the name cannot end the quoting; only "*." and letters or digits are
+        // the station's pattern.
         QTest::newRow("deletefile with a wildcard") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/*_1.zuq"}
                                                     << QByteArray("rm \"/datos/Input/*_1.zuq\"\nquit\n") << 0;
+        QTest::newRow("pattern with a blank") << QStringList{"deletefile", "-", "2222", "muv", "srv", "/datos/Input/*.z q"}
+                                              << QByteArray("rm \"/datos/Input/*.z q\"\nquit\n") << 0;
         QTest::newRow("name with a quote and a backslash")
-            << QStringList{"copytoserver", "-", "2222", "muv", "srv", "/datos/Output", "Output/a\" \\b.dat"}
-            << QByteArray("cd \"/datos/Output\"\nput \"Output/a\\\" \\\\b.dat\"\nquit\n") << 0;
+            << QStringList{"copytolocal", "-", "2222", "muv", "srv", "/datos/Output/a\" \\b.dat", "/p/T/a\" \\b.dat"}
+            << QByteArray("get \"/datos/Output/a\\\" \\\\b.dat\" \"/p/T/a\\\" \\\\b.dat\"\nquit\n") << 0;
         QTest::newRow("verbo desconocido") << QStringList{"listar", "-", "2222", "muv", "srv", "/"} << QByteArray() << 1;
         QTest::newRow("salto de linea") << QStringList{"deletefile", "-", "22", "muv", "srv", "a\nrm *"} << QByteArray() << 1;
     }
@@ -442,7 +482,7 @@ private slots:
         QFile args(registro + ".args"), in(registro + ".stdin");
         QVERIFY(args.open(QIODevice::ReadOnly));
         QVERIFY(in.open(QIODevice::ReadOnly));
-        QCOMPARE(args.readAll(), QByteArray("-e sftp -P 2222 -- muv@srv [s3creta]\n"));
+        QCOMPARE(args.readAll(), QByteArray("-e sftp -o ServerAliveInterval=10 -o ServerAliveCountMax=3 -P 2222 -- muv@srv [s3creta]\n"));
         QCOMPARE(in.readAll(), ordenes);
     }
 };

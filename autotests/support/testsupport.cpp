@@ -110,4 +110,28 @@ void iniciarPrograma(QProcess &proceso, const QString &programa, const QStringLi
         proceso.start(emulador.first(), emulador.mid(1) + QStringList{programa} + argumentos);
 }
 
+QByteArray leerRuta(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+}
+
+bool escribirRuta(const QString &ruta, const QByteArray &contenido)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenido) == contenido.size();
+}
+
+int procesosCon(const QByteArray &marca)
+{
+    int n = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(marca))
+            ++n;
+    }
+    return n;
+}
+
 } // namespace klov::testing

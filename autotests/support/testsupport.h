@@ -84,4 +84,13 @@ private:
 // in front of it.
 void iniciarPrograma(QProcess &proceso, const QString &programa, const QStringList &argumentos);
 
+// The whole file at an absolute path, or "<no existe>" when it cannot be read.
+QByteArray leerRuta(const QString &ruta);
+// Writes the file whole, its folder made first; false when it cannot.
+bool escribirRuta(const QString &ruta, const QByteArray &contenido);
+
+// The running processes whose command line (its arguments joined by NUL bytes) holds the bytes;
+// an ended process not yet reaped has none.
+int procesosCon(const QByteArray &marca);
+
 } // namespace klov::testing

@@ -214,19 +214,8 @@ bool REENVIARARCHPLANODOCUMENTO(const QString &NODOC, const QString &FECHA_EXA)
 
         if (x.FTPCONEXIONOK) {
             const ParametrosSftp p = parametrosSftpConfigurados();
-            const QString temp = programPath(QStringLiteral("Temp/"));
-            bool confirmado = false;
-            // The name reaches the SFTP command lines: no wildcard may widen the fetch-back.
-            if (ESNOMBREARCHIVOSEGURO(nombre)
-                && EJECUTARSFTP(p, QStringLiteral("copytoserver"), {p.carpeta + QStringLiteral("Output/"), copia})) {
-                QDir().mkpath(temp);
-                EJECUTARSFTP(p, QStringLiteral("copytolocal"), {p.carpeta + QStringLiteral("Output/") + nombre, temp});
-                if (QFileInfo::exists(temp + nombre)) {
-                    QFile::remove(temp + nombre);
-                    confirmado = true;
-                }
-            }
-            if (confirmado) {
+            // Confirmed by the bytes fetched back into "Temp/".
+            if (SUBIRYCONFIRMARSFTP(p, copia, p.carpeta + QStringLiteral("Output/"))) {
                 Dialogs::message(QStringLiteral("!Reenvio Exitoso del resumen de resultados .dat por FTP¡"));
             } else {
                 ftpSinConfirmar = true;

@@ -21,6 +21,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <atomic>
 
 namespace klov {
 
@@ -97,11 +99,6 @@ bool tieneControl(const QString &s)
     return false;
 }
 
-QString conBarra(const QString &s)
-{
-    return s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/');
-}
-
 bool carpetaExiste(const QString &ruta)
 {
     return !ruta.isEmpty() && QFileInfo(ruta).isDir();
@@ -175,12 +172,23 @@ void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, co
     for (const QString &pendiente : pendientes) {
         const QString traida = temp + pendiente.section(QLatin1Char('/'), -1);
         QFile::remove(traida);
-        EJECUTARSFTP(s, QStringLiteral("copytolocal"), {s.carpeta + pendiente, temp});
+        EJECUTARSFTP(s, QStringLiteral("copytolocal"), {s.carpeta + pendiente, traida});
         if (QFileInfo::exists(traida))
             quedan << pendiente;
         QFile::remove(traida);
     }
     escribirSondasPendientes(programa, quedan);
+}
+
+// Runs f on the GUI thread and waits for it (directly when already there).
+void enElHiloPrincipal(const std::function<void()> &f)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
@@ -223,71 +231,15 @@ void setRaizGvfs(const QString &raiz)
 
 // ---- SFTP --------------------------------------------------------------------------------
 
-DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida)
-{
-    const QString resto = carpetaCompartida.mid(2);
-    const qsizetype barra = resto.indexOf(QLatin1Char('/'));
-    DestinoSftp d;
-    if (barra < 0) {
-        d.carpeta = resto;
-    } else {
-        d.host = resto.left(barra);
-        d.carpeta = resto.mid(barra);
-    }
-    d.carpeta = conBarra(d.carpeta);
-    return d;
-}
-
 bool ESNOMBREHOST(const QString &host)
 {
     return HOSTVALIDO(host);
-}
-
-bool ESNOMBREARCHIVOSEGURO(const QString &nombre)
-{
-    if (nombre.isEmpty() || nombre == QLatin1String("..") || nombre.contains(QStringLiteral(".."))
-        || nombre.startsWith(QLatin1Char('-')) || nombre.startsWith(QLatin1Char('.')) || tieneControl(nombre))
-        return false;
-    static const QString prohibidos = QStringLiteral("*?[]/\\\"'");
-    for (const QChar c : nombre)
-        if (prohibidos.contains(c))
-            return false;
-    return true;
 }
 
 bool ESNOMBRELOCALSEGURO(const QString &nombre)
 {
     return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\'))
         && !nombre.contains(QStringLiteral("..")) && !tieneControl(nombre);
-}
-
-ParametrosSftp parametrosSftpConfigurados()
-{
-    const auto &c = CONFIGURACION;
-    const DestinoSftp d = LEERDESTINOSFTP(c.CARPETACOMPARTIDA);
-    return ParametrosSftp{c.FTPPUERTO, c.ID_CONFIG, c.PASSWORD_CONFIG, d.host, d.carpeta};
-}
-
-bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringList &rutas)
-{
-    bool ok = ESNOMBREHOST(p.host) && !p.usuario.startsWith(QLatin1Char('-'));
-    for (const QString &v : QStringList{verbo, p.puerto, p.usuario} + rutas)
-        ok = ok && !tieneControl(v);
-    if (!ok) {
-        DayLog::append(QStringLiteral("sftp_command: no se ejecuta \"") + verbo
-                       + QStringLiteral("\": el servidor, el usuario o una ruta contienen caracteres no permitidos."));
-        return false;
-    }
-    Command c;
-    c.program = QStringLiteral("./sftp_command");
-    c.arguments = QStringList{verbo, QStringLiteral("-"), p.puerto, p.usuario, p.host} + rutas;
-    c.workingDirectory = programDir();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SSHPASS"), p.password);
-    c.environment = env;
-    c.timeoutMs = 300000;
-    runCommand(c);
-    return true;
 }
 
 // ---- Widgets of the main window ----------------------------------------------------------
@@ -364,6 +316,8 @@ void MONTARCARPETA(const QString &carpeta, const QString &credenciales, bool des
 void CONEXIONCARPETAREDSINHILO()
 {
     const auto &c = CONFIGURACION;
+    if (c.FTPCONEXION)
+        return; // the SFTP server is never mounted
     const QString programa = MDIPRINCIPAL.PATHDIRNAME.isEmpty() ? programDir() : MDIPRINCIPAL.PATHDIRNAME;
     MONTARCARPETA(c.CARPETACOMPARTIDA,
                   ARCHIVOCREDENCIALES(programa, c.ID_CONFIG, c.UBUNTUVERSION14SUP, c.COMPARTIDOISLINUX));
@@ -395,12 +349,7 @@ TMyThread::TMyThread(bool CREATESUSPENDED, const AjustesHiloRed &ajustes) : m_aj
 
 void TMyThread::enHiloPrincipal(const std::function<void()> &f)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+    enElHiloPrincipal(f);
 }
 
 void TMyThread::ShowStatus()
@@ -425,21 +374,31 @@ void TMyThread::Execute()
         CONEXIONREDTERMINADA();
 }
 
-void TMyThread::VERIFICARSFTP()
-{
-    FSTATUSTEXT = QStringLiteral("Verificando Conexión FTP");
-    ShowStatus();
+namespace {
+std::atomic<int> g_verificacionesSftp{0};
+} // namespace
 
-    const QString P = m_ajustes.programa;
+bool VERIFICACIONSFTPENCURSO()
+{
+    return g_verificacionesSftp.load() > 0;
+}
+
+bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<void(const QString &)> &mostrar)
+{
+    ++g_verificacionesSftp;
+    const auto fin = qScopeGuard([] { --g_verificacionesSftp; });
+    mostrar(QStringLiteral("Verificando Conexión FTP"));
+
+    const QString P = ajustes.programa;
     const QString sonda = relojIntercambio().now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".pru");
     QDir().mkpath(P + QStringLiteral("Input"));
     QDir().mkpath(P + QStringLiteral("Output"));
-    const ParametrosSftp &s = m_ajustes.sftp;
+    const ParametrosSftp &s = ajustes.sftp;
     const QString entrada = P + QStringLiteral("Input/") + sonda;
     const QString salida = P + QStringLiteral("Output/") + sonda;
     const QByteArray contenido = (sonda + QLatin1Char('\n')).toUtf8();
     if (!escribirSonda(entrada, contenido) || !escribirSonda(salida, contenido))
-        return; // the program folder cannot be written: no outcome
+        return false; // the program folder cannot be written: no outcome
 
     bool ok = ESNOMBREHOST(s.host);
     if (!ok) {
@@ -449,33 +408,46 @@ void TMyThread::VERIFICARSFTP()
         QFile::remove(salida);
     }
     const QStringList pendientes = ok ? notarSondas(P, sonda) : QStringList();
+    const QStringList pendientes = ok ? notarSondas(P, sonda) : QStringList();
     for (const QString &carpeta : {QStringLiteral("Input"), QStringLiteral("Output")}) {
         if (!ok)
             break;
         const QString local = P + carpeta + QLatin1Char('/') + sonda;
         const QString remota = s.carpeta + carpeta + QLatin1Char('/');
-        EJECUTARSFTP(s, QStringLiteral("mkdir"), {s.carpeta, carpeta});
-        EJECUTARSFTP(s, QStringLiteral("copytoserver"), {remota, local});
+        // A transfer that stalls ends the check: the server does not answer.
+        ok = EJECUTARSFTP(s, QStringLiteral("mkdir"), {s.carpeta, carpeta})
+            && EJECUTARSFTP(s, QStringLiteral("copytoserver"), {remota, local});
         if (QFileInfo::exists(local))
             QFile::remove(local);
-        EJECUTARSFTP(s, QStringLiteral("copytolocal"), {remota + sonda, P + carpeta + QLatin1Char('/')});
+        // Fetched back to its own local name only.
+        ok = ok && EJECUTARSFTP(s, QStringLiteral("copytolocal"), {remota + sonda, local});
         // Only this check's own probe: other stations' probes stay on the server.
-        EJECUTARSFTP(s, QStringLiteral("deletefile"), {remota + sonda});
+        ok = ok && EJECUTARSFTP(s, QStringLiteral("deletefile"), {remota + sonda});
     }
 
     bool conexion = false;
+    QString texto;
     if (ok && QFileInfo::exists(entrada) && QFileInfo::exists(salida)) {
         QFile::remove(entrada);
         QFile::remove(salida);
         conexion = true;
-        FSTATUSTEXT = QStringLiteral("Verificación conexión FTP: OK.");
+        texto = QStringLiteral("Verificación conexión FTP: OK.");
     } else {
-        FSTATUSTEXT = QStringLiteral("Error en Verificación conexión FTP.");
+        texto = QStringLiteral("Error en Verificación conexión FTP.");
     }
-    if (ok)
+    if (conexion)
         quitarSondasPendientes(s, P, pendientes, conexion);
-    enHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
-    ShowStatus();
+    enElHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
+    mostrar(texto);
+    return true;
+}
+
+void TMyThread::VERIFICARSFTP()
+{
+    VERIFICARCONEXIONSFTP(m_ajustes, [this](const QString &texto) {
+        FSTATUSTEXT = texto;
+        ShowStatus();
+    });
 }
 
 void TMyThread::MONTARSMB()

@@ -2,6 +2,8 @@
 // The network share and the SFTP server: the mount address and mount folder of the share
 // setting, the mount through "gvfs-mount", the share-connection thread TMyThread (SMB mount or
 // SFTP round trip) and the calls of the helper script "sftp_command".
+#include "core/sftp.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,41 +33,12 @@ void setRaizGvfs(const QString &raiz);
 
 // ---- SFTP --------------------------------------------------------------------------------
 
-// Host and remote folder of the share setting read as an SFTP server: the first two characters
-// dropped, the host up to the first "/" (empty when there is none), the folder from there on
-// (all of it without a "/"), always ending in "/".
-struct DestinoSftp {
-    QString host;
-    QString carpeta;
-};
-DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida);
-
 // A host name or address that may reach the helper scripts: letters, digits, ".", "-", "_" and
 // ":" only, not empty, not starting with "-".
 bool ESNOMBREHOST(const QString &host);
-// A file name taken from outside (a request file, a document number in a file name) that may
-// be put into a folder path or an SFTP command line: not empty, no control characters, no
-// wildcards ("*", "?", "[", "]"), no path separators, no quotes, no ".." and not starting with
-// "-" or ".".
-bool ESNOMBREARCHIVOSEGURO(const QString &nombre);
 // A name built from exam values that stays one local file or folder name: not empty, no path
 // separators, not "..", no control characters.
 bool ESNOMBRELOCALSEGURO(const QString &nombre);
-
-// What one SFTP call needs of the configuration, taken on the GUI thread.
-struct ParametrosSftp {
-    QString puerto;
-    QString usuario;
-    QString password;
-    QString host;
-    QString carpeta; // remote folder, ends in "/"
-};
-ParametrosSftp parametrosSftpConfigurados();
-
-// Runs "./sftp_command" in the program folder without a shell: verb, "-", port, user, host and
-// the paths, the password only in SSHPASS. Waits for it; its exit status is not used. False
-// (nothing run) when the host is not a host name or a value holds a control character.
-bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringList &rutas);
 
 // ---- Share connection --------------------------------------------------------------------
 
@@ -94,6 +67,7 @@ QString ARCHIVOCREDENCIALES(const QString &programa, const QString &usuario, con
 void MONTARCARPETA(const QString &carpeta, const QString &credenciales, bool desmontar = false);
 
 // Mounts the configured share on the calling thread; outcome not checked, nothing changed.
+// In SFTP mode nothing is mounted.
 void CONEXIONCARPETAREDSINHILO();
 
 // What the thread works from: the settings, taken when it is created.
@@ -107,6 +81,14 @@ struct AjustesHiloRed {
     ParametrosSftp sftp;
     static AjustesHiloRed configurados();
 };
+
+// The SFTP check (probe to the server's "Input/" and "Output/" and back) on the calling
+// thread, each transfer off the window's thread; the first transfer that stalls ends it as a
+// failed check. Sets FTPCONEXIONOK and reports its start and outcome texts through mostrar.
+// False when the program folder cannot be written (no outcome).
+bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<void(const QString &)> &mostrar);
+// True while an SFTP check runs (on any thread).
+bool VERIFICACIONSFTPENCURSO();
 
 // The share-connection thread: created suspended with a 4 MiB stack, frees itself when done.
 class TMyThread : public QThread {

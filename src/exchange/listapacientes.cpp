@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -266,6 +267,12 @@ QString claveJson(const QString &clave)
 
 void VERLISTADOPACIENTES()
 {
+    // A refresh asked for while one waits on the SFTP server (timers run meanwhile) is left out.
+    static bool enCurso = false;
+    if (enCurso)
+        return;
+    enCurso = true;
+    const auto fin = qScopeGuard([] { enCurso = false; });
     auto &x = INTERCAMBIO;
     const auto &c = CONFIGURACION;
     const VistaPrincipal v = vistaPrincipal();
@@ -301,8 +308,12 @@ void VERLISTADOPACIENTES()
                 agregar(lista, e.texto, e.clave);
         }
 
-        // 5. Share mounted again.
-        if (!x.CARPETAREDCONECTADA && !x.FTPCONEXIONOK) {
+        // 5. Share mounted again; in SFTP mode nothing is mounted, the server is checked again
+        // after a failed check (unless a check is running).
+        if (c.FTPCONEXION) {
+            if (!x.FTPCONEXIONOK && !VERIFICACIONSFTPENCURSO())
+                VERIFICARCONEXIONSFTP(AjustesHiloRed::configurados(), MOSTRARESTADORED);
+        } else if (!x.CARPETAREDCONECTADA && !x.FTPCONEXIONOK) {
             CONEXIONCARPETAREDSINHILO();
             if (!c.CARPETACOMPARTIDA.trimmed().isEmpty()) {
                 const QString montaje = OBTENERRUTACOMPARTIDA(c.CARPETACOMPARTIDA);

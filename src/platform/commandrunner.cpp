@@ -4,6 +4,10 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace klov {
 
 QString Command::display() const
@@ -61,6 +65,9 @@ CommandResult ProcessRunner::run(const Command &command)
         process.setWorkingDirectory(command.workingDirectory);
     if (!command.environment.isEmpty())
         process.setProcessEnvironment(command.environment);
+    // The child leads a process group of its own, so that a command that runs out of time ends
+    // with everything it started (a script's client and helpers), not only its first process.
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start(command.program, command.arguments);
     if (!process.waitForStarted(10000)) {
         result.standardError = process.errorString().toLocal8Bit();
@@ -71,6 +78,10 @@ CommandResult ProcessRunner::run(const Command &command)
         process.write(command.input);
     process.closeWriteChannel();
     if (!process.waitForFinished(command.timeoutMs)) {
+        result.timedOut = true;
+        const qint64 grupo = process.processId();
+        if (grupo > 0)
+            ::kill(-pid_t(grupo), SIGKILL);
         process.kill();
         process.waitForFinished(2000);
     }

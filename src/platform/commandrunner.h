@@ -13,7 +13,8 @@ struct Command {
     QByteArray input;                 // written to standard input, then closed
     QString workingDirectory;         // empty: inherit
     QProcessEnvironment environment;  // empty: inherit
-    int timeoutMs = 120000;           // -1: wait as long as it takes
+    int timeoutMs = 120000;           // -1: wait as long as it takes; on time-out the command's
+                                      // whole process group is ended
     bool detached = false;            // start and return at once (browser, viewers)
 
     // Printable form for logs: program and arguments, never the standard input or environment.
@@ -25,6 +26,7 @@ struct CommandResult {
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
+    bool timedOut = false;            // ended by the runner when its time ran out
 };
 
 // Every command the station runs on the machine goes through the current runner.

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "results/basedatos.h"
 #include "core/servicios.h"
+#include "core/sftp.h"
 #include "results/registroexamen.h"
 #include "results/reportehtml.h"
 #include "core/configuracion.h"
@@ -31,26 +32,12 @@ bool mismaRuta(const QString &a, const QString &b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// Fetch-back check: the file is in P + "Temp/" (then deleted).
-bool confirmadoEnTemp(const QString &nombre)
+// The configured SFTP account with the host and folder of the share address.
+ParametrosSftp parametrosExportacion()
 {
-    const QString ruta = programPath(QStringLiteral("Temp/")) + nombre;
-    if (!QFileInfo::exists(ruta))
-        return false;
-    QFile::remove(ruta);
-    return true;
-}
-
-// A file name that reaches an SFTP command line: no wildcard may widen what the transfer
-// touches, no quote, separator or control character may change the command.
-bool nombreSftpSeguro(const QString &nombre)
-{
-    if (nombre.isEmpty() || nombre.contains(QStringLiteral("..")))
-        return false;
-    for (const QChar c : nombre)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("*?[]/\\\"").contains(c))
-            return false;
-    return true;
+    const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
+    return ParametrosSftp{CONFIGURACION.FTPPUERTO, CONFIGURACION.ID_CONFIG, CONFIGURACION.PASSWORD_CONFIG, remoto.host,
+                          remoto.carpeta};
 }
 
 void escribirLinea(const QString &ruta, const QString &registro)
@@ -62,17 +49,13 @@ void escribirLinea(const QString &ruta, const QString &registro)
 
 bool subirYConfirmar(const QString &local, const QString &nombre)
 {
-    if (!nombreSftpSeguro(nombre)) {
+    if (QFileInfo(local).fileName() != nombre || !ESNOMBREARCHIVOSEGURO(nombre)) {
         DayLog::append(QStringLiteral("sftp_command: no se envía \"") + nombre
                        + QStringLiteral("\": el nombre contiene caracteres no permitidos."));
         return false;
     }
-    const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
-    ejecutarSftp(QStringLiteral("copytoserver"), remoto.carpeta + QStringLiteral("Output/"), local);
-    QDir().mkpath(programPath(QStringLiteral("Temp")));
-    ejecutarSftp(QStringLiteral("copytolocal"), remoto.carpeta + QStringLiteral("Output/") + nombre,
-                 programPath(QStringLiteral("Temp/")));
-    return confirmadoEnTemp(nombre);
+    const ParametrosSftp p = parametrosExportacion();
+    return SUBIRYCONFIRMARSFTP(p, local, p.carpeta + QStringLiteral("Output/"));
 }
 
 DestinoRemoto separarCarpetaCompartida(const QString &carpetaCompartida)
@@ -106,17 +89,7 @@ QString nombreBaseExportacion()
 
 void ejecutarSftp(const QString &verbo, const QString &ruta1, const QString &ruta2)
 {
-    const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
-    Command c;
-    c.program = QStringLiteral("./sftp_command");
-    c.arguments = QStringList{verbo, QStringLiteral("-"), CONFIGURACION.FTPPUERTO, CONFIGURACION.ID_CONFIG,
-                              remoto.host, ruta1, ruta2};
-    c.workingDirectory = programDir();
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("SSHPASS"), CONFIGURACION.PASSWORD_CONFIG);
-    c.environment = entorno;
-    c.timeoutMs = 300000;
-    runCommand(c);
+    EJECUTARSFTP(parametrosExportacion(), verbo, {ruta1, ruta2});
 }
 
 void EXPORTARPDF()

@@ -25,12 +25,13 @@ void EXPORTARPDF();
 bool ENVIARARCHPLANODOCUMENTO();
 
 // Uploads a local file to the SFTP server's "Output/" folder and fetches it back into "Temp/" to
-// confirm it; true when the fetched copy arrived (then removed). A name with a wildcard, quote,
-// separator or control character is not sent (false).
+// confirm it (SUBIRYCONFIRMARSFTP); true when the fetched copy holds the local file's bytes
+// (then removed). A name other than the local file's, or one that is not a safe name
+// (ESNOMBREARCHIVOSEGURO), is not sent (false).
 bool subirYConfirmar(const QString &local, const QString &nombre);
 
 // One SFTP transfer through "./sftp_command" (verb, "-", port, account, host, two paths;
-// the password in SSHPASS), run from the program folder; waits for it to end.
+// the password in SSHPASS), run from the program folder; waits for it to end (EJECUTARSFTP).
 void ejecutarSftp(const QString &verbo, const QString &ruta1, const QString &ruta2);
 
 } // namespace klov

@@ -369,7 +369,7 @@ void TFrConfigUso::Button_GuardarClick()
     if (QFile::exists(programPath(QStringLiteral("imp-ssh-keys")))) {
         if (c.FTPCONEXION) {
             const QString host = HOSTCARPETA(c.CARPETACOMPARTIDA);
-            if (!IMPORTARLLAVESSSH(host))
+            if (!IMPORTARLLAVESSSH(host, c.FTPPUERTO))
                 Dialogs::message(QStringLiteral("Error al limpiar las llaves ssh del servidor FTP: ") + host, this);
         }
     } else {

@@ -9,6 +9,7 @@
 #include "results/versionbaremo.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -162,6 +163,20 @@ void INSTALARACTUALIZADOR(const QDateTime &ahora)
 
 namespace {
 bool g_scriptFallido = false;
+
+// The file holds a version of the script that an earlier release of the station wrote (an
+// installer's own script is never one): it is replaced by the current one.
+bool esVersionAnterior(const QString &nombre, const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.isSymLink() || !info.isFile() || info.size() > 1 << 20)
+        return false;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString huella = QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    return HUELLASSCRIPTSANTERIORES(nombre).contains(huella);
+}
 } // namespace
 
 bool PROVISIONINCOMPLETA()
@@ -172,7 +187,7 @@ bool PROVISIONINCOMPLETA()
 bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido)
 {
     const QString ruta = programPath(nombre);
-    if (QFileInfo::exists(ruta))
+    if (QFileInfo::exists(ruta) && !esVersionAnterior(nombre, ruta))
         return false;
     // Written whole or not at all: a short or failed write is reported and nothing stays under
     // the name, so the next start writes the script again (an existing one is never rewritten).
@@ -281,13 +296,20 @@ ResultadoProvision VERIFICARCREAR_ARCHIVOSCARPETAS()
     return VERIFICARCREAR_ARCHIVOSCARPETAS(Clock::system());
 }
 
-bool IMPORTARLLAVESSSH(const QString &host)
+bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto)
 {
     if (!HOSTVALIDO(host))
+        return false;
+    const QString p = puerto.trimmed();
+    bool numero = false;
+    const int n = p.toInt(&numero);
+    if (!p.isEmpty() && (!numero || n < 1 || n > 65535 || p.startsWith(QLatin1Char('+'))))
         return false;
     Command c;
     c.program = programDir() + QStringLiteral("imp-ssh-keys");
     c.arguments = {host};
+    if (!p.isEmpty())
+        c.arguments << QString::number(n);
     c.timeoutMs = -1;
     return comandoHecho(RUNAPPROOTRESULTADO(c));
 }
@@ -394,41 +416,55 @@ QByteArray SCRIPT_IMPSSHKEYS()
 {
     return QByteArrayLiteral(R"SH(#!/bin/sh -e
 # Importa las llaves publicas de los servidores SFTP para los usuarios de la estacion
-# (uso: imp-ssh-keys servidor).
+# (uso: imp-ssh-keys servidor [puerto]).
 
 log=/home/.KLOV/Log/log_eventos
 key_ssh_file_muv=/home/muv/.ssh/known_hosts
 key_ssh_file_admin=/home/tharn/.ssh/known_hosts
 
+# Con un puerto distinto de 22 la llave del servidor se guarda como "[servidor]:puerto".
+puerto="${2:-22}"
+case "$puerto" in
+    *[!0-9]*)
+        echo "$(date) puerto no valido: $puerto" >> "$log"
+        exit 1
+        ;;
+esac
+
 for servidor in $1; do
+    if [ "$puerto" = 22 ]; then
+        entrada="$servidor"
+    else
+        entrada="[$servidor]:$puerto"
+    fi
     if ls "$key_ssh_file_muv" >> "$log" 2>&1; then
         echo "$(date) eliminando llaves anteriores para el usuario MUV y el host $servidor" >> "$log"
-        /usr/bin/ssh-keygen -f "$key_ssh_file_muv" -R "$servidor" >> "$log" 2>&1
+        /usr/bin/ssh-keygen -f "$key_ssh_file_muv" -R "$entrada" >> "$log" 2>&1
         echo "$(date) importando llaves para el usuario MUV y host $servidor" >> "$log"
-        /usr/bin/ssh-keyscan -H "$servidor" >> "$key_ssh_file_muv" 2>> "$log"
+        /usr/bin/ssh-keyscan -H -p "$puerto" "$servidor" >> "$key_ssh_file_muv" 2>> "$log"
         chown muv:muv "$key_ssh_file_muv" >> "$log" 2>&1
         chmod 660 "$key_ssh_file_muv" >> "$log" 2>&1
     else
         echo "$(date) el archivo $key_ssh_file_muv no existe, se procede a crearlo" >> "$log"
         echo "" > "$key_ssh_file_muv"
         echo "$(date) importando llaves para el usuario MUV y host $servidor" >> "$log"
-        /usr/bin/ssh-keyscan -H "$servidor" >> "$key_ssh_file_muv" 2>> "$log"
+        /usr/bin/ssh-keyscan -H -p "$puerto" "$servidor" >> "$key_ssh_file_muv" 2>> "$log"
         chown muv:muv "$key_ssh_file_muv" >> "$log" 2>&1
         chmod 660 "$key_ssh_file_muv" >> "$log" 2>&1
     fi
 
     if ls "$key_ssh_file_admin" >> "$log" 2>&1; then
         echo "$(date) eliminando llaves anteriores para el usuario ADMIN y el host $servidor"
-        /usr/bin/ssh-keygen -f "$key_ssh_file_admin" -R "$servidor" >> "$log" 2>&1
+        /usr/bin/ssh-keygen -f "$key_ssh_file_admin" -R "$entrada" >> "$log" 2>&1
         echo "$(date) importando llaves para el usuario ADMIN y host $servidor"
-        /usr/bin/ssh-keyscan -H "$servidor" >> "$key_ssh_file_admin" 2>> "$log"
+        /usr/bin/ssh-keyscan -H -p "$puerto" "$servidor" >> "$key_ssh_file_admin" 2>> "$log"
         chown tharn:tharn "$key_ssh_file_admin" >> "$log" 2>&1
         chmod 660 "$key_ssh_file_admin" >> "$log" 2>&1
     else
         echo "$(date) el archivo key_ssh no existe, se procede a crearlo"
         echo "" > "$key_ssh_file_admin"
         echo "$(date) importando llaves para el usuario ADMIN y host $servidor"
-        /usr/bin/ssh-keyscan -H "$servidor" >> "$key_ssh_file_admin" 2>> "$log"
+        /usr/bin/ssh-keyscan -H -p "$puerto" "$servidor" >> "$key_ssh_file_admin" 2>> "$log"
         chown tharn:tharn "$key_ssh_file_admin" >> "$log" 2>&1
         chmod 660 "$key_ssh_file_admin" >> "$log" 2>&1
     fi
@@ -458,46 +494,81 @@ for valor in "$6" "$7"; do
     esac
 done
 
+# Una conexion que deja de responder a mitad de camino termina sola; la estacion pone ademas un
+# limite de tiempo a cada llamada.
 sftp_lote() {
-    sshpass -e sftp -P "$puerto" -- "$usuario@$servidor_remoto"
+    sshpass -e sftp -o ServerAliveInterval=10 -o ServerAliveCountMax=3 -P "$puerto" -- "$usuario@$servidor_remoto"
 }
 
-# A value as one quoted sftp name: \ and " escaped; inside quotes sftp takes *, ? and [ as they are.
+# Un valor como un solo nombre SFTP entre comillas dobles, con \ y " escapados: dentro de ellas
+# sftp toma #, blancos, comillas, *, ? y [ como texto. Un nombre que empieza con "-" va tras
+# "./" para que no se lea como opcion.
 nombre() {
-    printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"
+    valor="$1"
+    case "$valor" in
+        -*) valor="./$valor" ;;
+    esac
+    printf '"%s"' "$(printf '%s' "$valor" | sed 's/[\\"]/\\&/g')"
+}
+
+# Una carpeta con su "/" final.
+carpeta() {
+    case "$1" in
+        */) printf '%s' "$1" ;;
+        *) printf '%s/' "$1" ;;
+    esac
+}
+
+# Una ruta remota: el patron "*.ext" de la estacion (solo letras y digitos tras "*.") queda
+# abierto tras su carpeta entre comillas; cualquier otra ruta es un solo nombre.
+remoto() {
+    ultimo="${1##*/}"
+    case "$1" in
+        */*)
+            case "$ultimo" in
+                '*.'|'*.'*[!A-Za-z0-9]*) nombre "$1" ;;
+                '*.'*) printf '%s%s' "$(nombre "${1%/*}/")" "$ultimo" ;;
+                *) nombre "$1" ;;
+            esac
+            ;;
+        *) nombre "$1" ;;
+    esac
 }
 
 case "$1" in
     mkdir)
         sftp_lote <<EOF
-cd $(nombre "$6")
-mkdir $(nombre "$7")
+mkdir $(nombre "$(carpeta "$6")$7")
 quit
 EOF
         ;;
     deldir)
         sftp_lote <<EOF
-cd $(nombre "/$6/")
-rmdir $(nombre "$7")
+rmdir $(nombre "/$(carpeta "$6")$7")
 quit
 EOF
         ;;
     copytoserver)
+        # Se sube con un nombre temporal y se renombra: nadie toma un archivo a medias.
+        archivo="${7##*/}"
+        destino="$(carpeta "$6")$archivo"
+        parcial="$(carpeta "$6").$archivo.part"
         sftp_lote <<EOF
-cd $(nombre "$6")
-put $(nombre "$7")
+put $(nombre "$7") $(nombre "$parcial")
+rename $(nombre "$parcial") $(nombre "$destino")
+rm $(nombre "$parcial")
 quit
 EOF
         ;;
     copytolocal)
         sftp_lote <<EOF
-get $6 $(nombre "$7")
+get $(remoto "$6") $(nombre "$7")
 quit
 EOF
         ;;
     deletefile)
         sftp_lote <<EOF
-rm $(nombre "$6")
+rm $(remoto "$6")
 quit
 EOF
         ;;
@@ -509,6 +580,17 @@ esac
 
 exit 0
 )SH");
+}
+
+QStringList HUELLASSCRIPTSANTERIORES(const QString &nombre)
+{
+    // SHA-256 of the versions that earlier releases of the station wrote.
+    if (nombre == QLatin1String("sftp_command"))
+        return {QStringLiteral("33594cb6af0cef19b02bcbaa0945418bcec5e35f7ba830d9606e5f5850894f5d"),
+                QStringLiteral("cac26a0395b52b3affec51da55eaf2edc28ae2608f9fac4da0a18347fe3f2e1f")};
+    if (nombre == QLatin1String("imp-ssh-keys"))
+        return {QStringLiteral("d404223390d5d76d3f8f050bf470acaead3aa6b3b022096a178856e6fb7a46b7")};
+    return {};
 }
 
 } // namespace klov

@@ -36,7 +36,8 @@ void ROTARLOGEVENTOS(const QDateTime &ahora);     // step 2 (throws ErrorConfigu
 void INSTALARPLANTILLAS(const QDateTime &ahora);  // step 3
 void INSTALARACTUALIZADOR(const QDateTime &ahora);// step 4
 void INSTALARPAQUETES();                          // step 6
-// Writes the script when it is missing and makes it executable; true when it was written.
+// Writes the script when it is missing, or when it holds a version an earlier release wrote, and
+// makes it executable; true when it was written.
 bool ESCRIBIRSCRIPT(const QString &nombre, const QByteArray &contenido);
 // True when a helper script of the last VERIFICARCREAR_ARCHIVOSCARPETAS could not be written
 // (it was reported then): that start did not provision the program folder completely.
@@ -63,10 +64,14 @@ QString NOMBREMES(const QDateTime &t);
 QByteArray SCRIPT_INST1204();
 QByteArray SCRIPT_IMPSSHKEYS();
 QByteArray SCRIPT_SFTPCOMMAND();
+// SHA-256 (hex) of the contents that earlier releases wrote for the script of that name: such a
+// script is replaced at the next start, any other existing one is left as it is.
+QStringList HUELLASSCRIPTSANTERIORES(const QString &nombre);
 
-// Runs "imp-ssh-keys" with root rights for one SFTP server; false when the host name is not valid
-// (nothing run) or when the root command was not done (sudo refused, script missing or failing).
-bool IMPORTARLLAVESSSH(const QString &host);
+// Runs "imp-ssh-keys" with root rights for one SFTP server and its port (a second argument when
+// set: the key is stored as "[host]:port" for a port other than 22); false when the host name or
+// the port is not valid (nothing run) or when the root command was not done (sudo refused, script missing or failing).
+bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto = QString());
 // The command that runs "./sftp_command" in the program folder: verb, "-", port, user, host and
 // the verb's paths, the password in SSHPASS only. `valido` is set false (and the command should
 // not be run) when a value holds a line break or the host is not valid.
