@@ -408,7 +408,6 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
         QFile::remove(salida);
     }
     const QStringList pendientes = ok ? notarSondas(P, sonda) : QStringList();
-    const QStringList pendientes = ok ? notarSondas(P, sonda) : QStringList();
     for (const QString &carpeta : {QStringLiteral("Input"), QStringLiteral("Output")}) {
         if (!ok)
             break;
