@@ -390,12 +390,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(INTERCAMBIO.CARPETACOMPARTIDA_LOCAL));
     }
 
-    // The real converter turns the report into a PDF file.
+    // The real converter turns the report into a PDF file, also in dry mode (it is the station's
+    // own helper).
+    void realPdfWithWkhtmltopdf_data()
+    {
+        QTest::addColumn<bool>("seco");
+        QTest::newRow("runner") << false;
+        QTest::newRow("KLOV_SYSTEM=dry") << true;
+    }
     void realPdfWithWkhtmltopdf()
     {
+        QFETCH(bool, seco);
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/wkhtmltopdf")))
             QSKIP("/usr/bin/wkhtmltopdf is not installed");
         m_runner.reset(); // the real command runner
+        DryRunner dry;
+        if (seco)
+            CommandRunner::setInstance(&dry);
+        struct Restaurar {
+            ~Restaurar() { CommandRunner::setInstance(nullptr); }
+        } restaurar;
         QFile plantilla(QStringLiteral(KLOV_SOURCE_DIR "/resources/BD_PRINCIPAL/reporte.html"));
         QVERIFY(plantilla.open(QIODevice::ReadOnly));
         m_dir->write("BD_PRINCIPAL/reporte.html", plantilla.readAll());

@@ -237,6 +237,7 @@ bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf)
     c.program = QStringLiteral("/usr/bin/wkhtmltopdf");
     c.arguments = QStringList{rutaHtml, rutaPdf};
     c.timeoutMs = 120000;
+    c.stationHelper = true;
     const CommandResult r = runCommand(c);
     if (r.started && r.exitCode == 0 && pdfCompleto(rutaPdf))
         return true;
