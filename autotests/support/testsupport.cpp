@@ -2,7 +2,10 @@
 
 #include "platform/paths.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 
@@ -99,6 +102,12 @@ double FakeRandom::randomReal()
 {
     m_state = m_state * 1664525u + 1013904223u;
     return double(m_state) / 4294967296.0;
+}
+
+bool cabeEnLista(const QComboBox *lista, const QString &texto)
+{
+    // The line edit keeps a margin of about two pixels on each side of its text.
+    return lista->lineEdit() && QFontMetrics(lista->font()).horizontalAdvance(texto) + 4 <= lista->lineEdit()->width();
 }
 
 } // namespace klov::testing
