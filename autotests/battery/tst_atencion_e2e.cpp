@@ -124,8 +124,8 @@ private slots:
         // Every screen as the examinee sees it: the screen against a full render, and against the
         // reference table.
         const QString pantallas = vistas.resultado();
-        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QVERIFY2(bordeFoco.isEmpty(), qPrintable(bordeFoco));
+        QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QVERIFY(receptorVisto);
         QVERIFY(triangulosEnPantalla >= 3);
         QVERIFY(!MDIPRINCIPAL.ATENCION_);
