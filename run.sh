@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the station on this desktop: program folder under the user's home, operating-system
-# commands only logged (KLOV_SYSTEM=dry), and the panel emulator when no panel is attached.
+# commands that change the machine only logged (KLOV_SYSTEM=dry), and the panel emulator's window
+# beside it when no panel is attached.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${KLOV_BUILD:-$here/build}"
@@ -19,11 +20,11 @@ trap cleanup EXIT
 panel="${KLOV_PANEL:-/dev/ttyAMA2}"
 if [ ! -e "$panel" ]; then
   link="$KLOV_HOME/panel-emulado"
-  "$build/panelemu" --link "$link" --fps 60 &
+  "$build/panelemu" --link "$link" --fps 60 --window --quiet &
   emu_pid=$!
   for _ in $(seq 1 50); do [ -e "$link" ] && break; sleep 0.1; done
   panel="$link"
-  echo "Panel emulado en $panel"
+  echo "Panel emulado en $panel (ventana \"Panel emulado\": teclas F J V N, A/S y K/L)"
 fi
 export KLOV_PANEL="$panel"
 

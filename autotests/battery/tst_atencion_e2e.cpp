@@ -92,7 +92,19 @@ private slots:
         int triangulosEnPantalla = 0;
         klov::testing::Pantallas vistas;
         vistas.prueba = QStringLiteral("atencion");
-        c.pantallaAsentada = [&](TFormAtencion *w, const QString &k) { vistas.mirar(w, k); };
+        // The edit that holds the focus for F2 shows nothing at the top left: no focus frame, no
+        // cursor; its two columns are those beside it.
+        QString bordeFoco;
+        c.pantallaAsentada = [&](TFormAtencion *w, const QString &k) {
+            vistas.mirar(w, k);
+            const QImage i = w->grab().toImage();
+            for (int y = 0; y < 26 && bordeFoco.isEmpty(); ++y) {
+                for (int x = 0; x < 2; ++x) {
+                    if (i.pixel(x, y) != i.pixel(x + 4, y))
+                        bordeFoco = QStringLiteral("%1: pixel %2,%3 differs from the one beside it").arg(k).arg(x).arg(y);
+                }
+            }
+        };
         c.pantalla = [&](TFormAtencion *w, const QString &k) {
             // A stimulus frame is on the screen as soon as its "P" has been handled.
             if (k == QLatin1String("03_estimulo_triangulo")
@@ -112,6 +124,7 @@ private slots:
         // Every screen as the examinee sees it: the screen against a full render, and against the
         // reference table.
         const QString pantallas = vistas.resultado();
+        QVERIFY2(bordeFoco.isEmpty(), qPrintable(bordeFoco));
         QVERIFY2(pantallas.isEmpty(), qPrintable(pantallas));
         QVERIFY(receptorVisto);
         QVERIFY(triangulosEnPantalla >= 3);

@@ -101,6 +101,7 @@ private slots:
         QCOMPARE(ps[1].cabecera("Content-Type"), QByteArray("application/json"));
         QCOMPARE(ps[3].metodo, QByteArray("POST"));
         QCOMPARE(runner.lines(), QStringList{"lsb_release -a"});
+        QVERIFY(DryRunner::runs(runner.commands.first())); // it only reads the machine
     }
 
     // Answers that end the check without a download.

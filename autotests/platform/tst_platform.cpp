@@ -117,6 +117,37 @@ private slots:
                                  ENSEGUNDOPLANO([] { throw std::runtime_error("falla"); }, QStringLiteral("x")));
     }
 
+    // Dry mode runs the station's own helpers and only logs the rest, also a helper put under sudo.
+    void dryRunnerRunsOnlyStationHelpers_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("helper");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("helper") << "touch" << true << true;
+        QTest::newRow("machine") << "touch" << false << false;
+        QTest::newRow("helper as root") << "sudo" << true << false;
+    }
+    void dryRunnerRunsOnlyStationHelpers()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, helper);
+        QFETCH(bool, runs);
+        testing::TempProgramDir dir;
+        const QString hecho = dir.file("hecho");
+        Command c;
+        c.program = program;
+        c.arguments = program == u"sudo" ? QStringList{QStringLiteral("-n"), QStringLiteral("touch"), hecho} : QStringList{hecho};
+        c.stationHelper = helper;
+        QCOMPARE(DryRunner::runs(c), runs);
+        DryRunner dry;
+        const CommandResult r = dry.run(c);
+        QVERIFY(r.started);
+        QCOMPARE(QFileInfo::exists(hecho), runs);
+        QFile log(DayLog::pathForToday());
+        const bool registrado = log.open(QIODevice::ReadOnly) && log.readAll().contains("Comando (sin ejecutar): " + program.toUtf8());
+        QCOMPARE(registrado, !runs);
+    }
+
     void programDirFromEnvironmentHasFinalSlash()
     {
         qputenv("KLOV_HOME", "/tmp/klovhome");

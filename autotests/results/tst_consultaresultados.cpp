@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -151,6 +152,16 @@ private slots:
         QCOMPARE(textos(w.ComboBox_TipoDoc), (QStringList{"CC", "TI"}));
         QCOMPARE(textos(w.ComboBox_SelExamen), (QStringList{"Todos", FECHA + " [W]", FECHA + " [O]"}));
         QCOMPARE(w.ComboBox_SelExamen->currentIndex(), 0);
+        // The entries are whole at the list's design width; the number field says it takes Enter.
+        w.show();
+        QCOMPARE(w.ComboBox_SelExamen->width(), 246);
+        for (const QString &t : textos(w.ComboBox_SelExamen))
+            QVERIFY2(cabeEnLista(w.ComboBox_SelExamen, t), qPrintable(t));
+        const auto *enter = w.findChild<QLabel *>(QStringLiteral("Label_PresioneEnter"));
+        QVERIFY(enter && enter->isVisible() && enter->text().contains(QStringLiteral("Enter")));
+        QVERIFY(!enter->geometry().intersects(w.Edit_NumeroDocumento->geometry()));
+        QVERIFY(w.rect().contains(enter->geometry()));
+        QVERIFY(w.Edit_NumeroDocumento->toolTip().contains(QStringLiteral("Enter")));
         QVERIFY(w.Button_ReportesResumen->isEnabled());
         QVERIFY(!w.Button_Imprimir->isEnabled() && !w.Button_ExportarPDF->isEnabled() && !w.Button_ReenvioResult->isEnabled());
         QVERIFY(w.Button_EnvioResultPendientes->isEnabled());

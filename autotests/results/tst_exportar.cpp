@@ -401,15 +401,25 @@ private slots:
     void exportWithRealConverter_data()
     {
         QTest::addColumn<bool>("conLogo");
-        QTest::newRow("default installation, no logo picture") << false;
-        QTest::newRow("logo picture in the program folder") << true;
+        QTest::addColumn<bool>("seco");
+        QTest::newRow("default installation, no logo picture") << false << false;
+        QTest::newRow("logo picture in the program folder") << true << false;
+        // The converter is the station's own helper: it runs in dry mode too.
+        QTest::newRow("logo picture, KLOV_SYSTEM=dry") << true << true;
     }
     void exportWithRealConverter()
     {
         QFETCH(bool, conLogo);
+        QFETCH(bool, seco);
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/wkhtmltopdf")))
             QSKIP("/usr/bin/wkhtmltopdf is not installed");
         m_runner.reset(); // the real command runner
+        DryRunner dry;
+        if (seco)
+            CommandRunner::setInstance(&dry);
+        struct Restaurar {
+            ~Restaurar() { CommandRunner::setInstance(nullptr); }
+        } restaurar;
         for (const char *archivo : {"BD_PRINCIPAL/reporte.html", "Organizacion/Organizacion.inc"}) {
             QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/") + QLatin1String(archivo));
             QVERIFY(f.open(QIODevice::ReadOnly));

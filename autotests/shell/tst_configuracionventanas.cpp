@@ -134,6 +134,7 @@ private slots:
         w.ComboBox_logMes->setCurrentIndex(1);
         w.Button_log_eventos->click();
         QCOMPARE(runner->lines().last(), QStringLiteral("leafpad ") + dir->path() + QStringLiteral("Log/log_eventos_feb"));
+        QVERIFY(DryRunner::runs(runner->commands.last())); // a viewer: it runs also in dry mode
         QVERIFY(runner->commands.last().detached);
     }
 
@@ -339,11 +340,23 @@ private slots:
     {
         FakeClock clock;
         TFrConfigOtras w(nullptr, clock);
+        // "..." carries the bar adjustment's hint as its tooltip and as a caption above it.
+        w.show();
+        const auto *rotulo = w.findChild<QLabel *>(QStringLiteral("Label_AjusteBarras"));
+        QVERIFY(rotulo && rotulo->isVisible());
+        QCOMPARE(rotulo->text(), w.Button_AjusteBarras->toolTip());
+        QCOMPARE(rotulo->text(), QStringLiteral("Ajuste Barras para Test"));
+        QVERIFY(rotulo->x() == w.Button_AjusteBarras->x() && rotulo->geometry().bottom() < w.Button_AjusteBarras->y());
+        for (const QWidget *o : std::initializer_list<const QWidget *>{w.Button_Impresoras, w.ComboBox_logMes, w.Edit_passModoTest})
+            QVERIFY2(!rotulo->geometry().intersects(o->geometry()), qPrintable(o->objectName()));
+        QVERIFY(w.rect().contains(rotulo->geometry()));
         w.Button_Impresoras->click();
         w.Button_Fecha->click();
         w.Button_Volumen->click();
         QCOMPARE(runner->lines(), (QStringList{"sudo -S /usr/bin/system-config-printer", "sudo -S /usr/bin/time-admin",
                                                "/usr/bin/pavucontrol"}));
+        for (const Command &c : runner->commands)
+            QVERIFY2(!DryRunner::runs(c), qPrintable(c.display())); // they change the machine
         QVERIFY(!runner->commands.at(0).input.isEmpty()); // the sudo password goes to standard input
         QCOMPARE(runner->commands.at(2).timeoutMs, -1);
     }

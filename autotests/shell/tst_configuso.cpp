@@ -107,6 +107,26 @@ private slots:
         QVERIFY(w.Label_DescripcionModo->text().startsWith(QStringLiteral("*Gestión Quvo Web: En este modo")));
     }
 
+    // A fresh station's first save, the way README shows it: the share password, a stored blank,
+    // shows no mask character, and the untouched field keeps it.
+    void freshStationFirstSave()
+    {
+        reiniciarUnidades();
+        VALORESCONFIGPORDEFECTO();
+        QCOMPARE(CONFIGURACION.PASSWORD_CONFIG, QStringLiteral(" "));
+        TFrConfigUso w;
+        w.show();
+        QCOMPARE(w.Edit_Password->text(), QString());
+        w.CheckBox_UsoFueradeLinea->setChecked(true);
+        w.CheckBox_IngresoManual->setChecked(true);
+        w.Button_Guardar->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(!dialogs->texts().contains(QStringLiteral("¿Desea Guardar el Usuario En Blanco?")), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(CONFIGURACION.PASSWORD_CONFIG, QStringLiteral(" "));
+        QVERIFY(!CONFIGURACION.USONOFUERADELINEA);
+        QVERIFY(CONFIGURACION.INGRESOMANUALEVALUADOS);
+    }
+
     // A save that ends early leaves the window open, writes no file and leaves the running
     // session's settings (mode and share address included) as they were before it.
     void saveEndsEarly_data()

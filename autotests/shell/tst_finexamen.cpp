@@ -371,6 +371,10 @@ private slots:
     {
         TFormVisualizarResultados p;
         p.show();
+        // The hint at its place, clear of the button below it.
+        QCOMPARE(p.Label_repetir->pos(), QPoint(40, 274));
+        QVERIFY2(p.Label_repetir->geometry().bottom() + 2 < p.Button_DetalleResultados->y(),
+                 qPrintable(QString::number(p.Label_repetir->geometry().bottom())));
         QTest::keyClick(&p, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!VISUALIZARRESULTADOS.REPETIRPRUEBAS);
         QTest::keyClick(p.Button_DetalleResultados, Qt::Key_R, Qt::ControlModifier);

@@ -109,6 +109,12 @@ private slots:
         QCOMPARE(codigos(f.ComboBox_Escolaridad), (QStringList{"U", "B", "N"}));
         QCOMPARE(codigos(f.ComboBox_TipoDoc), (QStringList{"TI", "CC"}));
         QCOMPARE(codigos(f.ComboBox_Sexo), (QStringList{"1", "0"}));
+        // At its design size the list shows its placeholder and its entries whole.
+        f.show();
+        QCOMPARE(f.ComboBox_Sexo->size(), QSize(111, 32));
+        const QStringList sexo = textos(f.ComboBox_Sexo) << f.ComboBox_Sexo->lineEdit()->placeholderText();
+        for (const QString &t : sexo)
+            QVERIFY2(cabeEnLista(f.ComboBox_Sexo, t), qPrintable(t));
         QCOMPARE(codigos(f.ComboBox_Ciudad), (QStringList{"76001", "11001", "25754", "13001", "08001"}));
         QCOMPARE(codigos(f.ComboBox_CatLicencia1), codigos(f.ComboBox_CatLicencia));
         QVERIFY(f.ComboBox_CatLicencia1->isHidden());

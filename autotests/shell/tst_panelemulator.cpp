@@ -2,10 +2,14 @@
 // panel link), scripts and the panelemu program.
 #include "fakepanel.h"
 #include "panelemu/panelemulator.h"
+#include "panelemu/ventanapanel.h"
 #include "core/panellink.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -236,12 +240,92 @@ private slots:
         QVERIFY(!emu->scriptRunning());
     }
 
+    // The window a person presses: its buttons, keys and sliders reach the station as frames, and
+    // it shows what the station sent.
+    void windowControlsReachTheLink()
+    {
+        PanelReceiverScope scope(PanelReceiver::TesteoComponentes, &target);
+        PANELLINK.MODOTESTEOCOMPONENTES = true;
+        VentanaPanel w(emu);
+        w.show();
+        // Inputs without the panel time (it runs on the panel clock).
+        auto sinTiempo = [this] {
+            QStringList out;
+            for (const QString &l : target.log)
+                out << (l.startsWith(QLatin1String("press ")) ? QStringLiteral("press ") + l.section(QLatin1Char(' '), 2)
+                        : l.startsWith(QLatin1String("release ")) ? QStringLiteral("release") : l);
+            return out;
+        };
+        QStringList esperado;
+#define ESPERA(...)                                                                                                   \
+    do {                                                                                                              \
+        esperado << __VA_ARGS__;                                                                                      \
+        QTRY_COMPARE_WITH_TIMEOUT(sinTiempo(), esperado, 5000);                                                       \
+    } while (false)
+
+        link->sendPanel("A"); // as a test does when it starts: the knobs' first values
+        ESPERA("knobs 127,127");
+
+        // Mouse and keys, several inputs at once; an input held by both changes nothing when one lets go.
+        QTest::mousePress(w.boton(VentanaPanel::ManoIzquierda), Qt::LeftButton);
+        ESPERA("press b=1 l=127 r=127");
+        QTest::keyPress(&w, Qt::Key_F);
+        QTest::keyPress(&w, Qt::Key_J);
+        ESPERA("press b=3 l=127 r=127");
+        QVERIFY(w.boton(VentanaPanel::ManoDerecha)->isDown());
+        QTest::mouseRelease(w.boton(VentanaPanel::ManoIzquierda), Qt::LeftButton);
+        QTest::keyRelease(&w, Qt::Key_J);
+        ESPERA("press b=1 l=127 r=127");
+        QTest::keyRelease(&w, Qt::Key_F);
+        ESPERA("release");
+        QTest::keyPress(&w, Qt::Key_V);
+        QTest::keyPress(&w, Qt::Key_N);
+        ESPERA("press b=4 l=127 r=127" << "press b=12 l=127 r=127");
+        QTest::mouseClick(w.boton(VentanaPanel::PedalDerecho), Qt::LeftButton); // held by its key too
+        QTest::keyRelease(&w, Qt::Key_N);
+        QTest::keyRelease(&w, Qt::Key_V);
+        ESPERA("press b=4 l=127 r=127" << "release");
+        QCOMPARE(w.entradas(), 0);
+
+        // Knobs by slider; levers after "B", moved by held keys, the knobs' sliders left alone.
+        w.perillaIzquierda()->setValue(40);
+        ESPERA("knobs 40,127");
+        link->sendPanel("B");
+        ESPERA("knobs 127,127");
+        QTRY_VERIFY_WITH_TIMEOUT(w.etiquetaModo()->text().contains(QStringLiteral("palancas")), 5000);
+        QTest::keyPress(&w, Qt::Key_S);
+        QTest::keyPress(&w, Qt::Key_K);
+        QTRY_VERIFY_WITH_TIMEOUT(PANELLINK.POINTVIZQ >= 140 && PANELLINK.POINTVDER <= 114, 10000);
+        QTest::keyRelease(&w, Qt::Key_S);
+        QTest::keyRelease(&w, Qt::Key_K);
+        QCOMPARE(w.palancaIzquierda()->value(), emu->lever(true));
+        QCOMPARE(w.palancaDerecha()->value(), emu->lever(false));
+        QTRY_COMPARE_WITH_TIMEOUT(int(PANELLINK.POINTVIZQ), w.palancaIzquierda()->value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(PANELLINK.POINTVDER), w.palancaDerecha()->value(), 5000);
+        QCOMPARE(w.perillaIzquierda()->value(), 40);
+        QCOMPARE(w.perillaDerecha()->value(), 127);
+
+        // What the station sent, repeats counted.
+        link->sendPanel("X");
+        link->sendPanel("X");
+        link->sendPanel("X");
+        QTRY_VERIFY_WITH_TIMEOUT(w.etiquetaComandos()->text().endsWith(QStringLiteral(": A  B  X ×3")), 5000);
+#undef ESPERA
+    }
+
+    void panelemuProgram_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("scripted") << QStringList{};
+        QTest::newRow("window") << QStringList{QStringLiteral("--window")};
+    }
     void panelemuProgram()
     {
+        QFETCH(QStringList, extra);
         QTemporaryDir dir;
         const QString linkPath = dir.filePath(QStringLiteral("ttyAMA2"));
         QProcess proc;
-        klov::testing::iniciarPrograma(proc, QStringLiteral(KLOV_BINARY_DIR "/panelemu"), {QStringLiteral("--link"), linkPath, QStringLiteral("--fps"), QStringLiteral("60"), QStringLiteral("--quiet")});
+        klov::testing::iniciarPrograma(proc, QStringLiteral(KLOV_BINARY_DIR "/panelemu"), QStringList{QStringLiteral("--link"), linkPath, QStringLiteral("--fps"), QStringLiteral("60"), QStringLiteral("--quiet")} + extra);
         QVERIFY(proc.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(proc.canReadLine(), 5000);
         const QString slave = QString::fromLocal8Bit(proc.readLine()).trimmed();
@@ -270,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPanelEmulator)
+QTEST_MAIN(TestPanelEmulator)
 #include "tst_panelemulator.moc"

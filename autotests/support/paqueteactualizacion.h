@@ -97,7 +97,7 @@ inline QList<MiembroPaquete> miembrosPaquete(const QStringList &descriptor,
     return out;
 }
 
-// Records every command; runs tar for real, performs "sudo -S cp <a> <b>" as a plain copy, answers
+// Records every command; runs tar for real (as dry mode does), performs "sudo -S cp <a> <b>" as a plain copy, answers
 // "ps -A" with psSalida, and only records the rest (power helper, sync).
 class RunnerActualizacion : public RecordingRunner {
 public:
@@ -108,8 +108,8 @@ public:
             r.started = true;
             r.exitCode = 0;
             if (c.program == QLatin1String(PROGRAMA_TAR)) {
-                ProcessRunner real;
-                return real.run(c);
+                DryRunner seco; // tar is a helper of the updater's own: it runs also under KLOV_SYSTEM=dry
+                return seco.run(c);
             }
             if (c.program == QLatin1String("sudo") && c.arguments.value(1) == QLatin1String("cp")
                 && c.arguments.size() == 4) {

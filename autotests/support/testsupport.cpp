@@ -2,7 +2,10 @@
 
 #include "platform/paths.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 
@@ -132,6 +135,12 @@ int procesosCon(const QByteArray &marca)
             ++n;
     }
     return n;
+}
+
+bool cabeEnLista(const QComboBox *lista, const QString &texto)
+{
+    // The line edit keeps a margin of about two pixels on each side of its text.
+    return lista->lineEdit() && QFontMetrics(lista->font()).horizontalAdvance(texto) + 4 <= lista->lineEdit()->width();
 }
 
 } // namespace klov::testing

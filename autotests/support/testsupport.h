@@ -12,7 +12,12 @@
 #include <deque>
 #include <functional>
 
+class QComboBox;
+
 namespace klov::testing {
+
+// True when the text is drawn whole in the list's text field at the list's font.
+bool cabeEnLista(const QComboBox *lista, const QString &texto);
 
 // Records every command instead of running it; answers come from a handler (default: success, no output).
 class RecordingRunner : public CommandRunner {

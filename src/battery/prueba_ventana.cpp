@@ -75,6 +75,16 @@ void protegido(QWidget *parent, F &&f)
     }
 }
 
+// The 2-pixel edit that holds the keyboard focus for F2: it takes the keys and paints nothing, so
+// neither a focus frame nor a text cursor shows at the screen's top left.
+class EditTeclas : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 } // namespace
 
 TFormPrueba::TFormPrueba(QWidget *owner) : QDialog(owner)
@@ -190,8 +200,9 @@ void TFormPrueba::crearControlesComunes()
     estimulo->hide();
     m_panelEstimulo = estimulo;
 
-    m_edit = new QLineEdit(this);
+    m_edit = new EditTeclas(this);
     m_edit->setObjectName(QStringLiteral("Edit_KeyDown"));
+    m_edit->setFrame(false);
     m_edit->setGeometry(0, 1, 2, 23);
     m_edit->installEventFilter(this);
 }

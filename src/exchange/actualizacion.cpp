@@ -138,6 +138,7 @@ QString CONEXIONACTUALIZACION()
     lsb.program = QStringLiteral("lsb_release");
     lsb.arguments = {QStringLiteral("-a")};
     lsb.timeoutMs = 30000;
+    lsb.stationHelper = true;
     const CommandResult salida = runCommand(lsb);
     if (!salida.started) {
         Dialogs::message(QStringLiteral("No se pudo ejecutar lsb_release: ") + QString::fromLocal8Bit(salida.standardError));

@@ -2,6 +2,7 @@
 
 #include "platform/daylog.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -91,8 +92,15 @@ CommandResult ProcessRunner::run(const Command &command)
     return result;
 }
 
+bool DryRunner::runs(const Command &command)
+{
+    return command.stationHelper && QFileInfo(command.program).fileName() != QLatin1String("sudo");
+}
+
 CommandResult DryRunner::run(const Command &command)
 {
+    if (runs(command))
+        return m_process.run(command);
     DayLog::append(QStringLiteral("Comando (sin ejecutar): ") + command.display());
     CommandResult result;
     result.started = true;

@@ -16,6 +16,11 @@ struct Command {
     int timeoutMs = 120000;           // -1: wait as long as it takes; on time-out the command's
                                       // whole process group is ended
     bool detached = false;            // start and return at once (browser, viewers)
+    // The station's own helper: it only reads the machine or writes inside the program folder
+    // (PDF converter, tar on "Update/", lsb_release, the event-log viewer). KLOV_SYSTEM=dry runs
+    // it; every other command (root, power, mounts, network, clock, printers, autostart, sftp and
+    // ssh, the browser) is only logged there.
+    bool stationHelper = false;
 
     // Printable form for logs: program and arguments, never the standard input or environment.
     QString display() const;
@@ -30,7 +35,8 @@ struct CommandResult {
 };
 
 // Every command the station runs on the machine goes through the current runner.
-// KLOV_SYSTEM=dry installs a runner that only writes each command to the day log.
+// KLOV_SYSTEM=dry installs a runner that writes each command that would change the machine or
+// leave it to the day log instead of running it, and runs the station's own helpers.
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
@@ -48,10 +54,16 @@ public:
     CommandResult run(const Command &command) override;
 };
 
-// Writes "Comando (sin ejecutar): ..." to the day log and reports an empty success.
+// Writes "Comando (sin ejecutar): ..." to the day log and reports an empty success; a station
+// helper (Command::stationHelper, never one run through sudo) runs as ProcessRunner runs it.
 class DryRunner : public CommandRunner {
 public:
     CommandResult run(const Command &command) override;
+    // True when this runner runs the command for real.
+    static bool runs(const Command &command);
+
+private:
+    ProcessRunner m_process;
 };
 
 // Convenience: CommandRunner::instance().run(...)

@@ -2,7 +2,12 @@
 
 #include "platform/dialogs.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -63,6 +68,35 @@ QPushButton *botonEn(QWidget *parent, const char *nombre, const QString &texto, 
     b->setGeometry(x, y, w, h);
     b->setAutoDefault(false);
     return b;
+}
+
+void ajustarListaATextos(QComboBox *lista, const QStringList &extra)
+{
+    QStringList textos = extra;
+    for (int i = 0; i < lista->count(); ++i)
+        textos << lista->itemText(i);
+    if (lista->lineEdit())
+        textos << lista->lineEdit()->placeholderText();
+    else
+        textos << lista->placeholderText();
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(lista);
+    opcion.editable = lista->isEditable();
+    opcion.frame = lista->hasFrame();
+    // The text field, less the line edit's own margins on both sides.
+    const int ancho = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, lista).width() - 6;
+    QFont f = lista->font();
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    auto masAncho = [&] {
+        const QFontMetrics m(f);
+        int w = 0;
+        for (const QString &t : textos)
+            w = qMax(w, m.horizontalAdvance(t));
+        return w;
+    };
+    while (px > 8 && masAncho() > ancho)
+        f.setPixelSize(--px);
+    lista->setFont(f);
 }
 
 QLabel *etiquetaEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int px)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,11 @@ QLabel *tituloVentana(QWidget *ventana, const QString &texto, int top, int px = 
 QPushButton *botonEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int w, int h, int px = 0);
 // A label at its design place, sized to its text.
 QLabel *etiquetaEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int px = 0);
+
+// A list at its design size whose texts (its entries, its placeholder and extra) are wider than
+// its text field: its font is made smaller, pixel by pixel down to 8, until the widest fits.
+// The font is never made larger than it is.
+void ajustarListaATextos(QComboBox *lista, const QStringList &extra = {});
 
 // Shows a window modally (QDialog::exec by default) and returns its result. The window is the
 // caller's; it is freed by the caller after this returns, also on an exception.

@@ -116,6 +116,9 @@ TFrreporteconsultaresul::TFrreporteconsultaresul(QWidget *owner) : QDialog(owner
     Edit_NumeroDocumento->setObjectName(QStringLiteral("Edit_NumeroDocumento"));
     Edit_NumeroDocumento->setGeometry(343, 50, 225, 27);
     Edit_NumeroDocumento->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    // The exams of a number are looked up on Enter: said beside the field and in its hint.
+    Edit_NumeroDocumento->setToolTip(QStringLiteral("Escriba el número de documento y presione Enter para buscar sus exámenes."));
+    etiquetaEn(this, "Label_PresioneEnter", QStringLiteral("y presione Enter"), 573, 56, 13);
     rotulo(this, QStringLiteral("Tipo de Documento:"), 85);
     ComboBox_TipoDoc = new QComboBox(this);
     ComboBox_TipoDoc->setObjectName(QStringLiteral("ComboBox_TipoDoc"));
@@ -189,6 +192,7 @@ void TFrreporteconsultaresul::llenarExamenes()
         for (const ExamenHistorial &e : std::as_const(m_examenes))
             textos << e.texto;
         ComboBox_SelExamen->addItems(textos);
+        ajustarListaATextos(ComboBox_SelExamen); // "yyyy-mm-dd hh:nn:ss [O]" is wider than the design width
         ComboBox_SelExamen->setCurrentIndex(0);
     }
     m_llenando = false;

@@ -268,6 +268,7 @@ bool convertirHtmlPdf(const QString &rutaHtml, const QString &rutaPdf)
     c.program = QStringLiteral("/usr/bin/wkhtmltopdf");
     c.arguments = QStringList{rutaHtml, rutaPdf};
     c.timeoutMs = 120000;
+    c.stationHelper = true;
     const CommandResult r = runCommand(c);
     // The converter ends with 1 when a part of the page (a picture) could not be loaded, after
     // writing the whole document all the same: then the file decides. Killed at its time limit or

@@ -155,6 +155,9 @@ void TFormVisualizarResultados::construir()
     LabelNota = control<QLabel>(this, "LabelNota", QString(), 68, 253);
     LabelNota->setFixedWidth(360);
     Label_repetir = control<QLabel>(this, "Label_repetir", QStringLiteral("(Ctr + R) Repetir."), 40, 274);
+    // Between the note line and the button at 296: a smaller font keeps it off the button.
+    Label_repetir->setFont(fuente(16));
+    Label_repetir->adjustSize();
 
     const auto boton = [this](const char *nombre, const QString &texto, int x, int y, int w, int h) {
         auto *b = new QPushButton(texto, this);

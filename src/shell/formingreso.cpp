@@ -268,6 +268,7 @@ TFormIngreso::TFormIngreso(QWidget *owner) : QDialog(owner)
     etiqueta(this, QStringLiteral("Sexo:"), 560, 194);
     ComboBox_Sexo = lista(this, "ComboBox_Sexo", 662, 189, 111, 32);
     ComboBox_Sexo->lineEdit()->setPlaceholderText(QStringLiteral("Seleccione una..."));
+    ajustarListaATextos(ComboBox_Sexo); // the design width cuts the placeholder at the window's font
     etiqueta(this, QStringLiteral("Ciudad:"), 24, 232);
     ComboBox_Ciudad = lista(this, "ComboBox_Ciudad", 246, 227, 300, 32);
     ComboBox_Ciudad->lineEdit()->setPlaceholderText(QStringLiteral("Seleccione una..."));
@@ -382,6 +383,7 @@ void TFormIngreso::FormCreate()
             m.SEXO = QStringLiteral("1");
         llenar(ComboBox_Sexo, kMiembros[2]);
         seleccionarCodigo(ComboBox_Sexo, m.SEXO);
+        klov::ajustarListaATextos(ComboBox_Sexo);
 
         llenar(ComboBox_Ciudad, kMiembros[3]);
         seleccionarCodigo(ComboBox_Ciudad, m.CIUDAD);

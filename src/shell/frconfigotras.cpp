@@ -90,6 +90,8 @@ TFrConfigOtras::TFrConfigOtras(QWidget *owner, Clock &clock) : QDialog(owner), m
     Button_ModoTest = botonEn(this, "Button_ModoTest", QStringLiteral("Activar Modo Test"), 337, 206, 155, 25);
     Button_AjusteBarras = botonEn(this, "Button_AjusteBarras", QStringLiteral("..."), 496, 206, 22, 25);
     Button_AjusteBarras->setToolTip(QStringLiteral("Ajuste Barras para Test"));
+    // "..." alone does not say what it opens: its hint as a small caption above it.
+    etiquetaEn(this, "Label_AjusteBarras", QStringLiteral("Ajuste Barras para Test"), 496, 190, 11);
     Edit_passModoTest = new QLineEdit(this);
     Edit_passModoTest->setObjectName(QStringLiteral("Edit_passModoTest"));
     Edit_passModoTest->setEchoMode(QLineEdit::Password);
@@ -254,6 +256,7 @@ void TFrConfigOtras::Button_log_eventosClick()
     c.program = QStringLiteral("leafpad");
     c.arguments = {programPath(QStringLiteral("Log/log_eventos") + ComboBox_logMes->currentText())};
     c.detached = true;
+    c.stationHelper = true;
     runCommand(c);
 }
 

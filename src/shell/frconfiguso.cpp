@@ -35,6 +35,13 @@ QString HOSTCARPETA(const QString &carpeta)
 using namespace klov;
 
 namespace {
+// The share password as its field shows it: a stored blank (a fresh station's " ") is no password
+// and shows no mask character; saving an untouched empty field keeps the stored blank.
+QString claveMostrada(const QString &guardada)
+{
+    return guardada.trimmed().isEmpty() ? QString() : guardada;
+}
+
 
 const QString MODOLOCAL = QStringLiteral("Modo Local");
 const QString MODOWEB = QStringLiteral("Gestión Quvo Web");
@@ -155,7 +162,7 @@ void TFrConfigUso::FormCreate()
     ComboBox_SelecModeUsoChange();
 
     Edit_CarpCompartida->setText(c.CARPETACOMPARTIDA);
-    Edit_Password->setText(c.PASSWORD_CONFIG);
+    Edit_Password->setText(claveMostrada(c.PASSWORD_CONFIG));
     Edit_ID->setText(c.ID_CONFIG);
     const bool v14 = c.UBUNTUVERSION14SUP == QLatin1String("1");
     CheckBox_UbuntuVersion->setChecked(v14);
@@ -280,7 +287,7 @@ void TFrConfigUso::Button_GuardarClick()
 
     const QString preguntaBlanco = QStringLiteral("¿Desea Guardar el Usuario En Blanco?");
     // 3. Share account
-    if (Edit_ID->text() != c.ID_CONFIG || Edit_Password->text() != c.PASSWORD_CONFIG
+    if (Edit_ID->text() != c.ID_CONFIG || Edit_Password->text() != claveMostrada(c.PASSWORD_CONFIG)
         || Edit_Dominio->text() != c.DOMINIO_CONFIG) {
         if (Edit_ID->text().trimmed().isEmpty()) {
             if (Dialogs::question(preguntaBlanco, this)) {
@@ -290,7 +297,7 @@ void TFrConfigUso::Button_GuardarClick()
                 c.DOMINIO_CONFIG = Edit_Dominio->text();
             } else {
                 Edit_ID->setText(c.ID_CONFIG);
-                Edit_Password->setText(c.PASSWORD_CONFIG);
+                Edit_Password->setText(claveMostrada(c.PASSWORD_CONFIG));
                 return;
             }
         } else {

@@ -1,4 +1,5 @@
-// Writes a picture of each settings, check and query window into <folder>/<window>/.
+// Writes a picture of each settings, check and query window, and of the panel emulator's window,
+// into <folder>/<window>/.
 #include "fakeservicios.h"
 #include "platform/ventanas.h"
 #include "core/configuracion.h"
@@ -15,12 +16,18 @@
 #include "testsupport.h"
 #include "battery/componentes/ajustebarras.h"
 #include "battery/componentes/testeocomponentes.h"
+#include "panelemu/panelemulator.h"
+#include "panelemu/ventanapanel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
 #include <cstdio>
 
 using namespace klov;
@@ -124,6 +131,33 @@ int main(int argc, char *argv[])
         TFrreporteconsultaresul w;
         w.ComboBox_SelExamen->setCurrentIndex(1);
         guardar(w, QStringLiteral("consulta_resultados"), QStringLiteral("consultas"));
+    }
+    {
+        // A fresh station's first save: off-line use and entry by hand.
+        CONFIGURACION.reset();
+        VALORESCONFIGPORDEFECTO();
+        TFrConfigUso w;
+        w.CheckBox_UsoFueradeLinea->setChecked(true);
+        w.CheckBox_IngresoManual->setChecked(true);
+        guardar(w, QStringLiteral("configuracion_uso"), QStringLiteral("primer_dia_fuera_de_linea_ingreso_manual"));
+    }
+    {
+        // The panel emulator's window with the left hand held and the commands of a test's start.
+        PanelEmulator emu;
+        if (emu.open()) {
+            VentanaPanel w(&emu);
+            QFile estacion(emu.slavePath());
+            if (estacion.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                estacion.write("FAXVVVVX");
+                estacion.close();
+            }
+            QDeadlineTimer limite(5000);
+            while (emu.commands().size() < 8 && !limite.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            w.boton(VentanaPanel::ManoIzquierda)->setDown(true);
+            w.perillaIzquierda()->setValue(96);
+            guardar(w, QStringLiteral("panelemu"), QStringLiteral("ventana"));
+        }
     }
     return 0;
 }

@@ -1,13 +1,18 @@
 // panelemu: stands in for the control panel on a pseudo-terminal.
-//   panelemu [--link PATH] [--fps N] [--script FILE] [--knobs L R] [--quiet]
+//   panelemu [--link PATH] [--fps N] [--script FILE] [--knobs L R] [--quiet] [--window]
 // Prints the terminal's path, then serves the station until it is stopped (Ctrl+C / SIGTERM).
+// --window shows the panel in a window a person presses (see ventanapanel.h for its keys).
 #include "panelemu/panelemulator.h"
+#include "panelemu/ventanapanel.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,7 +31,12 @@ void onSignal(int)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window needs a GUI application; the scripted mode for tests runs without a display.
+    bool conVentana = false;
+    for (int i = 1; i < argc; ++i)
+        conVentana = conVentana || qstrcmp(argv[i], "--window") == 0;
+    std::unique_ptr<QCoreApplication> aplicacion(conVentana ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *aplicacion;
     QCoreApplication::setApplicationName(QStringLiteral("panelemu"));
 
     QCommandLineParser parser;
@@ -37,7 +47,8 @@ int main(int argc, char **argv)
     const QCommandLineOption scriptOpt(QStringLiteral("script"), QStringLiteral("Play a script of inputs (see panelemulator.h)."), QStringLiteral("FILE"));
     const QCommandLineOption knobsOpt(QStringLiteral("knobs"), QStringLiteral("Initial knob and lever values \"L,R\" (default 127,127)."), QStringLiteral("L,R"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not print the commands received."));
-    parser.addOptions({linkOpt, fpsOpt, scriptOpt, knobsOpt, quietOpt});
+    const QCommandLineOption windowOpt(QStringLiteral("window"), QStringLiteral("Show the panel in a window: buttons, pedals, knobs and levers to press and move."));
+    parser.addOptions({linkOpt, fpsOpt, scriptOpt, knobsOpt, quietOpt, windowOpt});
     parser.process(app);
 
     klov::PanelEmulator emu;
@@ -84,6 +95,19 @@ int main(int argc, char **argv)
         }
     }
 
+    std::unique_ptr<klov::VentanaPanel> ventana;
+    if (conVentana) {
+        ventana = std::make_unique<klov::VentanaPanel>(&emu);
+        // Over the station's full-screen test windows, at the top right of the screen.
+        ventana->setWindowFlag(Qt::WindowStaysOnTopHint);
+        ventana->adjustSize();
+        if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
+            const QRect zona = pantalla->availableGeometry();
+            ventana->move(zona.right() - ventana->frameGeometry().width() - 8, zona.top() + 8);
+        }
+        ventana->show();
+    }
+
     // Leave cleanly on SIGINT / SIGTERM so the symlink is removed.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
@@ -92,6 +116,7 @@ int main(int argc, char **argv)
         std::signal(SIGTERM, onSignal);
     }
     const int rc = app.exec();
+    ventana.reset();
     emu.close();
     return rc;
 }

@@ -73,6 +73,8 @@ public:
     // Current knob / lever values; sent at once in a frame when that mode is current and send is true.
     void setKnobs(int left, int right, bool send = true);
     void setLevers(int left, int right, bool send = true);
+    int knob(bool left) const { return left ? m_knobL : m_knobR; }
+    int lever(bool left) const { return left ? m_leverL : m_leverR; }
     Mode mode() const { return m_mode; }
     int buttons() const { return m_buttons; }
     // Writes at once, bypassing the queue (measurements).

@@ -281,6 +281,7 @@ CommandResult listar(const QString &paquete, bool detallado)
         c.arguments << QStringLiteral("--verbose");
     c.arguments << QStringLiteral("--absolute-names") << QStringLiteral("--quoting-style=escape")
                 << QStringLiteral("--file") << paquete;
+    c.stationHelper = true;
     return runCommand(c);
 }
 } // namespace
@@ -314,6 +315,7 @@ Command comandoDescomprimir(const QString &paquete, const QString &destino)
     c.program = QString::fromLatin1(PROGRAMA_TAR);
     c.arguments = {QStringLiteral("--extract"), QStringLiteral("--file"), paquete, QStringLiteral("-C"), destino};
     c.timeoutMs = 600000;
+    c.stationHelper = true;
     return c;
 }
 
