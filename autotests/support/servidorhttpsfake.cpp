@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <openssl/crypto.h>
 
 namespace klov::testing {
 
@@ -242,6 +243,11 @@ QStringList PeticionRegistrada::nombresCampos() const
     return nombres;
 }
 
+void liberarOpenSslDelHilo()
+{
+    OPENSSL_thread_stop();
+}
+
 CamposFormulario decodificarFormulario(const QByteArray &cuerpo)
 {
     CamposFormulario campos;
@@ -293,8 +299,15 @@ ServidorHttpsFake::~ServidorHttpsFake()
     if (!m_hilo)
         return;
     auto *trabajo = static_cast<Trabajo *>(m_trabajo);
+    // The server thread frees its OpenSSL state before it stops.
     QMetaObject::invokeMethod(
-        trabajo, [trabajo] { trabajo->cerrar(); delete trabajo; }, Qt::BlockingQueuedConnection);
+        trabajo,
+        [trabajo] {
+            trabajo->cerrar();
+            delete trabajo;
+            liberarOpenSslDelHilo();
+        },
+        Qt::BlockingQueuedConnection);
     m_hilo->quit();
     m_hilo->wait();
     delete m_hilo;
