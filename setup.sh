@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite
   qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libopenal-dev libopenal1 libshp-dev libcups2-dev
-  wkhtmltopdf sshpass openssh-client openssh-server sqlite3 procps
+  wkhtmltopdf sshpass openssh-client openssh-server libpam-wrapper libnss-wrapper sqlite3 procps libssl-dev
   xvfb xauth fonts-dejavu-core poppler-utils openssl locales
 )
 
