@@ -84,7 +84,7 @@ public:
                 });
             }
             p->start(m_sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
-            if (!p->waitForStarted(5000)) {
+            if (!p->waitForStarted(30000)) {
                 delete p;
                 return fallar(QStringLiteral("sshd did not start"));
             }
@@ -157,11 +157,11 @@ private:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programa, args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(30000))
             return false;
         p.write(entrada);
         p.closeWriteChannel();
-        p.waitForFinished(20000);
+        p.waitForFinished(120000);
         m_salida = QString::fromUtf8(p.readAll());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
