@@ -211,7 +211,6 @@ private slots:
         RespuestaHttps res;
         QThread *hilo = QThread::create([&] {
             res = ClienteHttps::postFormulario(QUrl(fake.base() + "/next_offline"), {}, {{"usuequipo", "u"}});
-            liberarOpenSslDelHilo();
         });
         hilo->start();
         QVERIFY(hilo->wait(120000));

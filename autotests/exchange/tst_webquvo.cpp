@@ -338,10 +338,7 @@ private slots:
         bool valida = true;
         QElapsedTimer reloj;
         reloj.start();
-        QThread *hilo = QThread::create([&] {
-            valida = serviciosEstacion().VERIFICARUSUARIOQUVOWEB("u", "p");
-            liberarOpenSslDelHilo();
-        });
+        QThread *hilo = QThread::create([&] { valida = serviciosEstacion().VERIFICARUSUARIOQUVOWEB("u", "p"); });
         hilo->start();
         while (!hilo->isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10); // the message is handed to this thread

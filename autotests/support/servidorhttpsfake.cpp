@@ -243,11 +243,6 @@ QStringList PeticionRegistrada::nombresCampos() const
     return nombres;
 }
 
-void liberarOpenSslDelHilo()
-{
-    OPENSSL_thread_stop();
-}
-
 CamposFormulario decodificarFormulario(const QByteArray &cuerpo)
 {
     CamposFormulario campos;
@@ -299,13 +294,15 @@ ServidorHttpsFake::~ServidorHttpsFake()
     if (!m_hilo)
         return;
     auto *trabajo = static_cast<Trabajo *>(m_trabajo);
-    // The server thread frees its OpenSSL state before it stops.
+    // The server thread frees its OpenSSL state (random generators, error queue) before it
+    // stops: OpenSSL frees it from a thread destructor only after QThread::wait() has returned,
+    // and a test that ends right then has the leak check take it for lost.
     QMetaObject::invokeMethod(
         trabajo,
         [trabajo] {
             trabajo->cerrar();
             delete trabajo;
-            liberarOpenSslDelHilo();
+            OPENSSL_thread_stop();
         },
         Qt::BlockingQueuedConnection);
     m_hilo->quit();

@@ -95,12 +95,6 @@ private:
     QObject *m_trabajo = nullptr;
 };
 
-// Frees the calling thread's OpenSSL state (random generators, error queue). A thread that made
-// TLS connections calls it last: OpenSSL frees that state from a thread destructor only after
-// QThread::wait() has returned, and a process that ends right then has the leak check take it
-// for lost.
-void liberarOpenSslDelHilo();
-
 // Decodes a URL-encoded form body ("+" is a blank) keeping the field order.
 CamposFormulario decodificarFormulario(const QByteArray &cuerpo);
 
