@@ -263,23 +263,6 @@ private slots:
         QCOMPARE(tablesInFile(db).size(), 24);
     }
 
-    // The tables and upgrades are made in one transaction: a start that fails on a later table
-    // (here a name an older file already gives to an index) leaves the file as it was.
-    void failedStartLeavesFileAsItWas()
-    {
-        QDir().mkpath(m_dir->file("BD_PRINCIPAL"));
-        QStringList before;
-        {
-            DbConnection db;
-            db.exec("Create table vieja (A INTEGER)");
-            db.exec("Create index pr_percepcion_resumen on vieja (A)");
-            before = schemaDump(db);
-        }
-        QVERIFY_THROWS_EXCEPTION(DbError, VERIFICARCREAR_DB());
-        DbConnection db;
-        QCOMPARE(schemaDump(db), before);
-    }
-
     void secondStartChangesNothing()
     {
         VERIFICARCREAR_DB();

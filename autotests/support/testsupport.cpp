@@ -54,7 +54,21 @@ QStringList DialogRecorder::texts() const
     return out;
 }
 
-TempProgramDir::TempProgramDir()
+namespace {
+
+// A test's program folder lives in memory where the machine has /dev/shm: the result store
+// syncs its file to disk on every commit, and on a busy disk those syncs are most of a test's
+// time. Elsewhere it is an ordinary temporary folder.
+QString plantillaCarpetaPrograma()
+{
+    const QFileInfo memoria(QStringLiteral("/dev/shm"));
+    const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/klov-programa-XXXXXX");
+}
+
+} // namespace
+
+TempProgramDir::TempProgramDir() : m_dir(plantillaCarpetaPrograma())
 {
     setProgramDir(m_dir.path());
 }

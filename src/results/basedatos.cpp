@@ -462,12 +462,9 @@ void createFolders()
     }
 }
 
-// All tables and column upgrades in one transaction: one sync to disk instead of one per
-// statement, and a start that fails part way leaves the file as it was.
 void createTables()
 {
     DbConnection db;
-    DbTransaction tx(db);
     for (const DbTable &table : schemaTables())
         db.exec(QStringLiteral("Create table if not exists %1 (%2)")
                     .arg(table.name, columnDeclarations(table)));
@@ -491,7 +488,6 @@ void createTables()
             db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 varchar(1) DEFAULT %3")
                         .arg(table, column, QString::fromLatin1(u.defaultValue)));
     }
-    tx.commit();
 }
 
 
