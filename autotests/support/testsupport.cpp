@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,9 @@ QString plantillaCarpetaPrograma()
 {
     const QFileInfo memoria(QStringLiteral("/dev/shm"));
     const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
-    return base + QStringLiteral("/klov-programa-XXXXXX");
+    const QString programa = QCoreApplication::applicationName();
+    return base + QStringLiteral("/klov-programa-") + (programa.isEmpty() ? QStringLiteral("prueba") : programa)
+        + QStringLiteral("-XXXXXX");
 }
 
 } // namespace
