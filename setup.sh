@@ -20,7 +20,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite
   qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libopenal-dev libopenal1 libshp-dev libcups2-dev
-  wkhtmltopdf sshpass openssh-client openssh-server sqlite3 procps
+  wkhtmltopdf sshpass openssh-client openssh-server libnss-wrapper sqlite3 procps libssl-dev
   xvfb xauth fonts-dejavu-core poppler-utils openssl locales
   qt6-translations-l10n
 )
@@ -41,7 +41,7 @@ if [ "$OBJETIVO" = "armhf" ]; then
   # The same libraries for the board, beside the host's (Debian multiarch).
   ARMHF_PACKAGES=(crossbuild-essential-armhf qemu-user-static)
   for p in qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev \
-           libgl-dev libopenal-dev libshp-dev libcups2-dev; do
+           libgl-dev libopenal-dev libshp-dev libcups2-dev libssl-dev; do
     ARMHF_PACKAGES+=("$p:armhf")
   done
   if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then

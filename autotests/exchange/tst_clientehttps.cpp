@@ -150,15 +150,18 @@ private slots:
             base = otro.base();
         } // the other server has stopped: its port no longer listens
 
+        // Only the silent server is waited out; every other failure gets a time-out that no slow
+        // handshake reaches, so that a closed connection is never taken for a time-out.
+        const int espera = caso == "tiempo" ? 400 : 60000;
         QElapsedTimer reloj;
         reloj.start();
-        const RespuestaHttps res = ClienteHttps::get(QUrl(base + "/x"), cabeceras, 400);
+        const RespuestaHttps res = ClienteHttps::get(QUrl(base + "/x"), cabeceras, espera);
         QVERIFY(!res.respondio);
         QCOMPARE(res.error, texto);
         QCOMPARE(!res.detalle.isEmpty(), caso == "cerrar" || caso == "sinca" || caso == "puerto");
         QCOMPARE(res.tiempoAgotado, caso == "tiempo");
         QVERIFY(res.cuerpo.isEmpty());
-        QVERIFY(reloj.elapsed() < 5000);
+        QVERIFY(reloj.elapsed() < (caso == "tiempo" ? 30000 : espera));
         if (caso == "crlf" || caso == "sinca" || caso == "puerto")
             QCOMPARE(fake.peticiones().size(), 0);
     }
@@ -195,7 +198,7 @@ private slots:
             QVERIFY(previo.open(QIODevice::WriteOnly));
             previo.write("anterior");
         }
-        const RespuestaHttps res = ClienteHttps::descargar(QUrl(fake.base() + "/pkg.tgz"), {}, ruta, maximo, 2000);
+        const RespuestaHttps res = ClienteHttps::descargar(QUrl(fake.base() + "/pkg.tgz"), {}, ruta, maximo, 60000);
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), escrito ? paquete : QByteArray("anterior"));
@@ -215,7 +218,7 @@ private slots:
             res = ClienteHttps::postFormulario(QUrl(fake.base() + "/next_offline"), {}, {{"usuequipo", "u"}});
         });
         hilo->start();
-        QVERIFY(hilo->wait(10000));
+        QVERIFY(hilo->wait(120000));
         delete hilo;
         QVERIFY(res.ok200());
         QCOMPARE(res.texto(), QStringLiteral("SI"));

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <openssl/crypto.h>
 
 namespace klov::testing {
 
@@ -293,8 +294,17 @@ ServidorHttpsFake::~ServidorHttpsFake()
     if (!m_hilo)
         return;
     auto *trabajo = static_cast<Trabajo *>(m_trabajo);
+    // The server thread frees its OpenSSL state (random generators, error queue) before it
+    // stops: OpenSSL frees it from a thread destructor only after QThread::wait() has returned,
+    // and a test that ends right then has the leak check take it for lost.
     QMetaObject::invokeMethod(
-        trabajo, [trabajo] { trabajo->cerrar(); delete trabajo; }, Qt::BlockingQueuedConnection);
+        trabajo,
+        [trabajo] {
+            trabajo->cerrar();
+            delete trabajo;
+            OPENSSL_thread_stop();
+        },
+        Qt::BlockingQueuedConnection);
     m_hilo->quit();
     m_hilo->wait();
     delete m_hilo;

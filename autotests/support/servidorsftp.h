@@ -1,21 +1,25 @@
 #pragma once
-// A real OpenSSH server for the SFTP tests: its own configuration, host key, pid file and
-// remote folder in a temporary folder, listening on 127.0.0.1 on a port the system chose, for a
-// password-only test user of its own (made for this run with a random password, no login shell,
-// SFTP only, removed again by stop()). The client side gets a
-// known-hosts file of its own through a wrapper "sftp" put first on PATH, so the station's
-// "sftp_command" runs unchanged. Needs root (user creation and sshd); start() says why it
-// could not start.
+// A real OpenSSH server for the SFTP tests, run without touching the machine's users or files:
+// its own configuration, host key, account files and remote folder in a temporary folder,
+// listening on 127.0.0.1 on a port the system chose. The server runs as the running user (as
+// "nobody" when that is root: a root server needs the system's privilege-separation folder) and
+// takes one password-only, SFTP-only login: that user's name with a random password of this run.
+// The server reads its user and password from account files of its own through nss_wrapper
+// (preloaded into sshd only; Debian package libnss-wrapper), so the system's account files are
+// only read. The client side gets a known-hosts file of its own through a wrapper "sftp" put
+// first on PATH, so the station's "sftp_command" runs unchanged. start() says why it could not
+// start.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace klov::testing {
@@ -27,49 +31,66 @@ public:
     // Starts the server; on failure returns false and sets error().
     bool start()
     {
-        if (geteuid() != 0)
-            return fallar(QStringLiteral("the SFTP tests need root (test user and sshd)"));
         m_sshd = QStandardPaths::findExecutable(QStringLiteral("sshd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
         if (m_sshd.isEmpty())
             return fallar(QStringLiteral("sshd not found: install the Debian package openssh-server (setup.sh)"));
+        const QString nss = bibliotecaNssWrapper();
+        if (nss.isEmpty())
+            return fallar(QStringLiteral("libnss_wrapper.so not found: install the Debian package libnss-wrapper (setup.sh)"));
         if (!m_dir.isValid())
             return fallar(QStringLiteral("no temporary folder"));
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        if (!asegurarUsuario())
+        if (!cuentaPropia())
             return false;
-        QDir().mkpath(QStringLiteral("/run/sshd")); // privilege separation folder of sshd
         const QString llave = m_dir.filePath(QStringLiteral("host_ed25519"));
         if (!correr(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", llave}))
             return fallar(QStringLiteral("ssh-keygen failed: ") + m_salida);
         QDir().mkpath(remoto());
-        correr(QStringLiteral("chown"), {m_usuario, remoto()});
+        if (!entregar(llave) || !entregar(remoto()))
+            return fallar(QStringLiteral("cannot hand the server's files to its user"));
 
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("LD_PRELOAD"), nss);
+        entorno.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), m_dir.filePath(QStringLiteral("passwd")));
+        entorno.insert(QStringLiteral("NSS_WRAPPER_GROUP"), m_dir.filePath(QStringLiteral("group")));
+        entorno.insert(QStringLiteral("NSS_WRAPPER_SHADOW"), m_dir.filePath(QStringLiteral("shadow")));
         for (int intento = 0; intento < 5 && !m_proceso; ++intento) {
             m_puerto = puertoLibre();
             const QString config = m_dir.filePath(QStringLiteral("sshd_config"));
             QFile f(config);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return fallar(QStringLiteral("cannot write sshd_config"));
-            f.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nAuthorizedKeysFile none\n"
+            f.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile none\nAuthorizedKeysFile none\n"
                                    "PasswordAuthentication yes\nKbdInteractiveAuthentication no\nPubkeyAuthentication no\n"
-                                   "UsePAM no\nPermitRootLogin no\nAllowUsers %4\nStrictModes no\nSubsystem sftp internal-sftp\n"
-                                   "ForceCommand internal-sftp\nAllowTcpForwarding no\nX11Forwarding no\nLogLevel ERROR\n")
+                                   "UsePAM no\nPermitRootLogin no\nAllowUsers %3\nStrictModes no\nSubsystem sftp internal-sftp\n"
+                                   "ForceCommand internal-sftp\nAllowTcpForwarding no\nX11Forwarding no\nLogLevel INFO\n")
                         .arg(m_puerto)
-                        .arg(llave, m_dir.filePath(QStringLiteral("sshd.pid")), m_usuario)
+                        .arg(llave, m_usuario)
                         .toUtf8());
             f.close();
+            // The server's log goes to a file: nothing reads a pipe while the tests run.
+            const QString log = m_dir.filePath(QStringLiteral("sshd-%1.log").arg(intento));
             auto *p = new QProcess;
             p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setStandardOutputFile(log);
+            p->setProcessEnvironment(entorno);
+            const uid_t uid = m_uid;
+            const gid_t gid = m_gid;
+            if (geteuid() != uid) {
+                p->setChildProcessModifier([uid, gid] {
+                    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                        _exit(126);
+                });
+            }
             p->start(m_sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
-            if (!p->waitForStarted(5000)) {
+            if (!p->waitForStarted(30000)) {
                 delete p;
                 return fallar(QStringLiteral("sshd did not start"));
             }
-            if (esperarPuerto(p)) {
+            if (esperarPuerto(p, log)) {
                 m_proceso = p;
             } else {
-                m_salida = QString::fromUtf8(p->readAll());
                 p->kill();
                 p->waitForFinished(2000);
                 delete p;
@@ -112,11 +133,6 @@ public:
             m_proceso = nullptr;
             qputenv("PATH", m_pathAnterior);
         }
-        if (m_usuarioCreado) {
-            for (int i = 0; i < 10 && !correr(QStringLiteral("userdel"), {m_usuario}); ++i)
-                QThread::msleep(200);
-            m_usuarioCreado = false;
-        }
     }
 
     QString usuario() const { return m_usuario; }
@@ -124,7 +140,7 @@ public:
 
     QString error() const { return m_error; }
     int puerto() const { return m_puerto; }
-    // The server-side folder the tests use (absolute, owned by the test user), with final "/".
+    // The server-side folder the tests use (absolute, owned by usuario()), with final "/".
     QString remoto() const { return m_dir.filePath(QStringLiteral("remoto")) + QLatin1Char('/'); }
     // Share setting naming this server and folder.
     QString carpetaCompartida() const { return QStringLiteral("//127.0.0.1") + m_dir.filePath(QStringLiteral("remoto")); }
@@ -141,11 +157,11 @@ private:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programa, args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(30000))
             return false;
         p.write(entrada);
         p.closeWriteChannel();
-        p.waitForFinished(20000);
+        p.waitForFinished(120000);
         m_salida = QString::fromUtf8(p.readAll());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
@@ -159,25 +175,56 @@ private:
         return s;
     }
 
-    bool asegurarUsuario()
+    // The account the server runs as and takes: the running user, or "nobody" for root. Its
+    // entries in the server's own account files: home in the temporary folder, no login shell,
+    // the password of this run as a SHA-512 crypt hash.
+    bool cuentaPropia()
     {
-        m_usuario = QStringLiteral("klovsftp") + aleatorio(8, "abcdefghijklmnopqrstuvwxyz0123456789");
+        const passwd *pw = geteuid() == 0 ? getpwnam("nobody") : getpwuid(geteuid());
+        if (!pw)
+            return fallar(QStringLiteral("the running user (or \"nobody\" for root) has no account entry"));
+        m_usuario = QString::fromLocal8Bit(pw->pw_name);
+        m_uid = pw->pw_uid;
+        m_gid = pw->pw_gid;
         m_password = aleatorio(20, "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789-.");
-        // Other test runs may hold the password file's lock for a moment.
-        for (int i = 0; i < 10 && !m_usuarioCreado; ++i) {
-            correr(QStringLiteral("useradd"), {"-M", "-d", "/nonexistent", "-s", "/usr/sbin/nologin", m_usuario});
-            m_usuarioCreado = correr(QStringLiteral("id"), {m_usuario});
-            if (!m_usuarioCreado)
-                QThread::msleep(200);
+        if (!correr(QStringLiteral("openssl"), {"passwd", "-6", "-stdin"}, m_password.toUtf8()))
+            return fallar(QStringLiteral("openssl passwd failed: ") + m_salida);
+        const QByteArray hash = m_salida.trimmed().toUtf8();
+        const QByteArray nombre = m_usuario.toLocal8Bit();
+        const QByteArray uid = QByteArray::number(m_uid);
+        const QByteArray gid = QByteArray::number(m_gid);
+        return escribirCuenta(QStringLiteral("passwd"),
+                              nombre + ":x:" + uid + ':' + gid + "::" + QFile::encodeName(m_dir.path()) + ":/usr/sbin/nologin\n")
+            && escribirCuenta(QStringLiteral("group"), "klovsftp:x:" + gid + ":\n")
+            && escribirCuenta(QStringLiteral("shadow"), nombre + ':' + hash + ":19000:0:99999:7:::\n");
+    }
+
+    bool escribirCuenta(const QString &nombre, const QByteArray &linea)
+    {
+        QFile f(m_dir.filePath(nombre));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(linea) != linea.size())
+            return fallar(QStringLiteral("cannot write the server's ") + nombre);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return entregar(f.fileName());
+    }
+
+    // The file becomes the server user's (a no-op when that is the running user).
+    bool entregar(const QString &ruta) const
+    {
+        return geteuid() == m_uid || ::chown(QFile::encodeName(ruta).constData(), m_uid, m_gid) == 0;
+    }
+
+    static QString bibliotecaNssWrapper()
+    {
+        QStringList carpetas = {QStringLiteral("/usr/lib"), QStringLiteral("/usr/lib64"), QStringLiteral("/lib")};
+        for (const QString &multi : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs))
+            carpetas.prepend(QStringLiteral("/usr/lib/") + multi);
+        for (const QString &c : carpetas) {
+            if (QFile::exists(c + QStringLiteral("/libnss_wrapper.so")))
+                return c + QStringLiteral("/libnss_wrapper.so");
         }
-        if (!m_usuarioCreado)
-            return fallar(QStringLiteral("cannot create the test user: ") + m_salida);
-        for (int i = 0; i < 10; ++i) {
-            if (correr(QStringLiteral("chpasswd"), {}, (m_usuario + u':' + m_password + u'\n').toUtf8()))
-                return true;
-            QThread::msleep(200);
-        }
-        return fallar(QStringLiteral("cannot set the test user's password: ") + m_salida);
+        return {};
     }
 
     static int puertoLibre()
@@ -187,16 +234,21 @@ private:
         return s.serverPort();
     }
 
-    bool esperarPuerto(QProcess *p)
+    // Our own sshd is listening once its log says so: a bare connection might reach another
+    // server that took the port first (then ours cannot bind it and ends).
+    bool esperarPuerto(QProcess *p, const QString &log)
     {
-        for (int i = 0; i < 50; ++i) {
-            if (p->state() != QProcess::Running)
-                return false;
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, quint16(m_puerto));
-            if (s.waitForConnected(200) && s.waitForReadyRead(1000) && s.readAll().startsWith("SSH-"))
+        const QByteArray escucha = QStringLiteral("Server listening on 127.0.0.1 port %1.").arg(m_puerto).toUtf8();
+        QDeadlineTimer limite(60000);
+        while (!limite.hasExpired()) {
+            QFile f(log);
+            const QByteArray texto = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (texto.contains(escucha) && p->state() == QProcess::Running)
                 return true;
-            QThread::msleep(100);
+            if (p->state() != QProcess::Running || p->waitForFinished(50)) {
+                m_salida = QString::fromUtf8(texto);
+                return false;
+            }
         }
         return false;
     }
@@ -210,7 +262,8 @@ private:
     QByteArray m_pathAnterior;
     QString m_usuario;
     QString m_password;
-    bool m_usuarioCreado = false;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
 };
 
 } // namespace klov::testing

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -57,7 +58,23 @@ QStringList DialogRecorder::texts() const
     return out;
 }
 
-TempProgramDir::TempProgramDir()
+namespace {
+
+// A test's program folder lives in memory where the machine has /dev/shm: the result store
+// syncs its file to disk on every commit, and on a busy disk those syncs are most of a test's
+// time. Elsewhere it is an ordinary temporary folder.
+QString plantillaCarpetaPrograma()
+{
+    const QFileInfo memoria(QStringLiteral("/dev/shm"));
+    const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
+    const QString programa = QCoreApplication::applicationName();
+    return base + QStringLiteral("/klov-programa-") + (programa.isEmpty() ? QStringLiteral("prueba") : programa)
+        + QStringLiteral("-XXXXXX");
+}
+
+} // namespace
+
+TempProgramDir::TempProgramDir() : m_dir(plantillaCarpetaPrograma())
 {
     setProgramDir(m_dir.path());
 }
