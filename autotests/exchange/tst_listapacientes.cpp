@@ -414,7 +414,9 @@ private slots:
         VERLISTADOPACIENTES();
         QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
         QCOMPARE(m_estado->text(), QStringLiteral("Verificación conexión FTP: OK."));
-        QCOMPARE(m_runner->commands.size(), 9);
+        // The check (8 calls), the removal of the failed check's two probes from the server with
+        // a fetch that shows each is gone (4), the request list (1).
+        QCOMPARE(m_runner->commands.size(), 13);
         QCOMPARE(m_runner->commands.last().arguments.mid(5),
                  (QStringList{"/datos/Sede Norte/Input/*.zuq", m_dir->path() + "Input/"}));
         for (const Command &cmd : m_runner->commands)
