@@ -950,6 +950,12 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        // Turning rows of the first half that are the first row at their extreme. Not yet 664, 1195,
+        // 1493, 2709 and 4501: the trial road's rows they share reach the turn's values a few rows
+        // earlier, and these rows stay within a pixel of them.
+        for (int r : {1770, 2034, 2306, 3374, 3688, 4205})
+            if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))
+                k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(G::CAMINODER2[r - 1])).arg(r));
         k.es(3500, 260, 382, 268, 374);
         k.es(3501, 259, 380, 268, 373);
         k.es(2188, 212, 334, 220, 326);

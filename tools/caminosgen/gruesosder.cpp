@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace caminosgen {
 
@@ -686,6 +687,18 @@ Tabla gruesoDer2()
             o.c3lo = f.c3 - holgura;
             o.c3hi = f.c3 + holgura;
         }
+        objetivos.push_back(o);
+    }
+    // A turning row of the first half is the first row at its extreme: the row before it has
+    // the leading edge one pixel short (where the shared stretch with the trial road lets it).
+    for (const auto &[a, c2, c3, izquierda] : std::vector<std::tuple<int, int, int, bool>>{
+             {1770, 220, 316, false}, {2034, 137, 233, true}, {2306, 291, 387, false}, {3374, 329, 426, false},
+             {3688, 153, 249, true}, {4205, 295, 391, false}}) {
+        Objetivo o{a - 1};
+        if (izquierda)
+            o.c2lo = c2 + 1;
+        else
+            o.c3hi = c3 - 1;
         objetivos.push_back(o);
     }
     // Where the road runs straight between two straight stretches, one outer edge moves before
