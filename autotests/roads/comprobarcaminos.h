@@ -134,6 +134,14 @@ struct Comprobar {
                 falla(QStringLiteral("fila %1 %2: la vuelta plana de las filas %3 a %4 (%5, %6) no acaba allí")
                           .arg(r).arg(fila(t[r])).arg(desde).arg(hasta).arg(c2).arg(c3));
     }
+    // Rows desde to hasta hold these four values, and the rows just before and after do not.
+    void meseta(int desde, int hasta, int c0, int c1, int c2, int c3)
+    {
+        son(desde, hasta, c0, c1, c2, c3);
+        for (int r : {desde - 1, hasta + 1})
+            if (t[r].c[0] == c0 && t[r].c[1] == c1 && t[r].c[2] == c2 && t[r].c[3] == c3)
+                falla(QStringLiteral("fila %1 %2: la meseta de las filas %3 a %4 no acaba allí").arg(r).arg(fila(t[r])).arg(desde).arg(hasta));
+    }
     // Both road edges never move against the way from row desde to row hasta (a leg between two
     // turns is monotone).
     void monotona(int desde, int hasta)
