@@ -123,6 +123,36 @@ struct Comprobar {
             }
         }
     }
+    // A flat turn over exactly rows desde to hasta: both road edges on (c2, c3) there, and at
+    // least one of them off in the row before and the row after.
+    void vuelta(int desde, int hasta, int c2, int c3)
+    {
+        for (int r = desde; r <= hasta; ++r)
+            interior(r, c2, c3);
+        for (int r : {desde - 1, hasta + 1})
+            if (t[r].c[2] == c2 && t[r].c[3] == c3)
+                falla(QStringLiteral("fila %1 %2: la vuelta plana de las filas %3 a %4 (%5, %6) no acaba allí")
+                          .arg(r).arg(fila(t[r])).arg(desde).arg(hasta).arg(c2).arg(c3));
+    }
+    // Rows desde to hasta hold these four values, and the rows just before and after do not.
+    void meseta(int desde, int hasta, int c0, int c1, int c2, int c3)
+    {
+        son(desde, hasta, c0, c1, c2, c3);
+        for (int r : {desde - 1, hasta + 1})
+            if (t[r].c[0] == c0 && t[r].c[1] == c1 && t[r].c[2] == c2 && t[r].c[3] == c3)
+                falla(QStringLiteral("fila %1 %2: la meseta de las filas %3 a %4 no acaba allí").arg(r).arg(fila(t[r])).arg(desde).arg(hasta));
+    }
+    // Both road edges never move against the way from row desde to row hasta (a leg between two
+    // turns is monotone).
+    void monotona(int desde, int hasta)
+    {
+        const int sentido = centro(t[hasta]) > centro(t[desde]) ? 1 : -1;
+        for (int r = desde + 1; r <= hasta; ++r)
+            for (int c = 2; c <= 3; ++c)
+                if (sentido * (t[r].c[c] - t[r - 1].c[c]) < 0)
+                    falla(QStringLiteral("fila %1 %2: columna %3 vuelve atrás en el tramo de las filas %4 a %5")
+                              .arg(r).arg(fila(t[r])).arg(c).arg(desde).arg(hasta));
+    }
     // Centre moves by at most lim over any n consecutive rows (between rows desde and hasta).
     void movimiento(int desde, int hasta, int n, double lim)
     {

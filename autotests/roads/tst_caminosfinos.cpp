@@ -422,8 +422,19 @@ private slots:
                                   {3261, 3274, 218, 328}, {3502, 3514, 179, 289}, {3751, 3765, 216, 326},
                                   {3993, 3998, 188, 298}};
         for (const auto &v : vueltas)
-            for (int r = v[0]; r <= v[1]; ++r)
-                k.interior(r, v[2], v[3]);
+            k.vuelta(v[0], v[1], v[2], v[3]);
+        // Each leg between two turns is monotone; the leftmost and rightmost places are the turns'
+        // rows alone.
+        for (size_t i = 0; i <= std::size(vueltas); ++i)
+            k.monotona(i == 0 ? 0 : vueltas[i - 1][1], i == std::size(vueltas) ? 4223 : vueltas[i][0]);
+        std::vector<int> filas;
+        for (int r = 445; r <= 456; ++r)
+            filas.push_back(r);
+        k.soloEn(0, 4223, filas, QStringLiteral("en el borde más a la izquierda"), [](const FILACAMINO &f) { return f.c[2] == 163; });
+        filas.clear();
+        for (int r = 2271; r <= 2293; ++r)
+            filas.push_back(r);
+        k.soloEn(0, 4223, filas, QStringLiteral("en el borde más a la derecha"), [](const FILACAMINO &f) { return f.c[3] == 389; });
         k.interior(2111, 275, 385);
         // Outer pair: the extreme inner edge of rows r - 4 to r + 5, pushed out by 0 to 2; rows 6
         // to 10 and 19 to 23 alone have column 1 on column 3 inside that extent.

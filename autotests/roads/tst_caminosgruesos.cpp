@@ -904,8 +904,8 @@ private slots:
                             {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
                             {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};
         for (const auto &m : p)
-            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        k.son(7062, 7186, 216, 312, 216, 312);
+            k.meseta(m[0], m[1], m[2], m[3], m[2], m[3]);
+        k.meseta(7062, 7186, 216, 312, 216, 312);
         k.es(6192, 199, 300, 202, 298);
         k.es(7850, 261, 382, 270, 374);
         {
@@ -950,6 +950,10 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        // Each turning row of the first half is the first row at its extreme.
+        for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
+            if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))
+                k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(G::CAMINODER2[r - 1])).arg(r));
         k.es(3500, 260, 382, 268, 374);
         k.es(3501, 259, 380, 268, 373);
         k.es(2188, 212, 334, 220, 326);

@@ -91,6 +91,36 @@ void ensanchar(std::vector<int> &borde, int base, int desde, int hasta, int haci
         borde[r - base] += haciaFuera;
 }
 
+// A leg of a road between two turns: the sequence nearest to the wished one over rows desde to
+// hasta that never moves against sentido (+1 right, -1 left), moves by at most one pixel a row
+// and takes the pinned values. Outside those rows the wished values are kept.
+std::vector<int> monotono(const std::vector<int> &deseado, int desde, int hasta, int sentido,
+                          const std::map<int, int> &fijos)
+{
+    std::vector<int> v = deseado;
+    const int n = hasta - desde + 1;
+    constexpr int kLejos = 1000000;
+    // Envelope of the pins for a sequence that only rises by 0 or 1 a row (values times sentido).
+    std::vector<int> lo(n, -kLejos), hi(n, kLejos);
+    for (const auto &[fila, valor] : fijos) {
+        if (fila < desde || fila > hasta)
+            continue;
+        const int j = fila - desde, u = sentido * valor;
+        for (int i = 0; i < n; ++i) {
+            lo[i] = std::max(lo[i], i >= j ? u : u - (j - i));
+            hi[i] = std::min(hi[i], i <= j ? u : u + (i - j));
+        }
+    }
+    int alto = -kLejos, previo = 0;
+    for (int i = 0; i < n; ++i) {
+        alto = std::max(alto, sentido * deseado[desde + i]);
+        const int a = i == 0 ? lo[i] : std::max(lo[i], previo), b = i == 0 ? hi[i] : std::min(hi[i], previo + 1);
+        previo = std::clamp(alto, a, b);
+        v[desde + i] = sentido * previo;
+    }
+    return v;
+}
+
 // Gap by slant: thresholds of the slant at which the gap grows to 1, 2, ...
 std::vector<int> gapPorPendiente(const std::vector<double> &s, const std::vector<double> &umbrales)
 {
@@ -534,8 +564,74 @@ Tabla finoDer2()
         p3[r] = 299;
     p3[139] = 340;
     p2[130] = 229;
-    const std::vector<int> c2 = seguir(izq, 0, p2);
-    const std::vector<int> c3 = seguir(der, 0, p3);
+    // The outer pair of the leftmost and rightmost turns lies on the inner pair (telling rows 445
+    // and 2271): the trailing edge holds the turn's value over the ten-row windows of its rows.
+    for (int r = 445 - 4; r <= 456 + 5; ++r)
+        p3[r] = 273;
+    for (int r = 2271 - 4; r <= 2293 + 5; ++r)
+        p2[r] = 279;
+    std::vector<int> c2 = seguir(izq, 0, p2);
+    std::vector<int> c3 = seguir(der, 0, p3);
+    // Each leg (the moving stretches between two flat turns) moves its edges one way only, and a
+    // flat turn holds exactly its rows: the rows next to it are one pixel off. The leading edge
+    // of a leg is fitted first; the trailing one then narrows the road to 108 by keeping up.
+    {
+        std::vector<std::pair<size_t, size_t>> piernas; // first and last moving stretch
+        for (size_t i = 0; i < tramos.size(); ++i) {
+            if (tramos[i].filasPorPixel <= 0)
+                continue;
+            if (!piernas.empty() && piernas.back().second + 1 == i)
+                piernas.back().second = i;
+            else
+                piernas.push_back({i, i});
+        }
+        for (const auto &[primero, ultimo] : piernas) {
+            const Tramo &ta = tramos[primero], &tb = tramos[ultimo];
+            const int L = ta.desde, H = tb.hasta, sentido = tb.b2 > ta.a2 ? 1 : -1;
+            std::map<int, int> f2, f3;
+            for (const auto &[r, v] : p2)
+                if (r >= L && r <= H)
+                    f2[r] = v;
+            for (const auto &[r, v] : p3)
+                if (r >= L && r <= H)
+                    f3[r] = v;
+            for (size_t i = primero; i <= ultimo; ++i) {
+                f2[tramos[i].desde] = tramos[i].a2;
+                f3[tramos[i].desde] = tramos[i].a3;
+            }
+            f2[H] = tb.b2;
+            f3[H] = tb.b3;
+            // The row next to a turn has each edge that is not held there one pixel off.
+            if (L > 0) {
+                f2.emplace(L + 1, ta.a2 + sentido);
+                f3.emplace(L + 1, ta.a3 + sentido);
+            }
+            if (H < kUltima) {
+                f2.emplace(H - 1, tb.b2 - sentido);
+                f3.emplace(H - 1, tb.b3 - sentido);
+            }
+            std::vector<int> &delante = sentido > 0 ? c3 : c2, &detras = sentido > 0 ? c2 : c3;
+            std::map<int, int> &fd = sentido > 0 ? f3 : f2, &fa = sentido > 0 ? f2 : f3;
+            delante = monotono(delante, L, H, sentido, fd);
+            detras = monotono(detras, L, H, sentido, fa);
+            // Width 108: the trailing edge steps into the rows where the leading one waits.
+            std::vector<int> estrechas;
+            for (int r : filas108)
+                if (r >= L && r <= H)
+                    estrechas.push_back(r);
+            if (estrechas.empty())
+                continue;
+            const int n0 = estrechas.front(), n1 = estrechas.back(), t0 = detras[n0];
+            fa[n0 - 1] = t0 - sentido;
+            for (int r = n0; r <= n1 + 1; ++r)
+                fa[r] = t0;
+            for (int r = n0 - 1; r <= n1; ++r)
+                fd[r] = t0 + sentido * 108;
+            fd[n1 + 1] = t0 + sentido * 109;
+            delante = monotono(delante, L, H, sentido, fd);
+            detras = monotono(detras, L, H, sentido, fa);
+        }
+    }
     // Outer pair: the extreme inner edge of rows r - 4 to r + 5, pushed out by 0 to 2 with the slant.
     std::vector<int> min2(n), max3(n), d0(n), d1(n), lo0(n), hi1(n);
     for (int r = 0; r < n; ++r) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace caminosgen {
 
@@ -572,6 +573,24 @@ Tabla gruesoDer1()
         o.margenIzq = o.margenDer = r < kMitadGruesa ? 4 : 9;
         objetivos.push_back(o);
     }
+    // A plateau of the second half holds exactly its rows: in the row before it, and where the
+    // limits would hold on past it in the row after it, the limit on the turn's side is one pixel
+    // short of the turn's value.
+    for (const auto &[a, b, c2, c3, izquierda, fin] : std::vector<std::tuple<int, int, int, int, bool, bool>>{
+             {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
+             {6387, 6393, 136, 232, true, false}, {6659, 6672, 290, 386, false, true}, {7062, 7186, 216, 312, true, true},
+             {8041, 8050, 152, 248, true, true},  {8558, 8563, 294, 390, false, true}, {8854, 8854, 174, 270, true, true}}) {
+        for (int r : {a - 1, b + 1}) {
+            if (r > b && !fin)
+                continue;
+            Objetivo o{r};
+            if (izquierda)
+                o.c2lo = c2 + 1;
+            else
+                o.c3hi = c3 - 1;
+            objetivos.push_back(o);
+        }
+    }
     // Leaving the turn the limits move on from the plateau's values without a step.
     exteriores.push_back({4183, 323, 420, 0, 0});
     objetivos.push_back({4184, 322, 323, 419, 420});
@@ -686,6 +705,19 @@ Tabla gruesoDer2()
             o.c3lo = f.c3 - holgura;
             o.c3hi = f.c3 + holgura;
         }
+        objetivos.push_back(o);
+    }
+    // A turning row of the first half is the first row at its extreme: the row before it has
+    // the leading edge one pixel short.
+    for (const auto &[a, c2, c3, izquierda] : std::vector<std::tuple<int, int, int, bool>>{
+             {664, 153, 249, true}, {1195, 270, 366, false}, {1493, 157, 254, true}, {1770, 220, 316, false},
+             {2034, 137, 233, true}, {2306, 291, 387, false}, {2709, 217, 313, true}, {3374, 329, 426, false},
+             {3688, 153, 249, true}, {4205, 295, 391, false}, {4501, 175, 271, true}}) {
+        Objetivo o{a - 1};
+        if (izquierda)
+            o.c2lo = c2 + 1;
+        else
+            o.c3hi = c3 - 1;
         objetivos.push_back(o);
     }
     // Where the road runs straight between two straight stretches, one outer edge moves before
