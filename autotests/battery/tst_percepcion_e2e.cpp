@@ -52,8 +52,8 @@ private slots:
         QCOMPARE(c.recorridos.size(), 14);
         for (const auto &r : c.recorridos) {
             QCOMPARE(r.pos, r.posEsperada);
-            if (r.presion > 0) // pressed a few frames after the planned step at most
-                QVERIFY2(r.pasos >= r.presion && r.pasos <= r.presion + 25, qPrintable(QString::number(r.pasos)));
+            if (r.presion > 0) // the press landed on its planned step, however slow the machine
+                QCOMPARE(r.pasos, r.presion);
             else
                 QVERIFY(finDeRecorrido(r.izqDer, r.pos));
         }

@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(c.recorridos.size(), 4);
         for (const auto &r : c.recorridos) {
             QCOMPARE(r.pos, r.posEsperada); // start + steps x speed, rounded
-            QVERIFY(r.pasos >= r.presion && r.pasos <= r.presion + 25);
+            QCOMPARE(r.pasos, r.presion);   // the press on its planned step
         }
         // No results for a test closed with F2.
         QCOMPARE(settpru::leer()[18], QStringLiteral("0"));

@@ -178,6 +178,27 @@ private slots:
         QCOMPARE(target.syncs, syncs);
     }
 
+    // A held stream writes no display frame beyond the one it is held at, however long it is held
+    // (more frames fall due than the queue keeps otherwise); a press goes ahead of the waiting
+    // frames, which follow once the hold ends.
+    void heldDisplayFrames()
+    {
+        PanelReceiverScope scope(PanelReceiver::Percepcion, &target);
+        bool retener = true;
+        emu->setSyncHold([&] { return retener && target.syncs + link->bytesWaiting() >= 10; });
+        emu->setFps(200);
+        link->sendPanel("FY");
+        QTRY_VERIFY_WITH_TIMEOUT(emu->panelTimeMs() >= 600, 5000); // 120 frames due
+        QCOMPARE(target.syncs, 10);
+        emu->press(1, 321);
+        QTRY_COMPARE_WITH_TIMEOUT(target.log.count(QStringLiteral("sync")) + 1, target.log.size(), 5000);
+        QCOMPARE(target.log.last(), QStringLiteral("press 321 b=1 l=127 r=127"));
+        QCOMPARE(target.syncs, 10);
+        retener = false;
+        QTRY_VERIFY_WITH_TIMEOUT(target.syncs >= 120, 5000);
+        emu->setSyncHold(nullptr);
+    }
+
     void scriptParsing_data()
     {
         QTest::addColumn<QString>("text");

@@ -11,7 +11,10 @@ namespace klov::testing {
 class CorridaPercepcion : public CorridaBase {
 public:
     // One run's press: the step (sync bytes into the run) at which to press, 0 for none; the
-    // panel time sent with it is the step's time at 60 frames a second.
+    // panel time sent with it is the step's time at 60 frames a second. The stream is held at
+    // that step until the press has been taken and its screen looked at, so the press lands on
+    // exactly that step and the feedback is looked at before any later frame (a blinking
+    // marker) changes it, however slow the machine.
     QList<int> plan;
     int fps = 120;
     bool perillas = true; // knob frames between the sync bytes while the disc moves
@@ -86,11 +89,28 @@ private:
         contador.ventanaAbierta = [&l] { return !l.cerrada(); };
         struct Fin {
             ContadorSync &c;
-            ~Fin() { c.ventanaAbierta = nullptr; }
-        } fin{contador};
+            PanelEmulator &emu;
+            ~Fin()
+            {
+                c.ventanaAbierta = nullptr;
+                emu.setSyncHold(nullptr);
+            }
+        } fin{contador, emu};
         Reloj reloj{clock};
         int presionado = -1;    // run whose press was sent
         int medido = -1;        // run whose end was measured
+        bool retenido = false;  // a press was sent; the stream waits until its screen is looked at
+        auto pasoDe = [&](int corrida) { return corrida < plan.size() ? plan[corrida] : 290; };
+        // No display frame beyond the planned step of the run's press: the frames the link holds
+        // and has not yet dispatched count as steps already made.
+        emu.setSyncHold([&] {
+            if (retenido)
+                return true;
+            const int corrida = int(comandos.count(QStringLiteral("FY"))) - 1;
+            if (corrida < 0 || !l.ACTIVARESCENA || presionado >= corrida || pasoDe(corrida) <= 0)
+                return false;
+            return l.PASOSRECORRIDO + link->bytesWaiting() >= pasoDe(corrida);
+        });
         double x = 0;
         int pasosX = 0;
         int ultimaPerilla = 0;
@@ -105,6 +125,7 @@ private:
                 return true;
             }
             capturas.tomar(w, clave(l));
+            retenido = false;
             const int corrida = int(comandos.count(QStringLiteral("FY"))) - 1;
             if (soloEnsayo && l.ESTADO == prueba::PANTALLARESULTADOFASEENSAYO) {
                 DialogRecorder si;
@@ -133,9 +154,10 @@ private:
                     x += l.SENTIDOIZQDER ? l.velocidad() : -l.velocidad();
                     ++pasosX;
                 }
-                const int paso = corrida < plan.size() ? plan[corrida] : 290;
+                const int paso = pasoDe(corrida);
                 if (paso > 0 && presionado < corrida && l.PASOSRECORRIDO >= paso) {
                     presionado = corrida;
+                    retenido = true;
                     if (!enviarYEsperar(emu, 1, tiempoDe(paso), true)
                         || !enviarYEsperar(emu, 1, tiempoDe(paso) + 50, false))
                         return fallar(QStringLiteral("a press was not dispatched"));
@@ -154,7 +176,7 @@ private:
                     ++pasosX;
                 }
                 recorridos << Recorrido{l.SENTIDOIZQDER, l.VELOCIDAD_BAJA, l.PASOSRECORRIDO, l.POS,
-                                        percepcion::redondearPar(x), corrida < plan.size() ? plan[corrida] : 290};
+                                        percepcion::redondearPar(x), pasoDe(corrida)};
                 pasosTotales += quint64(l.PASOSRECORRIDO);
                 pasosX = 0;
             }

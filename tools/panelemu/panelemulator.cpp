@@ -1,6 +1,8 @@
 // Panel emulator (pseudo-terminal speaking the panel protocol).
 #include "panelemu/panelemulator.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -217,9 +219,16 @@ void PanelEmulator::schedulePump(int ms)
 void PanelEmulator::pump()
 {
     while (!m_queue.empty() && isOpen()) {
-        const Chunk &next = m_queue.front();
+        auto it = m_queue.begin();
+        if (it->sync && m_syncHold && m_syncHold()) {
+            it = std::find_if(m_queue.begin(), m_queue.end(), [](const Chunk &c) { return !c.sync; });
+            if (it == m_queue.end()) {
+                schedulePump(1);
+                return;
+            }
+        }
         const qint64 now = m_since.elapsed();
-        const qint64 due = m_lastWriteMs + next.delayMs;
+        const qint64 due = m_lastWriteMs + it->delayMs;
         if (due > now) {
             schedulePump(int(due - now));
             return;
@@ -228,8 +237,8 @@ void PanelEmulator::pump()
             schedulePump(1);
             return;
         }
-        const Chunk chunk = next;
-        m_queue.pop_front();
+        const Chunk chunk = *it;
+        m_queue.erase(it);
         writeNow(chunk.bytes);
         if (chunk.sync)
             ++m_syncsSent;
@@ -293,7 +302,7 @@ void PanelEmulator::streamTick()
         size_t queuedSyncs = 0;
         for (const Chunk &c : m_queue)
             queuedSyncs += c.sync ? 1 : 0;
-        if (queuedSyncs < kMaxQueuedSyncs)
+        if (queuedSyncs < kMaxQueuedSyncs || (m_syncHold && m_syncHold()))
             m_queue.push_back(Chunk{QByteArrayLiteral("P"), 0, true});
     }
     pump();

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <functional>
 
 class QSocketNotifier;
 class QTimer;
@@ -94,6 +95,10 @@ public:
     int fps() const { return m_fps; }
     bool streaming() const { return m_streaming; }
     quint64 syncsSent() const { return m_syncsSent; }
+    // While `hold` answers true, display frames are not written (they wait in the queue, none is
+    // dropped); presses, releases and knob frames sent meanwhile go ahead of them. A scripted run
+    // holds the stream at a chosen display frame to send its press exactly there. Empty: never.
+    void setSyncHold(std::function<bool()> hold) { m_syncHold = std::move(hold); }
     // Milliseconds since the last "X" frame or "FY" (the time the panel reports with a press).
     int panelTimeMs() const;
 
@@ -160,6 +165,7 @@ private:
     qint64 m_lastWriteMs = -1000;
 
     std::deque<Chunk> m_queue;
+    std::function<bool()> m_syncHold;
     std::deque<XAnswer> m_xAnswers;
     QByteArray m_received;
     QList<QByteArray> m_commands;
