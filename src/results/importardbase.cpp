@@ -84,6 +84,26 @@ public:
         m_h = DBFOpenLL(QFile::encodeName(ruta).constData(), "rb", &hooks);
         if (!m_h)
             tablaMala(ruta, t_errorDbf.isEmpty() ? QStringLiteral("no es una tabla dBase") : QString::fromLocal8Bit(t_errorDbf));
+        // A table refused from here on is closed before the refusal leaves the constructor.
+        try {
+            comprobarYElegir(ruta);
+        } catch (...) {
+            DBFClose(m_h);
+            m_h = nullptr;
+            throw;
+        }
+    }
+    ~TablaDbf()
+    {
+        if (m_h)
+            DBFClose(m_h);
+    }
+    TablaDbf(const TablaDbf &) = delete;
+    TablaDbf &operator=(const TablaDbf &) = delete;
+
+private:
+    void comprobarYElegir(const QString &ruta)
+    {
         const qint64 tamano = QFileInfo(ruta).size();
         const qint64 necesario = qint64(m_h->nHeaderLength) + qint64(m_h->nRecords) * qint64(m_h->nRecordLength);
         if (m_h->nRecords < 0 || m_h->nRecordLength <= 0 || necesario > tamano) {
@@ -95,14 +115,8 @@ public:
         }
         elegirCodificacion();
     }
-    ~TablaDbf()
-    {
-        if (m_h)
-            DBFClose(m_h);
-    }
-    TablaDbf(const TablaDbf &) = delete;
-    TablaDbf &operator=(const TablaDbf &) = delete;
 
+public:
     const QString &ruta() const { return m_ruta; }
     int registros() const { return DBFGetRecordCount(m_h); }
     QString codificacion() const { return m_codificacion; }
