@@ -47,12 +47,7 @@ class TstE2ESftp : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_srv.start()) {
-            const QString msg = QStringLiteral("The SFTP server for these tests could not start: ") + m_srv.error();
-            if (qEnvironmentVariable("CI") == u"true" || geteuid() == 0)
-                QFAIL(qPrintable(msg));
-            QSKIP(qPrintable(msg));
-        }
+        KLOV_ARRANCAR_SERVIDOR_SFTP(m_srv);
     }
     void cleanupTestCase() { m_srv.stop(); }
 

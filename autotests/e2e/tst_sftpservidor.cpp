@@ -112,12 +112,7 @@ class TestSftpServidor : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_srv.start()) {
-            const QString msg = QStringLiteral("The SFTP server for these tests could not start: ") + m_srv.error();
-            if (qEnvironmentVariable("CI") == u"true" || geteuid() == 0)
-                QFAIL(qPrintable(msg));
-            QSKIP(qPrintable(msg));
-        }
+        KLOV_ARRANCAR_SERVIDOR_SFTP(m_srv);
         setAvisoCarpetaRed([this](const QString &t) { m_estado.setText(t); });
         m_vista.ListBox_listapacientes = &m_lista;
         m_vista.Label_horaActualizacion = &m_hora;

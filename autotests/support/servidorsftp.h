@@ -267,3 +267,16 @@ private:
 };
 
 } // namespace klov::testing
+
+// Starts the suite's SFTP server in a test case's initTestCase(): where it cannot start, the case
+// fails under CI or as root (where it always can) and is skipped elsewhere.
+#define KLOV_ARRANCAR_SERVIDOR_SFTP(servidor)                                                                \
+    do {                                                                                                   \
+        if (!(servidor).start()) {                                                                         \
+            const QString klovMensaje = QStringLiteral("The SFTP server for these tests could not start: ") \
+                                        + (servidor).error();                                              \
+            if (qEnvironmentVariable("CI") == u"true" || geteuid() == 0)                                   \
+                QFAIL(qPrintable(klovMensaje));                                                            \
+            QSKIP(qPrintable(klovMensaje));                                                                \
+        }                                                                                                  \
+    } while (false)
