@@ -25,9 +25,11 @@ PACKAGES=(
   qt6-translations-l10n
 )
 
+# Another setup on this machine (a second checkout, a second suite) holds apt's locks for a while:
+# wait for it rather than fail.
 if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${PACKAGES[@]}"
   # The stations run under a Spanish locale; the suite runs under it too (.ci/run).
   if ! locale -a 2>/dev/null | grep -qix 'es_CO\.utf-\?8'; then
     $SUDO localedef -i es_CO -c -f UTF-8 es_CO.UTF-8
@@ -48,8 +50,8 @@ if [ "$OBJETIVO" = "armhf" ]; then
     if ! dpkg --print-foreign-architectures | grep -qx armhf; then
       $SUDO dpkg --add-architecture armhf
     fi
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${ARMHF_PACKAGES[@]}"
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${ARMHF_PACKAGES[@]}"
   fi
   # Qt's code generators and the station's own build-time generators run on this machine: the
   # latter come from build/ (KLOV_HOST_TOOLS).
