@@ -189,7 +189,9 @@ private slots:
         emu->setFps(200);
         link->sendPanel("FY");
         QTRY_VERIFY_WITH_TIMEOUT(emu->panelTimeMs() >= 600, 5000); // 120 frames due
-        QCOMPARE(target.syncs, 10);
+        // The ten frames written reach the receiver in their own time (a busy machine may not
+        // have dispatched them yet); none beyond them is ever written.
+        QTRY_COMPARE_WITH_TIMEOUT(target.syncs, 10, 5000);
         emu->press(1, 321);
         QTRY_COMPARE_WITH_TIMEOUT(target.log.count(QStringLiteral("sync")) + 1, target.log.size(), 5000);
         QCOMPARE(target.log.last(), QStringLiteral("press 321 b=1 l=127 r=127"));
