@@ -788,6 +788,11 @@ private slots:
                 k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
                 });
+            // Every turn but the first and last holds exactly its rows.
+            for (size_t i = 1; i + 1 < std::size(vueltas); ++i) {
+                const FILACAMINO &f = G::CAMINODER1[vueltas[i][0]];
+                k.meseta(vueltas[i][0], vueltas[i][1], f.c[0], f.c[1], f.c[2], f.c[3]);
+            }
             const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
                                                           {2112, 2432, 2434, 2723, 2732, 3053},
                                                           {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
