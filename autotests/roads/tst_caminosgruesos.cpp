@@ -955,6 +955,9 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        // The still runs about the turn at row 2709 hold exactly their rows.
+        k.meseta(2575, 2696, 218, 314, 218, 314);
+        k.meseta(2709, 2835, 217, 313, 217, 313);
         // Each turning row of the first half is the first row at its extreme.
         for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
             if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))

@@ -762,6 +762,15 @@ Tabla gruesoDer2()
             o.c3hi = c3 - 1;
         objetivos.push_back(o);
     }
+    // The still runs about the turn at row 2709 hold exactly rows 2575 to 2696 and 2709 to 2835:
+    // column 1 is one pixel out in the rows before row 2575 and after row 2835 (within the trial
+    // road's plus 2), and column 3 one pixel short from row 2697 on.
+    agregar(exteriores, {{2574, kLibre, 315, 0, 0}, {2836, kLibre, 314, 0, 0}});
+    {
+        Objetivo o{2697};
+        o.c3hi = 313;
+        objetivos.push_back(o);
+    }
     // Where the road runs straight between two straight stretches, one outer edge moves before
     // the other and the road is 95 wide: on the left edge into rows 7716 to 7720 (298 from row
     // 7712) and on the right edge out of them (393 through row 7724); between the straight
