@@ -633,13 +633,14 @@ Tabla gruesoDer1()
             for (int lado : {-1, 1}) {
                 const Fila &giro = t[g.a];
                 const auto igual = [&](int r) { return std::equal(t[r].c, t[r].c + 4, giro.c); };
-                int fin = lado < 0 ? g.a - 1 : g.b + 1; // the run of rows outside holding the turn's values
+                const int junto = lado < 0 ? g.a - 1 : g.b + 1;
+                if (!igual(junto))
+                    continue;
+                int fin = junto; // the run of rows outside holding the turn's values
                 while (igual(fin + lado))
                     fin += lado;
-                if (!igual(lado < 0 ? g.a - 1 : g.b + 1))
-                    continue;
                 const Fila fuera = t[fin + lado];
-                const int desde = std::min(fin, lado < 0 ? g.a - 1 : g.b + 1), hasta = std::max(fin, lado < 0 ? g.a - 1 : g.b + 1);
+                const int desde = std::min(fin, junto), hasta = std::max(fin, junto);
                 bool hecho = false;
                 for (int c : {0, 1, 2, 3}) {
                     if (hecho || fuera.c[c] == giro.c[c] || std::abs(fuera.c[c] - giro.c[c]) > 1)
