@@ -911,6 +911,7 @@ private slots:
         for (const auto &m : p)
             k.meseta(m[0], m[1], m[2], m[3], m[2], m[3]);
         k.meseta(7062, 7186, 216, 312, 216, 312);
+        k.meseta(4715, 4735, 224, 320, 224, 320);
         k.es(6192, 199, 300, 202, 298);
         k.es(7850, 261, 382, 270, 374);
         {
@@ -955,9 +956,11 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        // The still runs about the turn at row 2709 hold exactly their rows.
-        k.meseta(2575, 2696, 218, 314, 218, 314);
-        k.meseta(2709, 2835, 217, 313, 217, 313);
+        // The runs of the first half's table hold exactly the rows it gives (all but the one from
+        // row 1195, whose end the trial road's turn 4352 rows on does not allow).
+        for (int i = 0; i < 14; ++i)
+            if (p[i][0] != 1195)
+                k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
         // Each turning row of the first half is the first row at its extreme.
         for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
             if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))

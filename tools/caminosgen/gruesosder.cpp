@@ -577,7 +577,7 @@ Tabla gruesoDer1()
     // limits would hold on past it in the row after it, the limit on the turn's side is one pixel
     // short of the turn's value.
     for (const auto &[a, b, c2, c3, izquierda, fin] : std::vector<std::tuple<int, int, int, int, bool, bool>>{
-             {4490, 4511, 218, 314, true, true},  {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
+             {4490, 4511, 218, 314, true, true},  {4715, 4735, 224, 320, false, true}, {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
              {6387, 6393, 136, 232, true, false}, {6659, 6672, 290, 386, false, true}, {7062, 7186, 216, 312, true, true},
              {8041, 8050, 152, 248, true, true},  {8558, 8563, 294, 390, false, true}, {8854, 8854, 174, 270, true, true}}) {
         for (int r : {a - 1, b + 1}) {
@@ -770,6 +770,24 @@ Tabla gruesoDer2()
     {
         Objetivo o{2697};
         o.c3hi = 313;
+        objetivos.push_back(o);
+    }
+    // Each run from a turning row holds through the row the description gives: the row after it
+    // has the limit on the turn's side one pixel short.
+    for (const auto &[b, c2, c3, izquierda] : std::vector<std::tuple<int, int, int, bool>>{
+             {383, 225, 321, false}, {2321, 291, 387, false}, {3699, 153, 249, true},
+             {4212, 295, 391, false}, {4503, 175, 271, true}}) {
+        Objetivo o{b + 1};
+        if (izquierda)
+            o.c2lo = c2 + 1;
+        else
+            o.c3hi = c3 - 1;
+        objetivos.push_back(o);
+    }
+    {
+        // The run from row 363 begins there: the right limit of row 362 is one pixel short.
+        Objetivo o{362};
+        o.c3hi = 320;
         objetivos.push_back(o);
     }
     // Where the road runs straight between two straight stretches, one outer edge moves before
