@@ -788,6 +788,11 @@ private slots:
                 k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
                 });
+            // Every turn but the first and last holds exactly its rows.
+            for (size_t i = 1; i + 1 < std::size(vueltas); ++i) {
+                const FILACAMINO &f = G::CAMINODER1[vueltas[i][0]];
+                k.meseta(vueltas[i][0], vueltas[i][1], f.c[0], f.c[1], f.c[2], f.c[3]);
+            }
             const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
                                                           {2112, 2432, 2434, 2723, 2732, 3053},
                                                           {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
@@ -906,6 +911,7 @@ private slots:
         for (const auto &m : p)
             k.meseta(m[0], m[1], m[2], m[3], m[2], m[3]);
         k.meseta(7062, 7186, 216, 312, 216, 312);
+        k.meseta(4715, 4735, 224, 320, 224, 320);
         k.es(6192, 199, 300, 202, 298);
         k.es(7850, 261, 382, 270, 374);
         {
@@ -950,6 +956,11 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
+        // The runs of the first half's table hold exactly the rows it gives (all but the one from
+        // row 1195, whose end the trial road's turn 4352 rows on does not allow).
+        for (int i = 0; i < 14; ++i)
+            if (p[i][0] != 1195)
+                k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
         // Each turning row of the first half is the first row at its extreme.
         for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
             if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))

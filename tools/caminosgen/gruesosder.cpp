@@ -577,7 +577,7 @@ Tabla gruesoDer1()
     // limits would hold on past it in the row after it, the limit on the turn's side is one pixel
     // short of the turn's value.
     for (const auto &[a, b, c2, c3, izquierda, fin] : std::vector<std::tuple<int, int, int, int, bool, bool>>{
-             {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
+             {4490, 4511, 218, 314, true, true},  {4715, 4735, 224, 320, false, true}, {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
              {6387, 6393, 136, 232, true, false}, {6659, 6672, 290, 386, false, true}, {7062, 7186, 216, 312, true, true},
              {8041, 8050, 152, 248, true, true},  {8558, 8563, 294, 390, false, true}, {8854, 8854, 174, 270, true, true}}) {
         for (int r : {a - 1, b + 1}) {
@@ -616,6 +616,49 @@ Tabla gruesoDer1()
     t[2082] = Fila{{258, 363, 268, 358}};
     t[3053] = Fila{{300, 415, 301, 414}};
     fijar(t, fijas);
+    // Each turn of sections A, B and C holds exactly its rows. Where the rows before a turn (or
+    // after it) already hold its four values, the column in which the next row out differs takes
+    // that row's value on them, so that it steps on the turn's first row (or off it right after
+    // its last): an outer column where the borders allow it, else an inner one, within the
+    // section's widths.
+    {
+        struct Giro {
+            int a, b, borde, anchoMin, anchoMax;
+        };
+        const Giro giros[] = {{368, 386, 6, 81, 90},    {618, 621, 6, 81, 90},    {867, 874, 6, 81, 90},
+                              {1087, 1106, 6, 81, 90},  {1355, 1370, 6, 81, 90},  {1806, 1817, 6, 81, 90},
+                              {2011, 2023, 6, 81, 90},  {2110, 2112, 4, 110, 115}, {2432, 2434, 4, 110, 115},
+                              {2723, 2732, 4, 110, 115}, {3351, 3355, 4, 95, 98},  {3607, 3609, 4, 95, 98}};
+        for (const Giro &g : giros)
+            for (int lado : {-1, 1}) {
+                const Fila &giro = t[g.a];
+                const auto igual = [&](int r) { return std::equal(t[r].c, t[r].c + 4, giro.c); };
+                const int junto = lado < 0 ? g.a - 1 : g.b + 1;
+                if (!igual(junto))
+                    continue;
+                int fin = junto; // the run of rows outside holding the turn's values
+                while (igual(fin + lado))
+                    fin += lado;
+                const Fila fuera = t[fin + lado];
+                const int desde = std::min(fin, junto), hasta = std::max(fin, junto);
+                bool hecho = false;
+                for (int c : {0, 1, 2, 3}) {
+                    if (hecho || fuera.c[c] == giro.c[c] || std::abs(fuera.c[c] - giro.c[c]) > 1)
+                        continue;
+                    Fila f = giro;
+                    f.c[c] = fuera.c[c];
+                    const int ancho = f.c[3] - f.c[2];
+                    if (f.c[2] - f.c[0] < 0 || f.c[2] - f.c[0] > g.borde || f.c[1] - f.c[3] < 0 || f.c[1] - f.c[3] > g.borde ||
+                        ancho < g.anchoMin || ancho > g.anchoMax)
+                        continue;
+                    for (int r = desde; r <= hasta; ++r)
+                        t[r] = f;
+                    hecho = true;
+                }
+                if (!hecho)
+                    std::fprintf(stderr, "caminosgen: CAMINODER1, el giro de las filas %d a %d sigue en la fila %d\n", g.a, g.b, fin);
+            }
+    }
     return t;
 }
 
@@ -718,6 +761,33 @@ Tabla gruesoDer2()
             o.c2lo = c2 + 1;
         else
             o.c3hi = c3 - 1;
+        objetivos.push_back(o);
+    }
+    // The still runs about the turn at row 2709 hold exactly rows 2575 to 2696 and 2709 to 2835:
+    // column 1 is one pixel out in the rows before row 2575 and after row 2835 (within the trial
+    // road's plus 2), and column 3 one pixel short from row 2697 on.
+    agregar(exteriores, {{2574, kLibre, 315, 0, 0}, {2836, kLibre, 314, 0, 0}});
+    {
+        Objetivo o{2697};
+        o.c3hi = 313;
+        objetivos.push_back(o);
+    }
+    // Each run from a turning row holds through the row the description gives: the row after it
+    // has the limit on the turn's side one pixel short.
+    for (const auto &[b, c2, c3, izquierda] : std::vector<std::tuple<int, int, int, bool>>{
+             {383, 225, 321, false}, {2321, 291, 387, false}, {3699, 153, 249, true},
+             {4212, 295, 391, false}, {4503, 175, 271, true}}) {
+        Objetivo o{b + 1};
+        if (izquierda)
+            o.c2lo = c2 + 1;
+        else
+            o.c3hi = c3 - 1;
+        objetivos.push_back(o);
+    }
+    {
+        // The run from row 363 begins there: the right limit of row 362 is one pixel short.
+        Objetivo o{362};
+        o.c3hi = 320;
         objetivos.push_back(o);
     }
     // Where the road runs straight between two straight stretches, one outer edge moves before
