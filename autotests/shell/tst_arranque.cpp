@@ -468,6 +468,24 @@ private slots:
         QCOMPARE(e.recuperaciones, 0);
     }
 
+    // The tone check runs on its own thread; the start-up waits for it before it goes, so the
+    // check never outlives what it reports to.
+    void toneCheckEndsBeforeTheStartUpGoes()
+    {
+        static std::atomic<bool> terminado;
+        terminado = false;
+        {
+            Estacion e;
+            e.crear();
+            e.form->arranque().pasos().chequeoTonos = [] {
+                QThread::msleep(300);
+                terminado = true;
+            };
+            e.activar();
+        }
+        QVERIFY(terminado);
+    }
+
     void stepOneFailureStillArmsTheChain()
     {
         Estacion e;

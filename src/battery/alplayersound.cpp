@@ -249,13 +249,4 @@ void CHEQUEOTONOSINICIO(void (*sleepMs)(int))
     }
 }
 
-QThread *startToneCheckThread()
-{
-    QThread *thread = QThread::create([] { CHEQUEOTONOSINICIO(); });
-    thread->setStackSize(4u * 1024u * 1024u);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return thread;
-}
-
 } // namespace klov

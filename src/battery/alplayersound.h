@@ -14,7 +14,6 @@
 #include <QtGlobal>
 #include <vector>
 
-class QThread;
 
 namespace klov {
 
@@ -98,6 +97,5 @@ private:
 void CHEQUEOTONOSINICIO(void (*sleepMs)(int) = nullptr);
 
 // Starts the start-up tone check on its own thread (4 MiB stack), which frees itself at the end.
-QThread *startToneCheckThread();
 
 } // namespace klov

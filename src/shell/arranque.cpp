@@ -70,6 +70,9 @@ Arranque::Arranque(TFormPrincipal &form, Clock &clock, PasosArranque pasos)
 Arranque::~Arranque()
 {
     ALCONECTARSERVIDORWEB(nullptr);
+    // The tone check ends on its own within seconds; nothing it uses may go before it does.
+    if (m_hiloTonos)
+        m_hiloTonos->wait();
 }
 
 void Arranque::loginWebAceptado()
@@ -171,11 +174,10 @@ void Arranque::primeraActivacion()
     const ConfigArranque cfg = config();
 
     PRINCIPAL.PASSWOR_INICIALAPP.clear();
-    if (m_pasos.chequeoTonos) {
-        QThread *hilo = QThread::create(m_pasos.chequeoTonos);
-        hilo->setStackSize(4 * 1024 * 1024);
-        QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-        hilo->start();
+    if (m_pasos.chequeoTonos && !m_hiloTonos) {
+        m_hiloTonos.reset(QThread::create(m_pasos.chequeoTonos));
+        m_hiloTonos->setStackSize(4 * 1024 * 1024);
+        m_hiloTonos->start();
     }
     bool aceptado = false;
     if (m_pasos.mostrarAcceso) {
