@@ -468,9 +468,9 @@ private slots:
                                 {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
                                 {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
                                 {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
+        // Exactly the turn's rows hold its road edges.
         for (const auto &g : turns)
-            for (int r = g[0]; r <= g[1]; ++r)
-                k.interior(r, g[2], g[3]);
+            k.vuelta(g[0], g[1], g[2], g[3]);
         k.es(104, 252, 347, 254, 345);
         k.es(3330, 185, 301, 192, 294);
         k.es(3900, 236, 348, 242, 342);
@@ -543,10 +543,17 @@ private slots:
                 std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
                 k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
         }
-        for (const auto &g : turns)
-            for (int r = g[0] + 1; r <= g[1]; ++r)
-                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[g[0]].c))
+        // At the turn of rows 5142 to 5172 column 2 stands at its least value (146) and the inner
+        // width at 93: the rows next to it leave it by column 3, so column 1 stands at 240 on rows
+        // 5142 to 5145 and 5168 to 5172, and the identical rows are 5146 to 5167.
+        for (const auto &g : turns) {
+            const int a = g[0] == 5142 ? 5146 : g[0], b = g[0] == 5142 ? 5167 : g[1];
+            for (int r = a + 1; r <= b; ++r)
+                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[a].c))
                     k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
+        }
+        k.son(5142, 5145, 146, 240, 146, 239);
+        k.son(5168, 5172, 146, 240, 146, 239);
         // The stretches of the first half: inner width, outer width, largest gap.
         const int tramos[][7] = {{2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},   {392, 687, 92, 95, 93, 96, 2},
                                  {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3}, {1558, 1833, 92, 95, 93, 96, 2},
@@ -562,9 +569,8 @@ private slots:
         for (int r : {104, 2352, 2357, 2358})
             if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
                 k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
-        for (int r = 5237; r <= 5240; ++r)
-            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 92)
-                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 92").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        // The narrowest rows of the second half: inner width 92 on rows 5237 to 5240 only.
+        k.soloEn(4651, U, {5237, 5238, 5239, 5240}, QStringLiteral("de ancho 92"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 92; });
         k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
         QCOMPARE(k.medianaAncho(2, 4650), 94.0);
@@ -697,7 +703,9 @@ private slots:
         k.es(3053, 300, 415, 301, 414);
         k.es(3054, 151, 235, 173, 213);
         k.son(4172, 4183, 323, 420, 323, 420);
-        k.son(4621, 4658, 222, 318, 222, 318);
+        k.meseta(4621, 4658, 222, 318, 222, 318);
+        // The rows the evaluation road's still run of rows 2575 to 2696 repeats.
+        k.meseta(6927, 7048, 217, 313, 217, 313);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
@@ -956,11 +964,11 @@ private slots:
                             {8896, 9008, 146, 242, 146, 242}};
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        // The runs of the first half's table hold exactly the rows it gives (all but the one from
-        // row 1195, whose end the trial road's turn 4352 rows on does not allow).
+        // The runs of the first half's table hold exactly the rows it gives; so do rows 7716 to
+        // 7720 of outer width 95.
         for (int i = 0; i < 14; ++i)
-            if (p[i][0] != 1195)
-                k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
+            k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
+        k.meseta(7716, 7720, 298, 393, 298, 393);
         // Each turning row of the first half is the first row at its extreme.
         for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
             if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))
