@@ -3,6 +3,7 @@
 // course points, the outer-pair rule, shared stretches) exactly, and the counts of the original
 // data within the tolerance stated beside each.
 #include "comprobarcaminos.h"
+#include "datoscaminos.h"
 #include "roads/reglacamino.h"
 
 #include <QtTest>
@@ -13,6 +14,9 @@ using klov::testing::Comprobar;
 namespace F = klov::ARREGLOSCAMINOS;
 
 namespace {
+
+// The checkpoints of the four tables (data/finos.txt).
+klov::testing::DatosCaminos datos;
 
 void llenar()
 {
@@ -84,7 +88,11 @@ int giros(const Comprobar &k, int desde, int hasta)
 class TstCaminosFinos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { llenar(); }
+    void initTestCase()
+    {
+        QVERIFY2(datos.leer(QFINDTESTDATA("data/finos.txt")), qPrintable(datos.error));
+        llenar();
+    }
 
     // What every fine table shares: rows 4224 to 4241 and column 4 stay 0, a second fill leaves
     // all four tables as they are, and open rows keep the outer pair outside the inner one.
@@ -117,19 +125,7 @@ private slots:
     {
         Comprobar k{F::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
         // Telling rows.
-        k.es(0, 182, 224, 188, 218);
-        k.es(26, 178, 232, 178, 231);
-        k.es(67, 223, 183, 190, 243);
-        k.es(87, 190, 216, 215, 191);
-        k.es(94, 185, 279, 207, 257);
-        k.es(95, 184, 280, 203, 261);
-        k.es(96, 184, 280, 200, 264);
-        k.es(1674, 188, 298, 188, 298);
-        k.es(2014, 234, 344, 235, 343);
-        k.es(2510, 166, 276, 166, 276);
-        k.es(3733, 265, 376, 266, 376);
-        k.es(3981, 214, 324, 215, 323);
-        k.son(4217, 4223, 221, 331, 221, 331);
+        datos.caminar(k, QStringLiteral("izquierdaEnsayo"));
         // Bounds, and where the extremes lie.
         k.enRango(0, 4223, 0, 166, 266);
         k.enRango(0, 4223, 1, 183, 376);
@@ -194,7 +190,7 @@ private slots:
         // ... and no others: twelve bends from row 117 on.
         k.cerca(QStringLiteral("giros del centro promediado desde la fila 137"), ::giros(k, 137, 4203), 12, 0);
         // Counts of the original data: each within 10 % (at least 10 rows).
-        const int cuenta[][2] = {{110, 2051}, {111, 1256}, {109, 547}, {112, 238}, {108, 15}};
+        const std::vector<std::vector<int>> cuenta = datos.enteras(QStringLiteral("izquierdaEnsayo.cuenta"));
         for (const auto &c : cuenta)
             k.cerca(QStringLiteral("filas de ancho %1 desde la 117").arg(c[0]), k.contarAncho(117, 4223, c[0]), c[1],
                     std::max(10.0, 0.1 * c[1]));
@@ -219,12 +215,7 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{F::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        k.es(0, 182, 224, 188, 218);
-        k.es(4223, 218, 328, 218, 327);
-        k.es(134, 216, 310, 238, 288);
-        k.es(135, 215, 311, 234, 292);
-        k.es(136, 215, 311, 231, 295);
-        k.es(3981, 193, 306, 194, 305);
+        datos.caminar(k, QStringLiteral("izquierdaEvaluacion"));
         k.interior(87, 215, 191);
         k.interior(127, 246, 222);
         k.enRango(0, 4223, 0, 168, 386);
@@ -272,7 +263,6 @@ private slots:
         k.movimiento(160, 4223, 51, 24.5);
         k.movimiento(160, 4223, 14, 7);
         k.corridasIguales(136, 4223, 8);
-        k.son(1247, 1307, 173, 283, 173, 283);
         QCOMPARE(k.corridaMasLarga(136, 4223), (std::pair<int, int>{61, 1247}));
         k.puntosDeCurso({{136, 231, 295}, {144, 216, 310}, {166, 207, 317}, {398, 168, 278}, {444, 175, 288},
                          {629, 257, 369}, {683, 266, 376}, {876, 275, 385}, {927, 257, 371}, {1080, 185, 298},
@@ -301,15 +291,7 @@ private slots:
     void derechaEnsayo()
     {
         Comprobar k{F::CAMINODER1, QStringLiteral("CAMINODER1")};
-        k.es(0, 268, 390, 268, 388);
-        k.es(15, 260, 384, 260, 380);
-        k.es(31, 252, 376, 252, 372);
-        k.es(32, 252, 375, 256, 372);
-        k.es(1673, 199, 313, 200, 311);
-        k.es(3981, 217, 328, 218, 327);
-        k.son(216, 229, 179, 289, 179, 289);
-        k.son(1616, 1633, 193, 303, 193, 303);
-        k.son(4204, 4223, 221, 331, 221, 331);
+        datos.caminar(k, QStringLiteral("derechaEnsayo"));
         k.enRango(0, 4223, 0, 179, 390);
         k.enRango(0, 4223, 1, 179, 390);
         k.enRango(0, 4223, 2, 179, 390);
@@ -397,13 +379,7 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{F::CAMINODER2, QStringLiteral("CAMINODER2")};
-        k.es(0, 219, 330, 219, 330);
-        k.es(134, 229, 340, 230, 340);
-        k.son(445, 456, 163, 273, 163, 273);
-        k.es(2000, 232, 353, 235, 349);
-        k.son(2271, 2293, 279, 389, 279, 389);
-        k.es(3981, 189, 299, 189, 299);
-        k.es(4223, 218, 328, 219, 328);
+        datos.caminar(k, QStringLiteral("derechaEvaluacion"));
         k.enRango(0, 4223, 0, 163, 279);
         k.enRango(0, 4223, 2, 163, 279);
         k.enRango(0, 4223, 1, 273, 389);
@@ -415,12 +391,7 @@ private slots:
         k.margenes(0, 4223, 0, 4, 0, 4);
         k.pasos(0, 4223, {0, 1, 2, 3});
         // Flat turns: both edges still, width 110.
-        const int vueltas[][4] = {{182, 193, 233, 343},   {445, 456, 163, 273},   {673, 681, 193, 303},
-                                  {889, 911, 176, 286},   {1154, 1168, 233, 343}, {1389, 1400, 203, 313},
-                                  {1635, 1649, 266, 376}, {1862, 1870, 189, 299}, {2271, 2293, 279, 389},
-                                  {2549, 2561, 184, 294}, {2786, 2800, 259, 369}, {3027, 3038, 198, 308},
-                                  {3261, 3274, 218, 328}, {3502, 3514, 179, 289}, {3751, 3765, 216, 326},
-                                  {3993, 3998, 188, 298}};
+        const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas"));
         for (const auto &v : vueltas)
             k.vuelta(v[0], v[1], v[2], v[3]);
         // Each leg between two turns is monotone; the leftmost and rightmost places are the turns'
