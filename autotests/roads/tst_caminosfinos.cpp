@@ -63,6 +63,23 @@ void seccionPorPendiente(Comprobar &k, const Puntos &p, const std::vector<Seccio
     }
 }
 
+// Course points (row, column 2, column 3) and cross-section classes (from, to, width, gaps) of
+// the data file.
+Puntos puntos(const QString &nombre)
+{
+    Puntos p;
+    for (const std::vector<int> &f : datos.enteras(nombre))
+        p.push_back({f.at(0), f.at(1), f.at(2)});
+    return p;
+}
+std::vector<Seccion> clases(const QString &nombre)
+{
+    std::vector<Seccion> v;
+    for (const std::vector<double> &f : datos.filas(nombre))
+        v.push_back({f.at(0), f.at(1), int(f.at(2)), int(f.at(3)), int(f.at(4)), int(f.at(5))});
+    return v;
+}
+
 // Turning points of the centre averaged over 41 rows in [desde, hasta], counting a turn only
 // once the average has come back by more than one pixel.
 int giros(const Comprobar &k, int desde, int hasta)
@@ -264,24 +281,13 @@ private slots:
         k.movimiento(160, 4223, 14, 7);
         k.corridasIguales(136, 4223, 8);
         QCOMPARE(k.corridaMasLarga(136, 4223), (std::pair<int, int>{61, 1247}));
-        k.puntosDeCurso({{136, 231, 295}, {144, 216, 310}, {166, 207, 317}, {398, 168, 278}, {444, 175, 288},
-                         {629, 257, 369}, {683, 266, 376}, {876, 275, 385}, {927, 257, 371}, {1080, 185, 298},
-                         {1130, 176, 285}, {1373, 174, 284}, {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325},
-                         {2050, 269, 379}, {2102, 272, 381}, {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353},
-                         {3025, 177, 287}, {3076, 178, 288}, {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369},
-                         {3813, 249, 361}, {3993, 192, 302}, {4052, 192, 302}, {4223, 218, 327}},
+        k.puntosDeCurso(puntos(QStringLiteral("izquierdaEvaluacion.curso1")),
                         3);
         // The cross-section follows the slope: straight down 109 or 110 wide with the outer pair 0
         // or 1 out; at about 0.4 px a row 111 to 116 and 1 to 4 out; at about 0.5, 114 to 116 and 2
         // to 4 out.
         seccionPorPendiente(k,
-                            {{166, 207, 317}, {398, 168, 278}, {444, 175, 288}, {629, 257, 369}, {683, 266, 376},
-                             {876, 275, 385}, {927, 257, 371}, {1080, 185, 298}, {1130, 176, 285}, {1373, 174, 284},
-                             {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325}, {2050, 269, 379}, {2102, 272, 381},
-                             {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353}, {3025, 177, 287}, {3076, 178, 288},
-                             {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369}, {3813, 249, 361}, {3993, 192, 302},
-                             {4052, 192, 302}, {4223, 218, 327}},
-                            {{0, 0.06, 109, 110, 0, 1}, {0.35, 0.45, 111, 116, 1, 4}, {0.45, 1, 114, 116, 2, 4}});
+                            puntos(QStringLiteral("izquierdaEvaluacion.seccion1")), clases(QStringLiteral("izquierdaEvaluacion.clases1")));
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
 
         QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ2[136]), (std::pair<int, int>{132, 137}));
@@ -343,25 +349,13 @@ private slots:
                 inicio = r;
             }
         }
-        k.puntosDeCurso({{0, 268, 388}, {31, 252, 372}}, 3);
-        k.puntosDeCurso({{34, 255, 371}, {171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334},
-                         {699, 214, 324}, {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292},
-                         {1404, 212, 322}, {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363},
-                         {2113, 212, 321}, {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297},
-                         {2606, 183, 292}, {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306},
-                         {3282, 232, 342}, {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325},
-                         {4223, 221, 331}},
+        k.puntosDeCurso(puntos(QStringLiteral("derechaEnsayo.curso1")), 3);
+        k.puntosDeCurso(puntos(QStringLiteral("derechaEnsayo.curso2")),
                         3);
         // The cross-section follows the slope: straight down 108 to 111 wide with the outer pair 0
         // or 1 out; at about 0.4 px a row 111 to 113 and 1 to 4 out.
         seccionPorPendiente(k,
-                            {{171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334}, {699, 214, 324},
-                             {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292}, {1404, 212, 322},
-                             {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363}, {2113, 212, 321},
-                             {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297}, {2606, 183, 292},
-                             {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306}, {3282, 232, 342},
-                             {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325}, {4223, 221, 331}},
-                            {{0, 0.06, 108, 111, 0, 1}, {0.35, 0.45, 111, 113, 1, 4}});
+                            puntos(QStringLiteral("derechaEnsayo.seccion1")), clases(QStringLiteral("derechaEnsayo.clases1")));
         // Top stretch: about 0.51 px a row down to row 140 (within 25 %), slower from row 141 to 167.
         const double ritmoArriba = (Comprobar::centro(F::CAMINODER1[33]) - Comprobar::centro(F::CAMINODER1[140])) / 107;
         k.cerca(QStringLiteral("px por fila entre las filas 33 y 140"), ritmoArriba, 0.51, 0.25 * 0.51);

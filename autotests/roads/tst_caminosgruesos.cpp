@@ -711,8 +711,9 @@ private slots:
                 k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
                 });
-            // Every turn but the first and last holds exactly its rows.
-            for (size_t i = 1; i + 1 < std::size(vueltas); ++i) {
+            // Every turn but the last (the end of the half, whose run goes on through row 4658)
+            // holds exactly its rows.
+            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
                 const FILACAMINO &f = G::CAMINODER1[vueltas[i][0]];
                 k.meseta(vueltas[i][0], vueltas[i][1], f.c[0], f.c[1], f.c[2], f.c[3]);
             }
@@ -961,11 +962,14 @@ private slots:
             for (const auto &v : vueltas)
                 k.es(v[0], v[2], v[3], v[4], v[5]);
             const std::vector<std::vector<int>> todas = datos.enteras(QStringLiteral("derechaEvaluacion.todas"));
-            for (const auto &v : todas)
+            for (const auto &v : todas) {
                 k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
                            f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
                 });
+                // The inner edges hold on exactly the rows of the turning point.
+                k.vuelta(v[0], v[1], t[v[0]].c[2], t[v[0]].c[3]);
+            }
             int n94 = 0;
             for (int r = 4651; r <= U; ++r)
                 if (Comprobar::ancho(t[r]) == 94) {
