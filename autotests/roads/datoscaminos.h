@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace klov::testing {
@@ -92,20 +93,34 @@ public:
 
     bool tiene(const QString &nombre) const { return secciones.contains(nombre); }
 
-    // The rows a table's description gives, checked row by row: section <name>.es holds rows
-    // "r c0 c1 c2 c3" (row r exactly), <name>.son "a b c0 c1 c2 c3" (rows a to b), <name>.meseta
-    // the same for a run that holds exactly rows a to b.
+    // The rows and stretches a table's description gives, checked section by section: each
+    // section <name>.<check> holds the arguments of one call of that check of Comprobar per line,
+    // in its order ("es": r c0 c1 c2 c3; "son", "meseta": a b c0 c1 c2 c3; "interior": r c2 c3;
+    // "vuelta": a b c2 c3; "enRango": a b column lo hi; "anchoEn": a b lo hi; "margenes": a b lo0
+    // hi0 lo1 hi1; "movimiento": a b rows limit; "corridasIguales": a b rows).
     void caminar(Comprobar &k, const QString &nombre) const
     {
-        if (tiene(nombre + QStringLiteral(".es")))
-            for (const std::vector<int> &f : enteras(nombre + QStringLiteral(".es")))
-                k.es(f.at(0), f.at(1), f.at(2), f.at(3), f.at(4));
-        if (tiene(nombre + QStringLiteral(".son")))
-            for (const std::vector<int> &f : enteras(nombre + QStringLiteral(".son")))
-                k.son(f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5));
-        if (tiene(nombre + QStringLiteral(".meseta")))
-            for (const std::vector<int> &f : enteras(nombre + QStringLiteral(".meseta")))
-                k.meseta(f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5));
+        const auto cada = [&](const char *comprobacion, size_t n, const std::function<void(const std::vector<double> &)> &hacer) {
+            const QString s = nombre + QLatin1Char('.') + QLatin1String(comprobacion);
+            if (!tiene(s))
+                return;
+            for (const std::vector<double> &f : filas(s)) {
+                if (f.size() != n)
+                    qFatal("sección %s: una fila de %d números, no de %d", qPrintable(s), int(f.size()), int(n));
+                hacer(f);
+            }
+        };
+        const auto e = [](double v) { return static_cast<int>(v); };
+        cada("es", 5, [&](const auto &f) { k.es(e(f[0]), e(f[1]), e(f[2]), e(f[3]), e(f[4])); });
+        cada("son", 6, [&](const auto &f) { k.son(e(f[0]), e(f[1]), e(f[2]), e(f[3]), e(f[4]), e(f[5])); });
+        cada("meseta", 6, [&](const auto &f) { k.meseta(e(f[0]), e(f[1]), e(f[2]), e(f[3]), e(f[4]), e(f[5])); });
+        cada("interior", 3, [&](const auto &f) { k.interior(e(f[0]), e(f[1]), e(f[2])); });
+        cada("vuelta", 4, [&](const auto &f) { k.vuelta(e(f[0]), e(f[1]), e(f[2]), e(f[3])); });
+        cada("enRango", 5, [&](const auto &f) { k.enRango(e(f[0]), e(f[1]), e(f[2]), e(f[3]), e(f[4])); });
+        cada("anchoEn", 4, [&](const auto &f) { k.anchoEn(e(f[0]), e(f[1]), e(f[2]), e(f[3])); });
+        cada("margenes", 6, [&](const auto &f) { k.margenes(e(f[0]), e(f[1]), e(f[2]), e(f[3]), e(f[4]), e(f[5])); });
+        cada("movimiento", 4, [&](const auto &f) { k.movimiento(e(f[0]), e(f[1]), e(f[2]), f[3]); });
+        cada("corridasIguales", 3, [&](const auto &f) { k.corridasIguales(e(f[0]), e(f[1]), e(f[2])); });
     }
 
     QString error;

@@ -190,10 +190,6 @@ private slots:
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        k.enRango(0, 4650, 0, 212, 428);
-        k.enRango(0, 4650, 1, 212, 428);
-        k.enRango(0, 4650, 2, 212, 428);
-        k.enRango(0, 4650, 3, 212, 428);
         std::vector<int> cerradas;
         for (int r = 0; r <= 311; ++r)
             cerradas.push_back(r);
@@ -221,20 +217,11 @@ private slots:
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
         centroEntre(1913, 3095, 279.5, 375);
         centroEntre(3129, 4650, 278, 361);
-        k.anchoEn(322, 1877, 80, 84);
-        k.anchoEn(1914, 3095, 107, 111);
-        k.anchoEn(3129, 4650, 91, 95);
         k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
         // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
         // (column 1 up to 3 in band C).
-        k.margenes(322, 1877, 0, 2, 0, 2);
-        k.margenes(1914, 3095, 0, 2, 0, 2);
-        k.margenes(3129, 4650, 0, 2, 0, 3);
         // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
-        k.movimiento(322, 1877, 21, 7);
-        k.movimiento(1913, 3095, 21, 7);
-        k.movimiento(3129, 4650, 21, 7);
         // Turning plateaus of the first half (first row: columns 2 and 3).
         const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("izquierdaEnsayo.giros"));
         for (const auto &g : giros)
@@ -247,14 +234,8 @@ private slots:
                 k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
         }
         // Second half.
-        k.enRango(4651, U, 0, 146, 322);
-        k.enRango(4651, U, 2, 146, 322);
-        k.enRango(4651, U, 1, 240, 416);
-        k.enRango(4651, U, 3, 240, 416);
         ordenado(k, 4651, U);
         k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        k.anchoEn(4651, U, 91, 101);
-        k.margenes(4651, U, 0, 7, 0, 8);
         // The inner width is 101 only between rows 7763 and 7884.
         k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
                [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
@@ -422,21 +403,9 @@ private slots:
         for (const auto &g : turns)
             k.vuelta(g[0], g[1], g[2], g[3]);
         ordenado(k, 0, U);
-        k.enRango(0, 4650, 0, 146, 416);
-        k.enRango(0, 4650, 1, 146, 416);
-        k.enRango(0, 4650, 2, 146, 416);
-        k.enRango(0, 4650, 3, 146, 416);
-        k.enRango(4651, U, 0, 146, 312);
-        k.enRango(4651, U, 2, 146, 312);
-        k.enRango(4651, U, 1, 239, 406);
-        k.enRango(4651, U, 3, 239, 406);
         k.pasos(2, U, {0, 1, 2, 3});
-        k.anchoEn(2, 4650, 91, 102);
-        k.anchoEn(4651, U, 92, 100);
         k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
         k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        k.margenes(2, 4650, 0, 8, 0, 8);
-        k.margenes(4651, U, 0, 7, 0, 7);
         k.cerradas(0, 1, true);
         // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
         // column 2 on column 0.
@@ -585,7 +554,6 @@ private slots:
                 k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b), (c(b) - c(a)) / (b - a), pendientes[i],
                         std::fabs(pendientes[i]) * 0.25);
             }
-            k.movimiento(4651, U, 51, 33);
             for (int r = 4661; r + 10 <= U; ++r) {
                 const FILACAMINO &f = G::CAMINOIZQ2[r];
                 if (std::fabs(c(r + 10) - c(r - 10)) < 2 &&
@@ -636,10 +604,6 @@ private slots:
         for (int r = 3054; r <= 3063; ++r)
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        k.enRango(0, 4650, 0, 123, 323);
-        k.enRango(0, 4650, 2, 123, 323);
-        k.enRango(0, 4650, 1, 224, 420);
-        k.enRango(0, 4650, 3, 199, 420);
         std::vector<int> sinPosicion;
         for (int r = 21; r <= 115; ++r)
             sinPosicion.push_back(r);
@@ -687,19 +651,12 @@ private slots:
                            return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
                                   f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
                        });
-            k.margenes(2110, 3053, 0, 4, 0, 4);
-            k.margenes(3075, 4650, 0, 4, 0, 4);
-            k.margenes(131, 2052, 0, 6, 0, 6);
-            k.margenes(2053, 2082, 0, 11, 0, 6);
             int mayor = 0;
             for (int r = 2053; r <= 2082; ++r)
                 mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
             if (mayor != 10 && mayor != 11)
                 k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
         }
-        k.anchoEn(132, 2082, 81, 90);
-        k.anchoEn(2110, 3053, 110, 115);
-        k.anchoEn(3075, 4650, 95, 98);
         const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("derechaEnsayo.giros"));
         for (const auto &g : giros)
             k.interior(g[0], g[1], g[2]);
@@ -750,13 +707,7 @@ private slots:
         }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
-        k.anchoEn(4651, U, 94, 106);
         k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        k.margenes(4651, U, 0, 9, 0, 9);
-        k.enRango(4651, U, 0, 136, 328);
-        k.enRango(4651, U, 2, 136, 328);
-        k.enRango(4651, U, 1, 232, 425);
-        k.enRango(4651, U, 3, 232, 425);
         regla(k, 4651, 9259, insetS(), 29, 0, U);
         {
             const std::vector<int> s = insetS();
@@ -868,17 +819,6 @@ private slots:
                 k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(G::CAMINODER2[r - 1])).arg(r));
         ordenado(k, 0, U);
         k.cerradas(0, 2, true);
-        k.anchoEn(3, 4650, 94, 107);
-        k.anchoEn(4651, U, 94, 112);
-        k.enRango(0, 4650, 0, 137, 329);
-        k.enRango(0, 4650, 2, 137, 329);
-        k.enRango(0, 4650, 1, 233, 426);
-        k.enRango(0, 4650, 3, 233, 426);
-        k.enRango(4651, U, 0, 141, 298);
-        k.enRango(4651, U, 2, 141, 298);
-        k.enRango(4651, U, 1, 237, 395);
-        k.enRango(4651, U, 3, 237, 394);
-        k.margenes(3, 4650, 0, 9, 0, 10);
         k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
         k.pasos(4650, U, {2, 3});
         k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
@@ -985,7 +925,6 @@ private slots:
                     if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
                         k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
             k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
-            k.margenes(4651, U, 0, 13, 0, 11);
             k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
                 return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
             });
