@@ -809,8 +809,8 @@ private slots:
         const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("derechaEvaluacion.p"));
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        // The runs of the first half's table hold exactly the rows it gives; so do rows 7716 to
-        // 7720 of outer width 95.
+        // The runs of the first half's table hold exactly the rows it gives (and the walk above
+        // holds the second half's runs, rows 7716 to 7720 of outer width 95 among them).
         for (int i = 0; i < 14; ++i)
             k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
         // Each turning row of the first half is the first row at its extreme.
