@@ -3,6 +3,7 @@
 // course points, the outer-pair rule, shared stretches) exactly, and the counts of the original
 // data within the tolerance stated beside each.
 #include "comprobarcaminos.h"
+#include "datoscaminos.h"
 #include "roads/reglacamino.h"
 
 #include <QtTest>
@@ -13,6 +14,9 @@ using klov::testing::Comprobar;
 namespace F = klov::ARREGLOSCAMINOS;
 
 namespace {
+
+// The checkpoints of the four tables (data/finos.txt).
+klov::testing::DatosCaminos datos;
 
 void llenar()
 {
@@ -59,6 +63,23 @@ void seccionPorPendiente(Comprobar &k, const Puntos &p, const std::vector<Seccio
     }
 }
 
+// Course points (row, column 2, column 3) and cross-section classes (from, to, width, gaps) of
+// the data file.
+Puntos puntos(const QString &nombre)
+{
+    Puntos p;
+    for (const std::vector<int> &f : datos.enteras(nombre))
+        p.push_back({f.at(0), f.at(1), f.at(2)});
+    return p;
+}
+std::vector<Seccion> clases(const QString &nombre)
+{
+    std::vector<Seccion> v;
+    for (const std::vector<double> &f : datos.filas(nombre))
+        v.push_back({f.at(0), f.at(1), int(f.at(2)), int(f.at(3)), int(f.at(4)), int(f.at(5))});
+    return v;
+}
+
 // Turning points of the centre averaged over 41 rows in [desde, hasta], counting a turn only
 // once the average has come back by more than one pixel.
 int giros(const Comprobar &k, int desde, int hasta)
@@ -84,7 +105,11 @@ int giros(const Comprobar &k, int desde, int hasta)
 class TstCaminosFinos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { llenar(); }
+    void initTestCase()
+    {
+        QVERIFY2(datos.leer(QFINDTESTDATA("data/finos.txt")), qPrintable(datos.error));
+        llenar();
+    }
 
     // What every fine table shares: rows 4224 to 4241 and column 4 stay 0, a second fill leaves
     // all four tables as they are, and open rows keep the outer pair outside the inner one.
@@ -117,24 +142,8 @@ private slots:
     {
         Comprobar k{F::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
         // Telling rows.
-        k.es(0, 182, 224, 188, 218);
-        k.es(26, 178, 232, 178, 231);
-        k.es(67, 223, 183, 190, 243);
-        k.es(87, 190, 216, 215, 191);
-        k.es(94, 185, 279, 207, 257);
-        k.es(95, 184, 280, 203, 261);
-        k.es(96, 184, 280, 200, 264);
-        k.es(1674, 188, 298, 188, 298);
-        k.es(2014, 234, 344, 235, 343);
-        k.es(2510, 166, 276, 166, 276);
-        k.es(3733, 265, 376, 266, 376);
-        k.es(3981, 214, 324, 215, 323);
-        k.son(4217, 4223, 221, 331, 221, 331);
+        datos.caminar(k, QStringLiteral("izquierdaEnsayo"));
         // Bounds, and where the extremes lie.
-        k.enRango(0, 4223, 0, 166, 266);
-        k.enRango(0, 4223, 1, 183, 376);
-        k.enRango(0, 4223, 2, 166, 266);
-        k.enRango(0, 4223, 3, 191, 376);
         k.soloEn(0, 4223, {2510, 2511, 2512, 2513, 2514}, QStringLiteral("el borde izquierdo mínimo"),
                  [](const FILACAMINO &f) { return f.c[2] == 166; });
         k.soloEn(0, 4223, {3733, 3734, 3735, 3736, 3737}, QStringLiteral("el borde derecho máximo"),
@@ -147,7 +156,6 @@ private slots:
         k.cada(1, 25, QStringLiteral("el ancho no crece"), [](const FILACAMINO &f, int r) {
             return Comprobar::ancho(f) >= Comprobar::ancho(F::CAMINOIZQ1[r - 1]);
         });
-        k.anchoEn(26, 86, 52, 53);
         k.cada(67, 74, QStringLiteral("par exterior no cruzado"), [](const FILACAMINO &f, int) { return f.c[0] > f.c[1]; });
         k.cada(75, 75, QStringLiteral("par exterior no en 203"), [](const FILACAMINO &f, int) { return f.c[0] == 203 && f.c[1] == 203; });
         k.cada(88, 93, QStringLiteral("el ancho no sube de 4 a 8"), [](const FILACAMINO &f, int r) {
@@ -162,7 +170,6 @@ private slots:
             return Comprobar::ancho(f) > Comprobar::ancho(F::CAMINOIZQ1[r - 1]) || (r > 101 && Comprobar::ancho(f) == Comprobar::ancho(F::CAMINOIZQ1[r - 1]));
         });
         // The road from row 117: width 108 to 112, 108 only in the listed rows.
-        k.anchoEn(117, 4223, 108, 112);
         k.soloEn(117, 4223, {117, 118, 119, 2014, 2018, 2019, 2020, 3223, 3227, 3228, 3229, 3977, 3981, 3982, 3983},
                  QStringLiteral("de ancho 108"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
         k.cada(96, 4223, QStringLiteral("centro fuera de 221..321"), [](const FILACAMINO &f, int) {
@@ -179,11 +186,9 @@ private slots:
                 return d == 29.0;
             return std::fabs(d) <= 1.0;
         });
-        k.margenes(109, 4223, 0, 2, 0, 2);
         // Steepest stretch: 29.5 pixels over the 100 rows from row 229 (no stretch moves more).
         k.cerca(QStringLiteral("movimiento del centro desde la fila 229"),
                 Comprobar::centro(F::CAMINOIZQ1[329]) - Comprobar::centro(F::CAMINOIZQ1[229]), 29.5, 0);
-        k.movimiento(96, 4223, 101, 29.5);
         // Turning points of the centre averaged over 41 rows: within 12 rows and 1.5 pixels.
         const struct { int fila; double centro; bool maximo; } giros[] = {
             {568, 309, true},  {1051, 241, false}, {1321, 298, true}, {1781, 240, false},
@@ -194,7 +199,7 @@ private slots:
         // ... and no others: twelve bends from row 117 on.
         k.cerca(QStringLiteral("giros del centro promediado desde la fila 137"), ::giros(k, 137, 4203), 12, 0);
         // Counts of the original data: each within 10 % (at least 10 rows).
-        const int cuenta[][2] = {{110, 2051}, {111, 1256}, {109, 547}, {112, 238}, {108, 15}};
+        const std::vector<std::vector<int>> cuenta = datos.enteras(QStringLiteral("izquierdaEnsayo.cuenta"));
         for (const auto &c : cuenta)
             k.cerca(QStringLiteral("filas de ancho %1 desde la 117").arg(c[0]), k.contarAncho(117, 4223, c[0]), c[1],
                     std::max(10.0, 0.1 * c[1]));
@@ -219,20 +224,8 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{F::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        k.es(0, 182, 224, 188, 218);
-        k.es(4223, 218, 328, 218, 327);
-        k.es(134, 216, 310, 238, 288);
-        k.es(135, 215, 311, 234, 292);
-        k.es(136, 215, 311, 231, 295);
-        k.es(3981, 193, 306, 194, 305);
-        k.interior(87, 215, 191);
-        k.interior(127, 246, 222);
-        k.enRango(0, 4223, 0, 168, 386);
-        k.enRango(0, 4223, 1, 168, 386);
-        k.enRango(0, 4223, 2, 168, 386);
-        k.enRango(0, 4223, 3, 168, 386);
+        datos.caminar(k, QStringLiteral("izquierdaEvaluacion"));
         k.cerradas(0, 135, true);
-        k.anchoEn(136, 4223, 64, 1000);
         k.soloEn(0, 135, {87, 88, 89, 90, 127, 128, 129, 130}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[3] < f.c[2]; });
         // Shared stretch with the trial road and the repeated rows of the closed end.
@@ -247,11 +240,9 @@ private slots:
         k.cada(0, 26, QStringLiteral("c2 + c3 fuera de 406..409"), [](const FILACAMINO &f, int) {
             return f.c[2] + f.c[3] >= 406 && f.c[2] + f.c[3] <= 409;
         });
-        k.margenes(0, 66, 0, 6, 0, 6);
         k.cada(67, 99, QStringLiteral("par exterior no simétrico en 406"), [](const FILACAMINO &f, int) { return f.c[0] + f.c[1] == 406; });
         k.cada(87, 99, QStringLiteral("par interior no simétrico en 406"), [](const FILACAMINO &f, int) { return f.c[2] + f.c[3] == 406; });
         k.es(66, F::CAMINOIZQ2[66].c[0], F::CAMINOIZQ2[66].c[1], 189, 242);
-        k.interior(86, 195, 248);
         // Opening and road.
         QCOMPARE(Comprobar::ancho(F::CAMINOIZQ2[159]), 108);
         k.pasos(136, 141, {2, 3}, {137, 138, 139, 140, 141});
@@ -262,36 +253,19 @@ private slots:
         k.cada(137, 159, QStringLiteral("la apertura no crece"), [](const FILACAMINO &f, int r) {
             return Comprobar::ancho(f) >= Comprobar::ancho(F::CAMINOIZQ2[r - 1]);
         });
-        k.anchoEn(160, 4223, 109, 116);
-        k.margenes(145, 4223, 0, 4, 0, 4);
         QCOMPARE(F::CAMINOIZQ2[136].c[2] - F::CAMINOIZQ2[136].c[0], 16);
         QCOMPARE(F::CAMINOIZQ2[145].c[2] - F::CAMINOIZQ2[145].c[0], 4);
         k.cada(160, 4223, QStringLiteral("centro fuera de 223..331"), [](const FILACAMINO &f, int) {
             return Comprobar::centro(f) >= 223 && Comprobar::centro(f) <= 331;
         });
-        k.movimiento(160, 4223, 51, 24.5);
-        k.movimiento(160, 4223, 14, 7);
-        k.corridasIguales(136, 4223, 8);
-        k.son(1247, 1307, 173, 283, 173, 283);
         QCOMPARE(k.corridaMasLarga(136, 4223), (std::pair<int, int>{61, 1247}));
-        k.puntosDeCurso({{136, 231, 295}, {144, 216, 310}, {166, 207, 317}, {398, 168, 278}, {444, 175, 288},
-                         {629, 257, 369}, {683, 266, 376}, {876, 275, 385}, {927, 257, 371}, {1080, 185, 298},
-                         {1130, 176, 285}, {1373, 174, 284}, {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325},
-                         {2050, 269, 379}, {2102, 272, 381}, {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353},
-                         {3025, 177, 287}, {3076, 178, 288}, {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369},
-                         {3813, 249, 361}, {3993, 192, 302}, {4052, 192, 302}, {4223, 218, 327}},
+        k.puntosDeCurso(puntos(QStringLiteral("izquierdaEvaluacion.curso1")),
                         3);
         // The cross-section follows the slope: straight down 109 or 110 wide with the outer pair 0
         // or 1 out; at about 0.4 px a row 111 to 116 and 1 to 4 out; at about 0.5, 114 to 116 and 2
         // to 4 out.
         seccionPorPendiente(k,
-                            {{166, 207, 317}, {398, 168, 278}, {444, 175, 288}, {629, 257, 369}, {683, 266, 376},
-                             {876, 275, 385}, {927, 257, 371}, {1080, 185, 298}, {1130, 176, 285}, {1373, 174, 284},
-                             {1604, 224, 333}, {1832, 203, 313}, {1885, 213, 325}, {2050, 269, 379}, {2102, 272, 381},
-                             {2317, 238, 348}, {2558, 270, 379}, {2810, 242, 353}, {3025, 177, 287}, {3076, 178, 288},
-                             {3296, 227, 336}, {3554, 223, 333}, {3765, 259, 369}, {3813, 249, 361}, {3993, 192, 302},
-                             {4052, 192, 302}, {4223, 218, 327}},
-                            {{0, 0.06, 109, 110, 0, 1}, {0.35, 0.45, 111, 116, 1, 4}, {0.45, 1, 114, 116, 2, 4}});
+                            puntos(QStringLiteral("izquierdaEvaluacion.seccion1")), clases(QStringLiteral("izquierdaEvaluacion.clases1")));
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
 
         QCOMPARE(reglacamino::posiciones(F::CAMINOIZQ2[136]), (std::pair<int, int>{132, 137}));
@@ -301,19 +275,7 @@ private slots:
     void derechaEnsayo()
     {
         Comprobar k{F::CAMINODER1, QStringLiteral("CAMINODER1")};
-        k.es(0, 268, 390, 268, 388);
-        k.es(15, 260, 384, 260, 380);
-        k.es(31, 252, 376, 252, 372);
-        k.es(32, 252, 375, 256, 372);
-        k.es(1673, 199, 313, 200, 311);
-        k.es(3981, 217, 328, 218, 327);
-        k.son(216, 229, 179, 289, 179, 289);
-        k.son(1616, 1633, 193, 303, 193, 303);
-        k.son(4204, 4223, 221, 331, 221, 331);
-        k.enRango(0, 4223, 0, 179, 390);
-        k.enRango(0, 4223, 1, 179, 390);
-        k.enRango(0, 4223, 2, 179, 390);
-        k.enRango(0, 4223, 3, 179, 390);
+        datos.caminar(k, QStringLiteral("derechaEnsayo"));
         k.cada(0, 4223, QStringLiteral("no abierta (c0 <= c2 < c3 <= c1, 50 posiciones)"), [](const FILACAMINO &f, int) {
             return f.c[0] <= f.c[2] && f.c[2] < f.c[3] && f.c[3] <= f.c[1] && Comprobar::ancho(f) >= 108;
         });
@@ -325,22 +287,14 @@ private slots:
         k.cada(1, 216, QStringLiteral("el borde izquierdo va a la derecha"), [](const FILACAMINO &f, int r) {
             return r == 32 || f.c[2] <= F::CAMINODER1[r - 1].c[2];
         });
-        k.anchoEn(33, 140, 115, 116);
-        k.anchoEn(141, 167, 113, 116);
-        k.anchoEn(168, 4223, 108, 113);
         k.soloEn(168, 4223, {1384, 1385, 1386, 3728, 3729}, QStringLiteral("de ancho 108"),
                  [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
-        k.margenes(33, 136, 4, 5, 0, 1000);
-        k.margenes(168, 4223, 0, 3, 0, 4);
         k.soloEn(0, 4223, {216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229},
                  QStringLiteral("del centro mínimo 234"), [](const FILACAMINO &f) { return Comprobar::centro(f) == 234; });
         k.cada(0, 4223, QStringLiteral("centro fuera de 234..328"), [](const FILACAMINO &f, int) {
             return Comprobar::centro(f) >= 234 && Comprobar::centro(f) <= 328;
         });
         QCOMPARE(Comprobar::centro(F::CAMINODER1[0]), 328.0);
-        k.movimiento(0, 4223, 51, 26);
-        k.movimiento(0, 4223, 14, 7);
-        k.corridasIguales(168, 4223, 8);
         for (int r = 168, fin = 168; r <= 3981; r = fin + 1) {
             fin = r;
             while (fin < 3981 && std::memcmp(F::CAMINODER1[fin + 1].c, F::CAMINODER1[r].c, sizeof(qint32) * 4) == 0)
@@ -361,25 +315,13 @@ private slots:
                 inicio = r;
             }
         }
-        k.puntosDeCurso({{0, 268, 388}, {31, 252, 372}}, 3);
-        k.puntosDeCurso({{34, 255, 371}, {171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334},
-                         {699, 214, 324}, {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292},
-                         {1404, 212, 322}, {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363},
-                         {2113, 212, 321}, {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297},
-                         {2606, 183, 292}, {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306},
-                         {3282, 232, 342}, {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325},
-                         {4223, 221, 331}},
+        k.puntosDeCurso(puntos(QStringLiteral("derechaEnsayo.curso1")), 3);
+        k.puntosDeCurso(puntos(QStringLiteral("derechaEnsayo.curso2")),
                         3);
         // The cross-section follows the slope: straight down 108 to 111 wide with the outer pair 0
         // or 1 out; at about 0.4 px a row 111 to 113 and 1 to 4 out.
         seccionPorPendiente(k,
-                            {{171, 188, 301}, {219, 179, 289}, {311, 195, 305}, {456, 225, 334}, {699, 214, 324},
-                             {917, 258, 368}, {965, 250, 361}, {1144, 185, 295}, {1196, 183, 292}, {1404, 212, 322},
-                             {1636, 194, 303}, {1703, 208, 320}, {1870, 254, 364}, {1919, 253, 363}, {2113, 212, 321},
-                             {2167, 217, 327}, {2340, 254, 364}, {2384, 251, 362}, {2561, 186, 297}, {2606, 183, 292},
-                             {2808, 230, 339}, {2868, 223, 333}, {3041, 189, 298}, {3099, 195, 306}, {3282, 232, 342},
-                             {3515, 203, 313}, {3694, 243, 353}, {3750, 253, 363}, {4014, 215, 325}, {4223, 221, 331}},
-                            {{0, 0.06, 108, 111, 0, 1}, {0.35, 0.45, 111, 113, 1, 4}});
+                            puntos(QStringLiteral("derechaEnsayo.seccion1")), clases(QStringLiteral("derechaEnsayo.clases1")));
         // Top stretch: about 0.51 px a row down to row 140 (within 25 %), slower from row 141 to 167.
         const double ritmoArriba = (Comprobar::centro(F::CAMINODER1[33]) - Comprobar::centro(F::CAMINODER1[140])) / 107;
         k.cerca(QStringLiteral("px por fila entre las filas 33 y 140"), ritmoArriba, 0.51, 0.25 * 0.51);
@@ -397,30 +339,13 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{F::CAMINODER2, QStringLiteral("CAMINODER2")};
-        k.es(0, 219, 330, 219, 330);
-        k.es(134, 229, 340, 230, 340);
-        k.son(445, 456, 163, 273, 163, 273);
-        k.es(2000, 232, 353, 235, 349);
-        k.son(2271, 2293, 279, 389, 279, 389);
-        k.es(3981, 189, 299, 189, 299);
-        k.es(4223, 218, 328, 219, 328);
-        k.enRango(0, 4223, 0, 163, 279);
-        k.enRango(0, 4223, 2, 163, 279);
-        k.enRango(0, 4223, 1, 273, 389);
-        k.enRango(0, 4223, 3, 273, 389);
-        k.anchoEn(0, 4223, 108, 116);
+        datos.caminar(k, QStringLiteral("derechaEvaluacion"));
         k.soloEn(0, 4223, {658, 659, 660, 661, 1375, 1376}, QStringLiteral("de ancho 108"),
                  [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108; });
         k.cerca(QStringLiteral("mediana del ancho"), k.medianaAncho(0, 4223), 110, 0);
-        k.margenes(0, 4223, 0, 4, 0, 4);
         k.pasos(0, 4223, {0, 1, 2, 3});
         // Flat turns: both edges still, width 110.
-        const int vueltas[][4] = {{182, 193, 233, 343},   {445, 456, 163, 273},   {673, 681, 193, 303},
-                                  {889, 911, 176, 286},   {1154, 1168, 233, 343}, {1389, 1400, 203, 313},
-                                  {1635, 1649, 266, 376}, {1862, 1870, 189, 299}, {2271, 2293, 279, 389},
-                                  {2549, 2561, 184, 294}, {2786, 2800, 259, 369}, {3027, 3038, 198, 308},
-                                  {3261, 3274, 218, 328}, {3502, 3514, 179, 289}, {3751, 3765, 216, 326},
-                                  {3993, 3998, 188, 298}};
+        const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas"));
         for (const auto &v : vueltas)
             k.vuelta(v[0], v[1], v[2], v[3]);
         // Each leg between two turns is monotone; the leftmost and rightmost places are the turns'
@@ -435,7 +360,6 @@ private slots:
         for (int r = 2271; r <= 2293; ++r)
             filas.push_back(r);
         k.soloEn(0, 4223, filas, QStringLiteral("en el borde más a la derecha"), [](const FILACAMINO &f) { return f.c[3] == 389; });
-        k.interior(2111, 275, 385);
         // Outer pair: the extreme inner edge of rows r - 4 to r + 5, pushed out by 0 to 2; rows 6
         // to 10 and 19 to 23 alone have column 1 on column 3 inside that extent.
         const std::vector<int> dentro = {6, 7, 8, 9, 10, 19, 20, 21, 22, 23};

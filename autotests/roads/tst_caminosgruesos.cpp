@@ -3,6 +3,7 @@
 // the disc rule by which each table's columns 2 and 3 follow from columns 0 and 1, the junction
 // of the two halves, and the stretches the trial and evaluation roads share.
 #include "comprobarcaminos.h"
+#include "datoscaminos.h"
 #include "roads/reglacamino.h"
 
 #include <QtTest>
@@ -15,6 +16,9 @@ namespace G = klov::ARREGLOSCAMINOSARMAS;
 namespace {
 
 constexpr int U = G::FILAS - 1; // 9290
+
+// The checkpoints of the four tables (data/gruesos.txt).
+klov::testing::DatosCaminos datos;
 
 void llenar()
 {
@@ -152,7 +156,11 @@ void ordenado(Comprobar &k, int desde, int hasta, bool estricto = true)
 class TstCaminosGruesos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { llenar(); }
+    void initTestCase()
+    {
+        QVERIFY2(datos.leer(QFINDTESTDATA("data/gruesos.txt")), qPrintable(datos.error));
+        llenar();
+    }
 
     // Column 4 stays 0, and a second fill leaves all four tables as they are.
     void comunALasCuatro()
@@ -175,26 +183,13 @@ private slots:
     {
         Comprobar k{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
         // First half: closed strip, tip, bands A, B and C.
-        k.son(1, 302, 258, 283, 258, 283);
-        k.es(0, 258, 284, 258, 283);
-        k.es(303, 232, 245, 251, 226);
-        k.es(309, 229, 248, 237, 240);
+        datos.caminar(k, QStringLiteral("izquierdaEnsayo"));
         k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
         k.cada(303, 309, QStringLiteral("ancho exterior del pico fuera de 13..19"),
                [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 13 && f.c[1] - f.c[0] <= 19; });
-        k.es(310, 229, 305, 243, 291);
-        k.es(1877, 241, 327, 243, 325);
-        k.es(1878, 329, 421, 353, 397);
-        k.es(3095, 273, 386, 274, 384);
-        k.es(3096, 320, 402, 340, 382);
-        k.es(4650, 255, 349, 255, 349);
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        k.enRango(0, 4650, 0, 212, 428);
-        k.enRango(0, 4650, 1, 212, 428);
-        k.enRango(0, 4650, 2, 212, 428);
-        k.enRango(0, 4650, 3, 212, 428);
         std::vector<int> cerradas;
         for (int r = 0; r <= 311; ++r)
             cerradas.push_back(r);
@@ -209,10 +204,7 @@ private slots:
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
         // The openings of the bands.
-        const int anchos[][2] = {{310, 48}, {311, 54}, {312, 60}, {313, 66}, {314, 70}, {315, 72}, {316, 74}, {317, 76},
-                                 {318, 78}, {321, 80}, {1878, 44}, {1879, 54}, {1880, 61}, {1884, 81}, {1888, 92},
-                                 {1894, 100}, {1899, 104}, {1913, 108}, {3096, 42}, {3097, 52}, {3098, 60}, {3103, 80},
-                                 {3115, 92}};
+        const std::vector<std::vector<int>> anchos = datos.enteras(QStringLiteral("izquierdaEnsayo.anchos"));
         for (const auto &a : anchos)
             if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
                 k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
@@ -225,24 +217,13 @@ private slots:
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
         centroEntre(1913, 3095, 279.5, 375);
         centroEntre(3129, 4650, 278, 361);
-        k.anchoEn(322, 1877, 80, 84);
-        k.anchoEn(1914, 3095, 107, 111);
-        k.anchoEn(3129, 4650, 91, 95);
         k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
         // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
         // (column 1 up to 3 in band C).
-        k.margenes(322, 1877, 0, 2, 0, 2);
-        k.margenes(1914, 3095, 0, 2, 0, 2);
-        k.margenes(3129, 4650, 0, 2, 0, 3);
         // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
-        k.movimiento(322, 1877, 21, 7);
-        k.movimiento(1913, 3095, 21, 7);
-        k.movimiento(3129, 4650, 21, 7);
         // Turning plateaus of the first half (first row: columns 2 and 3).
-        const int giros[][3] = {{563, 258, 340}, {785, 243, 325},  {1040, 279, 361}, {1284, 222, 304}, {1521, 267, 349},
-                                {1761, 212, 294}, {2256, 248, 357}, {2593, 289, 398}, {2916, 225, 334}, {3419, 251, 345},
-                                {3712, 287, 381}, {3991, 231, 325}, {4283, 313, 407}, {4582, 250, 344}};
+        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("izquierdaEnsayo.giros"));
         for (const auto &g : giros)
             k.interior(g[0], g[1], g[2]);
         // Rows the second half relies on, and the cut.
@@ -252,16 +233,9 @@ private slots:
             if (G::CAMINOIZQ1[r].c[0] != c0 || G::CAMINOIZQ1[r].c[1] != c1)
                 k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
         }
-        k.son(4649, 4653, 255, 349, 255, 349);
         // Second half.
-        k.enRango(4651, U, 0, 146, 322);
-        k.enRango(4651, U, 2, 146, 322);
-        k.enRango(4651, U, 1, 240, 416);
-        k.enRango(4651, U, 3, 240, 416);
         ordenado(k, 4651, U);
         k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        k.anchoEn(4651, U, 91, 101);
-        k.margenes(4651, U, 0, 7, 0, 8);
         // The inner width is 101 only between rows 7763 and 7884.
         k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
                [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
@@ -269,38 +243,12 @@ private slots:
         const std::vector<int> in = inset56();
         regla(k, 4651, 9263, in, 28, 0, U);
         regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
-        k.es(6020, 187, 281, 187, 281);
-        k.es(8130, 317, 411, 317, 411);
-        k.es(7800, 194, 309, 201, 302);
-        k.es(5100, 234, 327, 235, 326);
-        k.es(6809, 195, 288, 196, 287);
-        k.es(8919, 225, 326, 228, 323);
-        k.es(9290, 300, 393, 300, 393);
-        k.es(9269, 297, 392, 297, 391);
-        k.es(9270, 297, 392, 297, 392);
-        k.son(9271, 9272, 297, 393, 297, 392);
-        k.son(9273, 9275, 298, 393, 298, 392);
-        k.son(9276, 9281, 298, 393, 298, 393);
-        k.son(9282, 9287, 299, 393, 299, 393);
-        k.son(9288, 9290, 300, 393, 300, 393);
-        const int nudos[][5] = {
-            {4651, 255, 349, 255, 349}, {4870, 271, 365, 271, 364}, {5110, 232, 326, 233, 325}, {5157, 228, 322, 228, 322},
-            {5434, 290, 383, 290, 383}, {5723, 288, 383, 289, 382}, {5761, 274, 373, 277, 371}, {5978, 193, 291, 195, 289},
-            {6016, 187, 281, 188, 281}, {6269, 218, 313, 219, 313}, {6312, 219, 313, 219, 312}, {6549, 166, 261, 167, 260},
-            {6588, 162, 256, 162, 256}, {6822, 197, 291, 198, 290}, {6867, 200, 294, 200, 293}, {7126, 148, 242, 148, 241},
-            {7164, 147, 241, 148, 241}, {7200, 155, 252, 156, 250}, {7402, 223, 318, 224, 318}, {7441, 226, 321, 227, 320},
-            {7488, 211, 311, 214, 308}, {7651, 153, 249, 154, 247}, {7689, 148, 242, 149, 242}, {7731, 156, 259, 158, 253},
-            {7763, 169, 282, 174, 275}, {7876, 250, 364, 257, 357}, {7919, 281, 387, 287, 384}, {7945, 298, 395, 300, 394},
-            {7982, 306, 400, 307, 400}, {8212, 322, 415, 322, 415}, {8258, 302, 406, 308, 404}, {8438, 187, 295, 192, 290},
-            {8474, 174, 272, 176, 270}, {8521, 169, 264, 169, 264}, {8736, 164, 258, 164, 258}, {8762, 166, 261, 167, 260},
-            {8781, 170, 269, 172, 266}, {8995, 257, 357, 259, 354}, {9037, 273, 369, 275, 368}, {9290, 300, 393, 300, 393}};
+        const std::vector<std::vector<int>> nudos = datos.enteras(QStringLiteral("izquierdaEnsayo.nudos"));
         for (const auto &n : nudos)
             k.es(n[0], n[1], n[2], n[3], n[4]);
         // Each turning point's flat stretch of the centre has its told length, and along a ramp
         // the road edges move only in the ramp's direction.
-        const double llanos[][3] = {{563, 13, 299},   {785, 18, 284},   {1040, 12, 320},  {1284, 11, 263}, {1521, 13, 308},
-                                    {1761, 6, 253},   {2256, 12, 302.5}, {2593, 13, 343.5}, {2916, 4, 279.5}, {3419, 11, 298},
-                                    {3712, 10, 334},  {3991, 4, 278},   {4283, 7, 360},   {4582, 4, 297}};
+        const std::vector<std::vector<double>> &llanos = datos.filas(QStringLiteral("izquierdaEnsayo.llanos"));
         std::vector<int> extremos = {310};
         for (const auto &l : llanos) {
             const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
@@ -332,7 +280,7 @@ private slots:
         mayoria(k, 1914, 3095, QStringLiteral("ancho 108 o 109"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108 || Comprobar::ancho(f) == 109; });
         mayoria(k, 3129, 4650, QStringLiteral("ancho 93 o 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 93 || Comprobar::ancho(f) == 94; });
         {
-            const int bandas[][2] = {{0, 302}, {303, 309}, {310, 1877}, {1878, 3095}, {3096, 4650}};
+            const std::vector<std::vector<int>> bandas = datos.enteras(QStringLiteral("izquierdaEnsayo.bandas"));
             int iguales0 = 0, iguales1 = 0;
             for (const auto &b : bandas)
                 for (int r = b[0]; r <= b[1]; ++r) {
@@ -356,12 +304,7 @@ private slots:
         // straight line, each edge within about a pixel (1.5), from and to the told centres
         // (within a pixel), at the told slope (within 25 %).
         {
-            const double rectas[][5] = {{4651, 4843, 0.082, 302, 317},     {4895, 5122, -0.169, 315, 277},   {5182, 5405, 0.235, 278.5, 331},
-                                        {5465, 5702, -0.006, 338, 337},    {5754, 5971, -0.381, 326.5, 244}, {6037, 6264, 0.131, 235, 265.5},
-                                        {6330, 6547, -0.224, 262.5, 214},  {6609, 6835, 0.150, 212, 245.5},  {6887, 7120, -0.207, 244.5, 196},
-                                        {7192, 7386, 0.340, 201.5, 266.5}, {7476, 7639, -0.376, 265, 204.5}, {7765, 7889, 0.724, 227, 315.5},
-                                        {7981, 8188, 0.075, 353, 368.5},   {8284, 8425, -0.655, 340, 249},   {8519, 8731, -0.024, 216.5, 211},
-                                        {8791, 9000, 0.413, 223, 308.5},   {9062, 9290, 0.096, 324, 346.5}};
+            const std::vector<std::vector<double>> &rectas = datos.filas(QStringLiteral("izquierdaEnsayo.rectas"));
             const auto medio = [](int r) { return (G::CAMINOIZQ1[r].c[0] + G::CAMINOIZQ1[r].c[1]) / 2.0; };
             for (const auto &x : rectas) {
                 const int a = int(x[0]), b = int(x[1]);
@@ -384,10 +327,8 @@ private slots:
         // rows and two off on 3, column 1 equal on 63 % and two off on 18, columns 2 and 3 equal
         // on 73 % and 63 % (shares within 0.08, rows within 10).
         {
-            const double centros[] = {302.0, 319.0, 279.0, 273.5, 337.5, 336.5, 324.0, 241.0, 233.0, 266.0, 266.5, 213.5, 208.5, 243.5,
-                                      248.0, 194.5, 193.0, 203.5, 272.0, 275.5, 261.0, 199.5, 194.0, 204.0, 224.5, 307.5, 337.0, 348.0,
-                                      353.5, 370.0, 357.5, 239.5, 221.5, 215.5, 210.5, 213.0, 218.5, 307.0, 322.5, 346.5};
-            static_assert(std::size(centros) == std::size(nudos));
+            const std::vector<double> centros = datos.lista(QStringLiteral("izquierdaEnsayo.centros"));
+            QCOMPARE(centros.size(), nudos.size());
             const double hw = 46.5;
             std::vector<FILACAMINO> m(G::FILAS);
             for (int r = 4623; r <= 4650; ++r)
@@ -426,7 +367,7 @@ private slots:
                     if (d > 2)
                         k.falla(QStringLiteral("fila %1 %2: columna %3 a %4 px de la hecha con los nudos").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c).arg(d));
                 }
-            const double partes[4] = {0.73, 0.63, 0.73, 0.63};
+            const std::vector<double> partes = datos.lista(QStringLiteral("izquierdaEnsayo.partes"));
             for (int c = 0; c < 4; ++c)
                 k.cerca(QStringLiteral("la parte de las filas 4651 a 9290 con la columna %1 de los nudos").arg(c), iguales[c] / 4640.0, partes[c], 0.08);
             k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 0 a 2 px de los nudos"), dos[0], 3, 10);
@@ -452,48 +393,19 @@ private slots:
     void izquierdaEvaluacion()
     {
         Comprobar k{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        k.es(0, 182, 224, 188, 218);
-        k.es(1, 181, 225, 187, 219);
-        k.es(2, 276, 369, 276, 369);
-        k.es(4650, 282, 376, 282, 376);
-        k.es(4651, 282, 376, 283, 376);
-        const int p[][4] = {{123, 128, 250, 344}, {392, 412, 271, 365}, {687, 695, 227, 322}, {995, 1108, 291, 385},
-                            {1129, 1250, 290, 384}, {1558, 1564, 187, 281}, {1833, 1843, 220, 314}, {2125, 2132, 162, 256},
-                            {2394, 2407, 200, 294}, {2684, 2697, 146, 240}, {2968, 2977, 227, 322}, {3224, 3231, 148, 242},
-                            {3734, 3740, 322, 416}, {4259, 4285, 164, 258}, {4645, 4650, 282, 376}, {7868, 7877, 312, 406}};
+        datos.caminar(k, QStringLiteral("izquierdaEvaluacion"));
+        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("izquierdaEvaluacion.p"));
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
         // Turns of the second half: columns 2 and 3 on every row of the turn.
-        const int turns[][4] = {{4837, 4849, 300, 394}, {5142, 5172, 146, 239}, {5669, 5674, 294, 388},
-                                {6158, 6177, 151, 245}, {6474, 6486, 289, 383}, {7014, 7033, 181, 275},
-                                {7313, 7325, 259, 353}, {7588, 7592, 218, 312}, {8155, 8171, 212, 306},
-                                {8403, 8426, 223, 317}, {8698, 8709, 180, 274}, {9011, 9022, 244, 338}};
+        const std::vector<std::vector<int>> turns = datos.enteras(QStringLiteral("izquierdaEvaluacion.turns"));
+        // Exactly the turn's rows hold its road edges.
         for (const auto &g : turns)
-            for (int r = g[0]; r <= g[1]; ++r)
-                k.interior(r, g[2], g[3]);
-        k.es(104, 252, 347, 254, 345);
-        k.es(3330, 185, 301, 192, 294);
-        k.es(3900, 236, 348, 242, 342);
-        k.es(5865, 184, 296, 190, 290);
-        k.es(8918, 225, 322, 226, 320);
-        k.es(8919, 225, 322, 226, 320);
-        k.es(9290, 228, 323, 229, 323);
+            k.vuelta(g[0], g[1], g[2], g[3]);
         ordenado(k, 0, U);
-        k.enRango(0, 4650, 0, 146, 416);
-        k.enRango(0, 4650, 1, 146, 416);
-        k.enRango(0, 4650, 2, 146, 416);
-        k.enRango(0, 4650, 3, 146, 416);
-        k.enRango(4651, U, 0, 146, 312);
-        k.enRango(4651, U, 2, 146, 312);
-        k.enRango(4651, U, 1, 239, 406);
-        k.enRango(4651, U, 3, 239, 406);
         k.pasos(2, U, {0, 1, 2, 3});
-        k.anchoEn(2, 4650, 91, 102);
-        k.anchoEn(4651, U, 92, 100);
         k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
         k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        k.margenes(2, 4650, 0, 8, 0, 8);
-        k.margenes(4651, U, 0, 7, 0, 7);
         k.cerradas(0, 1, true);
         // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
         // column 2 on column 0.
@@ -543,16 +455,17 @@ private slots:
                 std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
                 k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
         }
-        for (const auto &g : turns)
-            for (int r = g[0] + 1; r <= g[1]; ++r)
-                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[g[0]].c))
+        // At the turn of rows 5142 to 5172 column 2 stands at its least value (146) and the inner
+        // width at 93: the rows next to it leave it by column 3, so column 1 stands at 240 on rows
+        // 5142 to 5145 and 5168 to 5172, and the identical rows are 5146 to 5167.
+        for (const auto &g : turns) {
+            const int a = g[0] == 5142 ? 5146 : g[0], b = g[0] == 5142 ? 5167 : g[1];
+            for (int r = a + 1; r <= b; ++r)
+                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[a].c))
                     k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
+        }
         // The stretches of the first half: inner width, outer width, largest gap.
-        const int tramos[][7] = {{2, 123, 91, 96, 93, 97, 2},      {123, 392, 92, 94, 93, 96, 2},   {392, 687, 92, 95, 93, 96, 2},
-                                 {687, 995, 92, 95, 93, 98, 2},    {995, 1558, 93, 96, 93, 100, 3}, {1558, 1833, 92, 95, 93, 96, 2},
-                                 {1833, 2125, 92, 94, 94, 97, 2},  {2125, 2394, 91, 94, 93, 96, 2}, {2394, 2684, 92, 94, 93, 96, 2},
-                                 {2684, 2968, 93, 96, 94, 100, 3}, {2968, 3224, 93, 96, 94, 100, 3}, {3224, 3734, 92, 102, 93, 116, 8},
-                                 {3734, 4259, 93, 101, 93, 113, 7}, {4259, 4650, 92, 97, 94, 102, 4}};
+        const std::vector<std::vector<int>> tramos = datos.enteras(QStringLiteral("izquierdaEvaluacion.tramos"));
         for (const auto &x : tramos) {
             k.anchoEn(x[0], x[1], x[2], x[3]);
             k.cada(x[0], x[1], QStringLiteral("ancho exterior fuera de %1..%2").arg(x[4]).arg(x[5]),
@@ -562,9 +475,8 @@ private slots:
         for (int r : {104, 2352, 2357, 2358})
             if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
                 k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
-        for (int r = 5237; r <= 5240; ++r)
-            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 92)
-                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 92").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
+        // The narrowest rows of the second half: inner width 92 on rows 5237 to 5240 only.
+        k.soloEn(4651, U, {5237, 5238, 5239, 5240}, QStringLiteral("de ancho 92"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 92; });
         k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
                [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
         QCOMPARE(k.medianaAncho(2, 4650), 94.0);
@@ -577,9 +489,7 @@ private slots:
             QCOMPARE(v[v.size() / 2], 95);
         }
         // Second half: between two turns columns 2 and 3 move in one direction only.
-        const int giros[][2] = {{4651, 4651}, {4837, 4849}, {5142, 5172}, {5669, 5674}, {6158, 6177}, {6474, 6486},
-                                {7014, 7033}, {7313, 7325}, {7588, 7592}, {7868, 7877}, {8155, 8171}, {8403, 8426},
-                                {8698, 8709}, {9011, 9022}, {9290, 9290}};
+        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("izquierdaEvaluacion.giros"));
         const auto contraDeriva = [](Comprobar &c, int a, int b, const std::vector<int> &columnas,
                                      const std::vector<std::pair<int, int>> &salvo) {
             const double sube = Comprobar::centro(G::CAMINOIZQ2[b]) - Comprobar::centro(G::CAMINOIZQ2[a]);
@@ -595,9 +505,7 @@ private slots:
             contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
         // In the first half the columns move only with the drift, apart from the five told steps
         // against it.
-        const int mesetas[][2] = {{2, 2},       {123, 128},   {392, 412},   {687, 695},   {995, 1108},  {1129, 1250},
-                                  {1558, 1564}, {1833, 1843}, {2125, 2132}, {2394, 2407}, {2684, 2697}, {2968, 2977},
-                                  {3224, 3231}, {3734, 3740}, {4259, 4285}, {4645, 4650}};
+        const std::vector<std::vector<int>> mesetas = datos.enteras(QStringLiteral("izquierdaEvaluacion.mesetas"));
         for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
             contraDeriva(k, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
         // Counts and rates of the original data (counts within 10 %, rates within 25 %). The first
@@ -610,7 +518,7 @@ private slots:
             for (int r = 1; r <= 4650; ++r)
                 iguales += std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[r - 1].c) ? 1 : 0;
             k.cerca(QStringLiteral("las filas 1 a 4650 iguales a la anterior"), iguales, 2120, 212);
-            const double cambios[] = {-12.0, 4.5, -9.5, 12.5, -20.0, 7.5, -12.0, 8.5, -11.0, 18.0, -19.5, 37.0, -34.0, 21.5};
+            const std::vector<double> cambios = datos.lista(QStringLiteral("izquierdaEvaluacion.cambios"));
             for (size_t i = 0; i < std::size(tramos); ++i) {
                 double mayor = 0;
                 for (int r = tramos[i][0]; r + 50 <= tramos[i][1]; ++r)
@@ -640,13 +548,12 @@ private slots:
             // 33 px of centre movement in 50 rows; where the centre moves less than 2 px over 20
             // rows, borders of 0 to 2 and an inner width of 92 to 95.
             mayoria(k, 4651, U, QStringLiteral("ancho 93 a 95"), [](const FILACAMINO &f) { return Comprobar::ancho(f) >= 93 && Comprobar::ancho(f) <= 95; });
-            const double pendientes[] = {0.10, -0.53, 0.30, -0.30, 0.47, -0.21, 0.28, -0.16, 0.34, -0.36, 0.05, -0.16, 0.21, -0.06};
+            const std::vector<double> pendientes = datos.lista(QStringLiteral("izquierdaEvaluacion.pendientes"));
             for (size_t i = 0; i + 1 < std::size(giros); ++i) {
                 const int a = giros[i][1], b = giros[i + 1][0];
                 k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b), (c(b) - c(a)) / (b - a), pendientes[i],
                         std::fabs(pendientes[i]) * 0.25);
             }
-            k.movimiento(4651, U, 51, 33);
             for (int r = 4661; r + 10 <= U; ++r) {
                 const FILACAMINO &f = G::CAMINOIZQ2[r];
                 if (std::fabs(c(r + 10) - c(r - 10)) < 2 &&
@@ -681,23 +588,11 @@ private slots:
     void derechaEnsayo()
     {
         Comprobar k{G::CAMINODER1, QStringLiteral("CAMINODER1")};
-        k.es(0, 268, 332, 268, 329);
-        k.es(20, 258, 323, 258, 319);
-        k.es(21, 257, 323, 261, 319);
-        k.es(106, 214, 279, 218, 275);
-        const int bloque[7][4] = {{220, 232, 239, 213}, {219, 233, 236, 216}, {219, 233, 233, 219}, {218, 234, 230, 222},
-                                  {218, 234, 228, 224}, {217, 235, 227, 225}, {217, 235, 225, 227}};
+        datos.caminar(k, QStringLiteral("derechaEnsayo"));
+        const std::vector<std::vector<int>> bloque = datos.enteras(QStringLiteral("derechaEnsayo.bloque"));
         for (int i = 0; i < 7; ++i)
             k.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
-        k.es(114, 217, 293, 231, 279);
-        k.son(126, 130, 215, 296, 215, 295);
-        k.es(131, 214, 296, 215, 296);
-        k.es(2082, 258, 363, 268, 358);
-        k.es(2083, 131, 224, 156, 199);
-        k.es(3053, 300, 415, 301, 414);
-        k.es(3054, 151, 235, 173, 213);
-        k.son(4172, 4183, 323, 420, 323, 420);
-        k.son(4621, 4658, 222, 318, 222, 318);
+        // The rows the evaluation road's still run of rows 2575 to 2696 repeats.
         ordenado(k, 0, U, false);
         k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
                  [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
@@ -709,10 +604,6 @@ private slots:
         for (int r = 3054; r <= 3063; ++r)
             saltos.push_back(r);
         k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        k.enRango(0, 4650, 0, 123, 323);
-        k.enRango(0, 4650, 2, 123, 323);
-        k.enRango(0, 4650, 1, 224, 420);
-        k.enRango(0, 4650, 3, 199, 420);
         std::vector<int> sinPosicion;
         for (int r = 21; r <= 115; ++r)
             sinPosicion.push_back(r);
@@ -731,7 +622,7 @@ private slots:
         if (std::abs(G::CAMINODER1[88].c[3] - G::CAMINODER1[87].c[3]) != 2 || std::abs(G::CAMINODER1[96].c[1] - G::CAMINODER1[95].c[1]) != 2)
             k.falla(QStringLiteral("sin los pasos de 2 píxeles de la columna 3 en la fila 88 y de la columna 1 en la fila 96"));
         {
-            const int ancho[] = {48, 54, 60, 66, 70, 72, 74, 76, 78, 78, 78, 79, 80, 80, 80, 80, 80};
+            const std::vector<int> ancho = datos.listaEntera(QStringLiteral("derechaEnsayo.ancho"));
             k.cada(114, 130, QStringLiteral("apertura en torno a x = 255"), [&](const FILACAMINO &f, int r) {
                 return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
             });
@@ -743,7 +634,7 @@ private slots:
                 k.cada(2083 + int(i), 2083 + int(i), QStringLiteral("ancho de la apertura %1").arg(b[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == b[i]; });
             for (size_t i = 0; i < c.size(); ++i)
                 k.cada(3054 + int(i), 3054 + int(i), QStringLiteral("ancho de la apertura %1").arg(c[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == c[i]; });
-            const int w[][3] = {{2110, 112, 114}, {3075, 96, 99}, {2083, 43, 93}, {3054, 40, 84}};
+            const std::vector<std::vector<int>> w = datos.enteras(QStringLiteral("derechaEnsayo.w"));
             for (const auto &x : w)
                 k.cada(x[0], x[0], QStringLiteral("anchos %1 / %2").arg(x[1]).arg(x[2]), [&](const FILACAMINO &f, int) {
                     return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
@@ -753,43 +644,33 @@ private slots:
         // 4 in sections B and C, 0 to 6 in section A but for its last 30 rows, where the left border
         // grows to 10 or 11.
         {
-            const int tramos[][6] = {{0, 130, 12, 81, 0, 19}, {131, 2082, 81, 105, 0, 11}, {2083, 3053, 93, 119, 0, 25}, {3054, 4650, 84, 103, 0, 22}};
+            const std::vector<std::vector<int>> tramos = datos.enteras(QStringLiteral("derechaEnsayo.tramos"));
             for (const auto &x : tramos)
                 k.cada(x[0], x[1], QStringLiteral("ancho exterior %1..%2 o bordes %3..%4").arg(x[2]).arg(x[3]).arg(x[4]).arg(x[5]),
                        [&](const FILACAMINO &f, int) {
                            return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
                                   f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
                        });
-            k.margenes(2110, 3053, 0, 4, 0, 4);
-            k.margenes(3075, 4650, 0, 4, 0, 4);
-            k.margenes(131, 2052, 0, 6, 0, 6);
-            k.margenes(2053, 2082, 0, 11, 0, 6);
             int mayor = 0;
             for (int r = 2053; r <= 2082; ++r)
                 mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
             if (mayor != 10 && mayor != 11)
                 k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
         }
-        k.anchoEn(132, 2082, 81, 90);
-        k.anchoEn(2110, 3053, 110, 115);
-        k.anchoEn(3075, 4650, 95, 98);
-        const int giros[][3] = {{368, 229, 311}, {618, 183, 265}, {867, 279, 361}, {1087, 259, 341}, {1355, 303, 385},
-                                {1806, 203, 285}, {2011, 299, 381}, {2110, 123, 235}, {2432, 234, 346}, {2723, 203, 314},
-                                {3075, 146, 242}, {3351, 242, 338}, {3607, 214, 311}, {4490, 218, 314}};
+        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("derechaEnsayo.giros"));
         for (const auto &g : giros)
             k.interior(g[0], g[1], g[2]);
         // Each turn is a run of equal rows, and between two turns of a section columns 2 and 3 move
         // in one direction only.
         {
-            const int vueltas[][2] = {{131, 138}, {368, 386}, {618, 621}, {867, 874}, {1087, 1106}, {1355, 1370},
-                                      {1806, 1817}, {2011, 2023}, {2110, 2112}, {2432, 2434}, {2723, 2732}, {3351, 3355},
-                                      {3607, 3609}, {4172, 4183}, {4490, 4511}, {4621, 4650}};
+            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEnsayo.vueltas"));
             for (const auto &v : vueltas)
                 k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
                 });
-            // Every turn but the first and last holds exactly its rows.
-            for (size_t i = 1; i + 1 < std::size(vueltas); ++i) {
+            // Every turn but the last (the end of the half, whose run goes on through row 4658)
+            // holds exactly its rows.
+            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
                 const FILACAMINO &f = G::CAMINODER1[vueltas[i][0]];
                 k.meseta(vueltas[i][0], vueltas[i][1], f.c[0], f.c[1], f.c[2], f.c[3]);
             }
@@ -810,10 +691,7 @@ private slots:
             // The mean slope of each leg before a turn (a rate of the original data, within 25 %),
             // and section A 82 wide where it runs straight down (the centre still over 10 rows on
             // either side).
-            const double patas[][3] = {{138, 368, 0.06},    {386, 618, -0.20},   {621, 867, 0.39},    {874, 1087, -0.09},
-                                       {1106, 1355, 0.18},  {1370, 1806, -0.23}, {1817, 2011, 0.50},  {2023, 2082, -0.46},
-                                       {2112, 2432, 0.35},  {2434, 2723, -0.11}, {2732, 3053, 0.31},  {3075, 3351, 0.35},
-                                       {3355, 3607, -0.11}, {3609, 4172, 0.19},  {4183, 4490, -0.34}, {4511, 4621, 0.04}};
+            const std::vector<std::vector<double>> &patas = datos.filas(QStringLiteral("derechaEnsayo.patas"));
             for (const auto &x : patas) {
                 const int a = int(x[0]), b = int(x[1]);
                 k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b),
@@ -829,13 +707,7 @@ private slots:
         }
         // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
         ordenado(k, 4651, U);
-        k.anchoEn(4651, U, 94, 106);
         k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        k.margenes(4651, U, 0, 9, 0, 9);
-        k.enRango(4651, U, 0, 136, 328);
-        k.enRango(4651, U, 2, 136, 328);
-        k.enRango(4651, U, 1, 232, 425);
-        k.enRango(4651, U, 3, 232, 425);
         regla(k, 4651, 9259, insetS(), 29, 0, U);
         {
             const std::vector<int> s = insetS();
@@ -905,15 +777,9 @@ private slots:
             k.cerca(QStringLiteral("el mayor movimiento del centro en 20 filas"), mayor, 16.5, 0.5);
             k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), k.medianaAncho(4651, U), 96, 0);
         }
-        const int p[][4] = {{5017, 5026, 152, 248}, {5548, 5564, 269, 365}, {5847, 5854, 156, 253}, {6123, 6126, 219, 315},
-                            {6387, 6393, 136, 232}, {6659, 6672, 290, 386}, {7728, 7742, 328, 425}, {8041, 8050, 152, 248},
-                            {8558, 8563, 294, 390}, {8854, 8854, 174, 270}, {9114, 9123, 212, 308}};
+        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("derechaEnsayo.p"));
         for (const auto &m : p)
             k.meseta(m[0], m[1], m[2], m[3], m[2], m[3]);
-        k.meseta(7062, 7186, 216, 312, 216, 312);
-        k.meseta(4715, 4735, 224, 320, 224, 320);
-        k.es(6192, 199, 300, 202, 298);
-        k.es(7850, 261, 382, 270, 374);
         {
             // Row 7850's limits: column 2 from row 7833 (275 - S(16)), column 3 from rows 7863,
             // 7864 and 7866 to 7869 (each c1 + S(k) = 374) and from no other row.
@@ -929,9 +795,6 @@ private slots:
             if (G::CAMINODER1[7833].c[0] != 275 || !izq.contains(7833) || der != QList<int>{7863, 7864, 7866, 7867, 7868, 7869})
                 k.falla(QStringLiteral("fila 7850: los límites no vienen de las filas 7833 y 7863 a 7869"));
         }
-        k.es(8919, 182, 280, 183, 279);
-        k.es(9260, 182, 280, 183, 280);
-        k.es(9290, 175, 273, 176, 273);
         if (reglacamino::posiciones(G::CAMINODER1[8919]) != std::pair<int, int>{84, 121})
             k.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
         QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
@@ -942,57 +805,20 @@ private slots:
     void derechaEvaluacion()
     {
         Comprobar k{G::CAMINODER2, QStringLiteral("CAMINODER2")};
-        k.son(0, 1, 219, 272, 219, 272);
-        k.es(2, 219, 272, 220, 272);
-        k.es(3, 263, 363, 263, 361);
-        k.son(4648, 4650, 196, 294, 197, 293);
-        k.son(4651, 4652, 197, 294, 197, 293);
-        const int p[][6] = {{137, 138, 219, 316, 219, 315}, {363, 383, 225, 321, 225, 321}, {664, 675, 153, 249, 153, 249},
-                            {1195, 1211, 270, 366, 270, 366}, {1493, 1504, 157, 254, 157, 254}, {1770, 1775, 220, 316, 220, 316},
-                            {2034, 2042, 137, 233, 137, 233}, {2306, 2321, 291, 387, 291, 387}, {2575, 2696, 218, 314, 218, 314},
-                            {2709, 2835, 217, 313, 217, 313}, {3374, 3392, 329, 426, 329, 426}, {3688, 3699, 153, 249, 153, 249},
-                            {4205, 4212, 295, 391, 295, 391}, {4501, 4503, 175, 271, 175, 271}, {2205, 2205, 225, 349, 233, 339},
-                            {6116, 6123, 141, 237, 141, 237}, {7726, 7732, 298, 395, 298, 394}, {8774, 8875, 144, 241, 144, 241},
-                            {8896, 9008, 146, 242, 146, 242}};
+        datos.caminar(k, QStringLiteral("derechaEvaluacion"));
+        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("derechaEvaluacion.p"));
         for (const auto &m : p)
             k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        // The runs of the first half's table hold exactly the rows it gives (all but the one from
-        // row 1195, whose end the trial road's turn 4352 rows on does not allow).
+        // The runs of the first half's table hold exactly the rows it gives (and the walk above
+        // holds the second half's runs, rows 7716 to 7720 of outer width 95 among them).
         for (int i = 0; i < 14; ++i)
-            if (p[i][0] != 1195)
-                k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
+            k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
         // Each turning row of the first half is the first row at its extreme.
         for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
             if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))
                 k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(G::CAMINODER2[r - 1])).arg(r));
-        k.es(3500, 260, 382, 268, 374);
-        k.es(3501, 259, 380, 268, 373);
-        k.es(2188, 212, 334, 220, 326);
-        k.es(2189, 213, 336, 220, 326);
-        k.es(1164, 269, 365, 269, 364);
-        k.es(31, 251, 353, 251, 351);
-        k.es(9290, 225, 325, 225, 323);
-        k.es(9259, 215, 315, 217, 314);
-        k.es(9260, 216, 315, 216, 314);
-        k.es(5772, 212, 308, 213, 307);
-        k.es(7843, 207, 340, 218, 330);
-        k.es(7815, 234, 364, 246, 357);
-        k.es(7865, 189, 319, 197, 308);
-        k.es(7781, 266, 383, 279, 380);
-        k.es(7831, 219, 352, 230, 341);
         ordenado(k, 0, U);
         k.cerradas(0, 2, true);
-        k.anchoEn(3, 4650, 94, 107);
-        k.anchoEn(4651, U, 94, 112);
-        k.enRango(0, 4650, 0, 137, 329);
-        k.enRango(0, 4650, 2, 137, 329);
-        k.enRango(0, 4650, 1, 233, 426);
-        k.enRango(0, 4650, 3, 233, 426);
-        k.enRango(4651, U, 0, 141, 298);
-        k.enRango(4651, U, 2, 141, 298);
-        k.enRango(4651, U, 1, 237, 395);
-        k.enRango(4651, U, 3, 237, 394);
-        k.margenes(3, 4650, 0, 9, 0, 10);
         k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
         k.pasos(4650, U, {2, 3});
         k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
@@ -1050,12 +876,7 @@ private slots:
         // gives row 137 its column 3) one row after the centre turns. In the second half the only
         // inner edge moving against the course is column 2 from row 9259 to row 9260.
         {
-            const int vueltas[][2] = {{3, 3},       {137, 138},   {363, 383},   {664, 675},   {1195, 1211}, {1493, 1504},
-                                      {1770, 1775}, {2034, 2042}, {2306, 2321}, {2575, 2696}, {2709, 2835}, {3374, 3392},
-                                      {3688, 3699}, {4205, 4212}, {4501, 4503}, {4761, 4772}, {5025, 5037}, {5308, 5319},
-                                      {5583, 5585}, {5846, 5852}, {6116, 6123}, {6385, 6397}, {6647, 6655}, {6937, 6950},
-                                      {7477, 7482}, {7726, 7732}, {7962, 7965}, {8442, 8457}, {8774, 8875}, {8896, 9008},
-                                      {9290, 9290}};
+            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas"));
             for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
                 const int a = vueltas[i][1], b = vueltas[i + 1][0];
                 const double sentido = Comprobar::centro(G::CAMINODER2[b]) - Comprobar::centro(G::CAMINODER2[a]);
@@ -1077,20 +898,18 @@ private slots:
         {
             const FILACAMINO *t = G::CAMINODER2;
             k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..133"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 133; });
-            const int vueltas[][6] = {{4761, 4772, 213, 309, 213, 309}, {5025, 5037, 160, 256, 160, 256}, {5308, 5319, 280, 377, 281, 377},
-                                      {5583, 5585, 182, 278, 182, 278}, {5846, 5852, 223, 319, 223, 319}, {6385, 6397, 286, 383, 287, 383},
-                                      {6647, 6655, 182, 278, 182, 278}, {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265},
-                                      {7962, 7965, 156, 252, 156, 252}, {8442, 8457, 297, 393, 297, 393}};
+            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas2"));
             for (const auto &v : vueltas)
                 k.es(v[0], v[2], v[3], v[4], v[5]);
-            const int todas[][2] = {{4761, 4772}, {5025, 5037}, {5308, 5319}, {5583, 5585}, {5846, 5852}, {6116, 6123},
-                                    {6385, 6397}, {6647, 6655}, {6937, 6950}, {7477, 7482}, {7726, 7732}, {7962, 7965},
-                                    {8442, 8457}, {8774, 8875}, {8896, 9008}};
-            for (const auto &v : todas)
+            const std::vector<std::vector<int>> todas = datos.enteras(QStringLiteral("derechaEvaluacion.todas"));
+            for (const auto &v : todas) {
                 k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
                     return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
                            f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
                 });
+                // The inner edges hold on exactly the rows of the turning point.
+                k.vuelta(v[0], v[1], t[v[0]].c[2], t[v[0]].c[3]);
+            }
             int n94 = 0;
             for (int r = 4651; r <= U; ++r)
                 if (Comprobar::ancho(t[r]) == 94) {
@@ -1106,7 +925,6 @@ private slots:
                     if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
                         k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
             k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
-            k.margenes(4651, U, 0, 13, 0, 11);
             k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
                 return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
             });
@@ -1124,7 +942,7 @@ private slots:
                     n95 += t[r].c[1] - t[r].c[0] == 95 ? 1 : 0;
                 k.cerca(QStringLiteral("las filas 4651 a 9290 de ancho exterior 95"), n95, 30, 3);
             }
-            const int pasos[][3] = {{7768, 0, 281}, {7781, 0, 268}, {7787, 0, 262}, {7812, 1, 368}, {7908, 1, 279}};
+            const std::vector<std::vector<int>> pasos = datos.enteras(QStringLiteral("derechaEvaluacion.pasos"));
             for (const auto &p : pasos)
                 if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
                     k.falla(QStringLiteral("fila %1: la columna %2 no pasa de %3 a %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[2] - 2));
@@ -1216,11 +1034,7 @@ private slots:
             }
             k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la derecha"), derecha, 80.5, 80.5 * 0.25);
             k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la izquierda"), izquierda, 79.5, 79.5 * 0.25);
-            const double tramos[][4] = {{4651, 4761, 0.15, 0},    {4772, 5025, 0.21, 0},    {5037, 5308, 0.45, 0.60},
-                                        {5319, 5583, 0.38, 0.50}, {5585, 5846, 0.16, 0},    {5852, 6116, 0.31, 0.40},
-                                        {6123, 6385, 0.56, 0.78}, {6397, 6647, 0.42, 0.55}, {6655, 6937, 0.41, 0.55},
-                                        {6950, 7477, 0.24, 0.53}, {7482, 7726, 0.53, 0.80}, {7732, 7962, 0.62, 1.00},
-                                        {7965, 8442, 0.30, 0.65}, {8457, 8774, 0.48, 0.65}, {9009, 9290, 0.28, 0}};
+            const std::vector<std::vector<double>> &tramos = datos.filas(QStringLiteral("derechaEvaluacion.tramos"));
             for (const auto &x : tramos) {
                 const int a = int(x[0]), b = int(x[1]);
                 k.cerca(QStringLiteral("la velocidad media de las filas %1 a %2").arg(a).arg(b), std::fabs(c(b) - c(a)) / (b - a), x[2], x[2] * 0.25);

@@ -293,11 +293,16 @@ std::vector<FilaFija> dichasDer2()
                         {4651, 4652, 197, 294, 197, 293}, {4761, 4772, 213, 309, 213, 309}, {5025, 5037, 160, 256, 160, 256},
                         {5308, 5319, 280, 377, 281, 377}, {5583, 5585, 182, 278, 182, 278}, {5846, 5852, 223, 319, 223, 319},
                         {6116, 6123, 141, 237, 141, 237}, {6385, 6397, 286, 383, 287, 383}, {6647, 6655, 182, 278, 182, 278},
-                        {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265}, {7716, 7720, 298, 393, 298, 393},
+                        {6937, 6950, 297, 393, 297, 393}, {7477, 7482, 169, 265, 169, 265}, {7708, 7715, 297, 392, 297, 392},
+                        {7716, 7720, 298, 393, 298, 393},
                         {7726, 7732, 298, 395, 298, 394}, {7962, 7965, 156, 252, 156, 252}, {8442, 8457, 297, 393, 297, 393},
                         {8774, 8875, 144, 241, 144, 241}, {8896, 9008, 146, 242, 146, 242}};
     for (const auto &m : p)
         agregar(v, meseta(m[0], m[1], m[2], m[3], m[4], m[5]));
+    // The run from row 1195 holds through row 1211: the left outer edge leaves it first (column
+    // 3 cannot be short in row 1212, the trial road's turn 4352 rows on holding 365 through row
+    // 5564, nor column 2, which rows 1207 to 1211 hold at 270).
+    v.push_back({1212, 269, kLibre, kLibre, kLibre});
     // Row 137's column 3 (315) is the narrowing of column 1 of the rows just after the turn,
     // where the right edge reaches its least value a row later than the centre.
     v.push_back({139, kLibre, 315, kLibre, kLibre});
@@ -577,7 +582,8 @@ Tabla gruesoDer1()
     // limits would hold on past it in the row after it, the limit on the turn's side is one pixel
     // short of the turn's value.
     for (const auto &[a, b, c2, c3, izquierda, fin] : std::vector<std::tuple<int, int, int, int, bool, bool>>{
-             {4490, 4511, 218, 314, true, true},  {4715, 4735, 224, 320, false, true}, {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
+             {4490, 4511, 218, 314, true, true},  {4621, 4658, 222, 318, false, false}, {4715, 4735, 224, 320, false, true},
+             {6927, 7048, 217, 313, true, false}, {5017, 5026, 152, 248, true, false}, {5548, 5564, 269, 365, false, true}, {5847, 5854, 156, 253, true, false},
              {6387, 6393, 136, 232, true, false}, {6659, 6672, 290, 386, false, true}, {7062, 7186, 216, 312, true, true},
              {8041, 8050, 152, 248, true, true},  {8558, 8563, 294, 390, false, true}, {8854, 8854, 174, 270, true, true}}) {
         for (int r : {a - 1, b + 1}) {
@@ -591,6 +597,9 @@ Tabla gruesoDer1()
             objetivos.push_back(o);
         }
     }
+    // The run of rows 4621 to 4658 ends there: its right outer edge steps out first (column 3
+    // cannot, as the rows of the run bound it).
+    exteriores.push_back({4659, kLibre, 319, 0, 0});
     // Leaving the turn the limits move on from the plateau's values without a step.
     exteriores.push_back({4183, 323, 420, 0, 0});
     objetivos.push_back({4184, 322, 323, 419, 420});
@@ -790,15 +799,13 @@ Tabla gruesoDer2()
         o.c3hi = 320;
         objetivos.push_back(o);
     }
-    // Where the road runs straight between two straight stretches, one outer edge moves before
-    // the other and the road is 95 wide: on the left edge into rows 7716 to 7720 (298 from row
-    // 7712) and on the right edge out of them (393 through row 7724); between the straight
+    // Where the road runs straight between two straight stretches, both outer edges step together
+    // or one moves before the other, and the road is 95 wide: rows 7708 to 7715 (297, 392) and
+    // 7716 to 7720 (298, 393), the right edge leaving them first (394 from row 7721); between the straight
     // stretches of rows 8774 to 8875 and 8896 to 9008 the left edge moves first (146 from row
     // 8881, as early as row 8875's column 2 allows) and the right edge last (242 from row 8896).
-    agregar(exteriores, {{7710, 296, kLibre, 0, 0}, {7711, 297, kLibre, 0, 0}, {7712, 298, kLibre, 0, 0}, {7713, 298, kLibre, 0, 0},
-                         {7714, 298, kLibre, 0, 0}, {7715, 298, kLibre, 0, 0},
-                         {7721, kLibre, 393, 0, 0}, {7722, kLibre, 393, 0, 0}, {7723, kLibre, 393, 0, 0}, {7724, kLibre, 393, 0, 0},
-                         {7725, kLibre, 394, 0, 0}});
+    agregar(exteriores, {{7707, 296, 391, 0, 0}, {7721, kLibre, 394, 0, 0}, {7722, kLibre, 394, 0, 0}, {7723, kLibre, 394, 0, 0},
+                         {7724, kLibre, 394, 0, 0}, {7725, kLibre, 394, 0, 0}});
     for (int r = 8876; r <= 8895; ++r)
         exteriores.push_back({r, r <= 8880 ? 145 : 146, 241, 0, 0});
     // (Unmet limits are reported for the first half only: the second half's are chosen below

@@ -979,7 +979,10 @@ public:
     // border of 1 is widened: the outer edge of that side is moved out a pixel over the shortest
     // run of rows about the row that breaks no counted fact, leaves no steep row of the rows it
     // touches with a border under 2 and changes no shared row's equality. Returns the borders widened.
-    int ensancharBordesEmpinados()
+    // Borders of the evaluation road's steepest rows: each border of de pixels is moved by one
+    // pixel (out with sentido 1, in with -1) over the shortest run of rows that breaks no counted
+    // fact and leaves fewer bad borders (by malo) on the steep rows about it.
+    int moverBordesEmpinados(int de, int sentido, const std::function<int(int)> &malo)
     {
         const Tabla &x = t[1];
         const auto empinada = [&](int r) {
@@ -987,19 +990,19 @@ public:
                    std::abs((x[r + 10].c[2] + x[r + 10].c[3]) - (x[r - 10].c[2] + x[r - 10].c[3])) >= 22;
         };
         const auto borde = [&](int r, int lado) { return lado == 0 ? x[r].c[2] - x[r].c[0] : x[r].c[1] - x[r].c[3]; };
-        const auto estrechos = [&](int lo, int hi) {
+        const auto malos = [&](int lo, int hi) {
             int n = 0;
             for (int q = std::max(4661, lo); q <= std::min(kUltima - 10, hi); ++q)
                 if (empinada(q))
-                    n += (borde(q, 0) < 2 ? 1 : 0) + (borde(q, 1) < 2 ? 1 : 0);
+                    n += malo(borde(q, 0)) + malo(borde(q, 1));
             return n;
         };
         int hechas = 0;
         for (int r = 4661; r + 10 <= kUltima; ++r)
             for (int lado = 0; lado < 2; ++lado) {
-                if (!empinada(r) || borde(r, lado) != 1)
+                if (!empinada(r) || borde(r, lado) != de)
                     continue;
-                const int d0 = lado == 0 ? -1 : 0, d1 = lado == 1 ? 1 : 0;
+                const int d0 = lado == 0 ? -sentido : 0, d1 = lado == 1 ? sentido : 0;
                 bool hecho = false;
                 for (int largo = 1; largo <= 40 && !hecho; ++largo)
                     for (int a = r - largo + 1; a <= r && !hecho; ++a) {
@@ -1007,10 +1010,10 @@ public:
                         if (!cabe(m, d0, d1))
                             continue;
                         const int lo = m.a - 40, hi = m.b + 40;
-                        const int antes = contar({m}), estrechosAntes = estrechos(lo, hi);
+                        const int antes = contar({m}), malosAntes = malos(lo, hi);
                         const int iguales1 = iguales(193, 4832), iguales2 = iguales(2, 4650);
                         mover(m, d0, d1);
-                        if (contar({m}) <= antes && borde(r, lado) >= 2 && empinada(r) && estrechos(lo, hi) < estrechosAntes &&
+                        if (contar({m}) <= antes && malo(borde(r, lado)) < malo(de) && empinada(r) && malos(lo, hi) < malosAntes &&
                             iguales(193, 4832) == iguales1 && iguales(2, 4650) == iguales2) {
                             hecho = true;
                             ++hechas;
@@ -1104,14 +1107,19 @@ const std::pair<Tabla, Tabla> &izquierdas()
                     v[r] = centros2[i + 1] > centros2[i] ? 1 : -1;
             return v;
         }();
+        static bool ajustada = false;
         a.otras[1] = [](const Tabla &t, int r) {
             const Fila &f = t[r], &g = t[r - 1];
             const int ancho = f.c[3] - f.c[2];
             int n = 0;
             if (r == 104 || r == 2352 || r == 2357 || r == 2358)
                 n += std::abs(ancho - 91);
+            // Inner width 92 on rows 5237 to 5240 only (the fit may also leave it on the rows next
+            // to the turn at rows 5142 to 5172; see below).
             if (r >= 5237 && r <= 5240)
-                n += std::abs(ancho - 92);
+                n += 3 * std::abs(ancho - 92);
+            else if (r >= 4651 && r != 5141 && r != 5173 && ancho == 92)
+                n += 3;
             // Second half: where the centre moves 11 px or more over 20 rows (10 on either side),
             // inner width 97 to 100 and outer width 104 to 112. The rows of a turn weigh more, so
             // that the fit keeps each turn a run of identical rows rather than reach these.
@@ -1126,10 +1134,15 @@ const std::pair<Tabla, Tabla> &izquierdas()
             for (const auto &m : mesetas2)
                 if (r == m[0] || r == m[1] + 1)
                     n += igual() ? 1 : 0;
-            for (const auto &m : giros2)
+            for (const auto &m : giros2) {
+                // (After the fit, at the turn of rows 5142 to 5172 only the road edges: see below.)
                 if (r > m[0] && r <= m[1])
-                    for (int c = 0; c < 4; ++c)
+                    for (int c = ajustada && m[0] == 5142 && (r <= 5146 || r >= 5168) ? 2 : 0; c < 4; ++c)
                         n += 16 * std::abs(f.c[c] - g.c[c]);
+                // The road edges hold the turn's values on its rows only.
+                if (m[0] < m[1] && (r == m[0] || r == m[1] + 1) && f.c[2] == g.c[2] && f.c[3] == g.c[3])
+                    n += 1;
+            }
             if (r >= 3 && deriva[r] != 0) {
                 const bool contra1 = r == 3 || r == 682 || r == 955 || r == 1815, contra2 = r == 32;
                 for (int c = 0; c < 4; ++c) {
@@ -1169,6 +1182,8 @@ const std::pair<Tabla, Tabla> &izquierdas()
                 return std::pair<int, int>{91, 91};
             if (r >= 5237 && r <= 5240)
                 return std::pair<int, int>{92, 92};
+            if (r >= 4651)
+                return std::pair<int, int>{r == 5141 || r == 5173 ? 92 : 93, INT_MAX};
             return std::pair<int, int>{INT_MIN, INT_MAX};
         };
         // Trial road.
@@ -1223,6 +1238,7 @@ const std::pair<Tabla, Tabla> &izquierdas()
         for (const auto &f : filas)
             d2[f[0]] = dicho(f[1], f[2], f[3], f[4]);
         a.ajustar();
+        ajustada = true;
         // Two shapes that no one-pixel nudge reaches, set after the fit:
         // - trial road, rows 6765 to 6770: column 1 dips to 281 at row 6765 (not 6766) and stands
         //   at 282 on rows 6769 and 6770, so that the inner width is 91 on rows 6770 and 6775 and
@@ -1239,9 +1255,22 @@ const std::pair<Tabla, Tabla> &izquierdas()
             for (int r = 2363; r <= 2367; ++r)
                 poner(1, r, 0, 197);
             poner(0, 6821, 0, 197);
+            // - evaluation road, the turn at rows 5142 to 5172 (146, 239): column 2 stands at its
+            //   least value and the inner width there is 93, so neither the row before nor the row
+            //   after can leave the turn by column 2 (it would be 92 wide); column 3 steps off it
+            //   instead, column 1 standing at 240 on rows 5142 to 5145 (and 5168 to 5172, where the
+            //   fit puts it), so the rows of the turn are identical from row 5146 to row 5167;
+            // - evaluation road, rows 7593 to 7602: column 0 one pixel further right, so that
+            //   column 2 leaves the turn at rows 7588 to 7592 to the right, with the drift.
+            for (int r = 5142; r <= 5145; ++r)
+                poner(1, r, 1, 240);
+            for (int r = 7593; r <= 7602; ++r)
+                poner(1, r, 0, r <= 7596 ? 218 : 219);
             for (int r = 6765 - 29; r <= 6821 + 29; ++r)
                 a.regla(0, r);
             for (int r = 2363 - 29; r <= 2367 + 29; ++r)
+                a.regla(1, r);
+            for (int r = 5142 - 29; r <= 7602 + 29; ++r)
                 a.regla(1, r);
         }
         // Last, the trial road's outer edges moved onto the evaluation road's where both tables'
@@ -1269,7 +1298,12 @@ const std::pair<Tabla, Tabla> &izquierdas()
         }
         // Last, a border of 1 on the evaluation road's steepest rows is widened to 2 where that
         // breaks nothing.
-        while (a.ensancharBordesEmpinados() > 0) {
+        while (a.moverBordesEmpinados(1, 1, [](int b) { return b < 2 ? 1 : 0; }) > 0) {
+        }
+        // And borders of 4 widened, of 7 narrowed, where that makes more of them 5 or 6 (mostly,
+        // as told) and breaks nothing.
+        const auto no56 = [](int b) { return b < 2 ? 100 : b == 5 || b == 6 ? 0 : 1; };
+        while (a.moverBordesEmpinados(4, 1, no56) + a.moverBordesEmpinados(7, -1, no56) > 0) {
         }
         // Anything still missed is reported at build time (and the road checks fail on it).
         for (const auto &[tabla, r] : a.filasConFaltas()) {
