@@ -513,24 +513,6 @@ private slots:
         QCOMPARE(contarFilas("pr_general_resumen"), filas);
         QCOMPARE(MDIPRINCIPAL.GUARDARTODO, guardarTodo > 0 ? 0 : guardarTodo);
     }
-
-    // Pictures for the documentation (only when KLOV_DOCS_DIR is set).
-    void pictures()
-    {
-        const QString carpeta = qEnvironmentVariable("KLOV_DOCS_DIR");
-        if (carpeta.isEmpty())
-            QSKIP("KLOV_DOCS_DIR not set");
-        TFormVisualizarResultados p;
-        p.abrirReporte = [] {};
-        p.show();
-        p.Button_DetalleResultados->click();
-        p.ComboBox_EstadoExamen->setCurrentIndex(0);
-        p.Memo_Observaciones->setPlainText(QStringLiteral("Evaluado sin novedades."));
-        QVERIFY(p.grab().save(carpeta + QStringLiteral("/pantalla_fin_examen.png")));
-        informe::Report r;
-        TFormReporte::prepararResumen(r);
-        QVERIFY(r.renderPage(0, 1240).save(carpeta + QStringLiteral("/reporte_resumen_pagina.png")));
-    }
 };
 
 QTEST_MAIN(TestFinExamen)
