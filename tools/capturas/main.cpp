@@ -1,7 +1,9 @@
 // Writes a picture of each settings, check and query window, of the panel emulator's window, of
-// the end-of-exam screen with its summary report and of the updater's steps into <folder>/<window>/
-// (the end-of-exam pictures into <folder> itself).
+// the updater's steps and of the web-mode main and login windows into <folder>/<window>/, and of
+// the end-of-exam screen with its summary report into <folder> itself.
 #include "bancoactualizador.h"
+#include "e2eestacion.h"
+#include "exchange/formloginquvoweb.h"
 #include "examenfixture.h"
 #include "fakeservicios.h"
 #include "platform/ventanas.h"
@@ -32,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -160,6 +163,34 @@ void actualizador()
     b.tic(6); // restore steps and hand-over
     guardarImagen(f->grab().toImage(), carpeta, QStringLiteral("restauracion"));
 }
+// The main window of a web-mode station with its patient list, and the web login window.
+void web()
+{
+    testing::FakeServicios servicios;
+    testing::EstacionE2E e;
+    e.modoConfigurado = QStringLiteral("Gestión Quvo Web");
+    e.usuarioWeb = QStringLiteral("estacion1");
+    e.passwordWeb = QStringLiteral("clave");
+    if (!e.instalar(false) || !e.arrancar()) {
+        std::fprintf(stderr, "no arrancó la estación: %s\n", qPrintable(e.error));
+        return;
+    }
+    e.principal->LabelUsuario->setText(CONFIGURACION.USUARIO_QUVOWEB);
+    e.principal->LabelTituUsuario->setVisible(true);
+    // The queue's entry first, as the station lists it, then entries of other days and systems.
+    for (const char *t : {"[W] CC60708090 MARTA LOPEZ", "[W] CC52001122 LUISA FERNANDA ROJAS",
+                          "[S] CC79123456 ANA MARIA GOMEZ PEÑA", "[O] TI1020304050 JUAN CAMILO DIAZ"})
+        new QListWidgetItem(QString::fromUtf8(t), e.principal->ListBox_listapacientes);
+    e.principal->resize(1024, 600);
+    QCoreApplication::processEvents();
+    guardarImagen(e.principal->grab().toImage(), QStringLiteral("web"), QStringLiteral("principal_lista_pacientes"));
+    TFormLoginQuvoWeb login(e.principal.get());
+    login.resize(800, 480);
+    login.show();
+    QCoreApplication::processEvents();
+    guardarImagen(login.grab().toImage(), QStringLiteral("web"), QStringLiteral("login_quvoweb"));
+    login.close();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -274,5 +305,6 @@ int main(int argc, char *argv[])
     }
     finDeExamen();
     actualizador();
+    web();
     return 0;
 }
