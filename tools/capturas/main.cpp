@@ -97,17 +97,7 @@ void finDeExamen()
     l[0] = QStringLiteral("0");
     l[7] = l[8] = l[11] = l[12] = QStringLiteral("1");
     settpru::escribir(l);
-    MDIPRINCIPAL.reset();
-    MDIPRINCIPAL.TIPODOC = fx.tipo;
-    MDIPRINCIPAL.NUMERODOCUMENTO = fx.documento;
-    MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("ANA MARIA");
-    MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("RIOS");
-    MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
-    MDIPRINCIPAL.NUMEROCONSECUTIVO = fx.referencia;
-    MDIPRINCIPAL.FECHAHORAUNIX = 1768470000;
-    MDIPRINCIPAL.MODEUSO = QStringLiteral("Modo Local");
-    MDIPRINCIPAL.SERVICIO_MODEUSO = QStringLiteral("O");
-    MDIPRINCIPAL.GUARDARTODO = -1;
+    fx.sesion(QStringLiteral("Modo Local"), QStringLiteral("O"));
     CONFIGURACION.reset();
     ESTACION.reset();
     ESTACION.SETSERIALPANEL = QStringLiteral("0042");
