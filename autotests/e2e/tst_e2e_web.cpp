@@ -168,40 +168,6 @@ private slots:
         QVERIFY(!logs.contains(QStringLiteral("clave web")));
     }
 
-    // Pictures of the login window and of the main window with its patient list, written into
-    // the build folder ("capturas-web/").
-    void capturas()
-    {
-        ServidorHttpsFake fake;
-        QVERIFY2(fake.iniciado(), qPrintable(fake.error()));
-        guionWeb(fake);
-        ServiciosPrueba servicios;
-        EstacionE2E e;
-        e.modoConfigurado = QStringLiteral("Gestión Quvo Web");
-        e.usuarioWeb = QStringLiteral("estacion1");
-        e.passwordWeb = QStringLiteral("clave");
-        QVERIFY2(e.instalar(false), qPrintable(e.error));
-        ajustes(e, fake);
-        QVERIFY2(e.arrancar(), qPrintable(e.error));
-        e.principal->LabelUsuario->setText(CONFIGURACION.USUARIO_QUVOWEB);
-        e.principal->LabelTituUsuario->setVisible(true);
-        for (const char *t : {"[W] CC52001122 LUISA FERNANDA ROJAS", "[S] CC79123456 ANA MARIA GOMEZ PEÑA",
-                              "[O] TI1020304050 JUAN CAMILO DIAZ"})
-            new QListWidgetItem(QString::fromUtf8(t), e.principal->ListBox_listapacientes);
-        e.principal->resize(1024, 600);
-        QCoreApplication::processEvents();
-        const QString carpeta = QStringLiteral(KLOV_BINARY_DIR "/capturas-web/");
-        QDir().mkpath(carpeta);
-        QVERIFY(e.principal->grab().save(carpeta + QStringLiteral("principal_lista_pacientes.png")));
-
-        TFormLoginQuvoWeb login(e.principal.get());
-        login.resize(800, 480);
-        login.show();
-        QCoreApplication::processEvents();
-        QVERIFY(login.grab().save(carpeta + QStringLiteral("login_quvoweb.png")));
-        login.close();
-    }
-
     // The operator refuses the fetched data five times while the web system does not confirm:
     // five posts with "cancelar" 1, each attempt's message, then the limit; no test runs.
     void cancelacionConCincoIntentos()

@@ -25,38 +25,18 @@
 using namespace klov;
 using namespace klov::testing;
 
-namespace {
-
-void fila(qint64 nexamen, const QString &doc, const QString &modo, const QString &desconectado, qint64 nref,
-          const QString &inicio, const QString &fin)
-{
-    DbConnection db;
-    db.exec(QStringLiteral("INSERT INTO pr_general_resumen (NEXAMEN, NDOCUMENTO, TIPODOC, NREFERENCIA, NOMBRE, "
-                           "APELLIDO, FECHA_INICIO, FECHA_FINAL, MODOOPERAC, MODODESCONEC, ENVIADOWEB) VALUES "
-                           "(?, ?, 'CC', ?, 'ANA', 'RUIZ', ?, ?, ?, ?, 'N')"),
-            {nexamen, doc, nref, inicio, fin, modo, desconectado});
-}
-
-} // namespace
-
 class TestWebBordes : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> m_dir;
-    std::unique_ptr<ServidorHttpsFake> m_fake;
-    std::unique_ptr<DialogRecorder> m_dialogos;
+    std::unique_ptr<EstacionWeb> m_web;
 
-    ServidorHttpsFake &fake() { return *m_fake; }
+    ServidorHttpsFake &fake() { return m_web->fake; }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TempProgramDir>();
-        m_fake = std::make_unique<ServidorHttpsFake>();
-        QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
-        m_dialogos = std::make_unique<DialogRecorder>();
-        prepararEstacionWeb(*m_fake);
-        CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
+        m_web = std::make_unique<EstacionWeb>();
+        QVERIFY2(fake().iniciado(), qPrintable(fake().error()));
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("clave1");
         setServicios(&serviciosEstacion());
     }
@@ -64,18 +44,15 @@ private slots:
     void cleanup()
     {
         setServicios(nullptr);
-        web::setTiemposMs(0, 0);
-        m_dialogos.reset();
-        m_fake.reset();
-        m_dir.reset();
+        m_web.reset();
     }
 
     // "Envio Resultados Pendientes" posts the saved exam with its own reference number and marks
     // only that row: not the exam last run at this station, and no live-form message.
     void pendientesConSuPropiaReferencia()
     {
-        fila(0, "5150", "W", "0", 0, "2026-12-01 08:00:00", "2026-12-01 08:30:00");      // on-line, left "N" by a 503
-        fila(900, "5150", "W", "1", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00"); // off-line
+        filaWeb(0, "5150", "CC", "W", "0", "N", 0, "2026-12-01 08:00:00", "2026-12-01 08:30:00");      // on-line, left "N" by a 503
+        filaWeb(900, "5150", "CC", "W", "1", "N", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00"); // off-line
         {
             // Texts of the web system wider than their columns: cut whole characters only.
             DbConnection db;
@@ -88,7 +65,7 @@ private slots:
         MDIPRINCIPAL.NUMEROCONSECUTIVO = 77;
         fake().agregar("/rx_pmotriz", RespuestaGuionada::texto("OK"));
         TFrreporteconsultaresul w;
-        m_dialogos->requests.clear();
+        m_web->dialogos.requests.clear();
         w.Button_EnvioResultPendientes->click();
         const auto ps = fake().peticiones();
         QCOMPARE(ps.size(), 1);
@@ -100,7 +77,7 @@ private slots:
         QVERIFY(registro.endsWith(QStringLiteral(",\"2026-12-02 09:30:00\",\"\"]")));
         QCOMPARE(marcaWeb(900), QStringLiteral("S"));
         QCOMPARE(marcaWeb(0), QStringLiteral("N"));
-        QCOMPARE(m_dialogos->texts(),
+        QCOMPARE(m_web->dialogos.texts(),
                  QStringList{QString::fromUtf8("!El proceso de Envios de Resultados a Finalizado¡\n\r\n\rSe han "
                                                "Enviado:1 de 1 Resultados de Examenes.")});
     }
@@ -116,13 +93,13 @@ private slots:
         const QString http = QStringLiteral("http://127.0.0.1:") + QString::number(fake().puerto());
         ESTACION.URLQUVOWEBPRUEBA = http;
         INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = http;
-        fila(5, "600", "W", "0", 61, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(5, "600", "CC", "W", "0", "N", 61, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         QVERIFY(!serviciosEstacion().VERIFICARUSUARIOQUVOWEB(QStringLiteral("u"), QStringLiteral("p")));
         web::ejecutarBuzon();
         QCOMPARE(serviciosEstacion().GETDATOSUSUARIOQUVOWEB(QString()), QString());
         const QString aviso = QString::fromUtf8("La dirección del servidor Quvo Web (ajuste URLQUVOWEBPRUEBA) no es una "
                                                 "dirección https://: no se envía nada al servidor.");
-        QCOMPARE(m_dialogos->texts(), (QStringList{aviso, aviso, aviso,
+        QCOMPARE(m_web->dialogos.texts(), (QStringList{aviso, aviso, aviso,
                                                    QStringLiteral("Error en la conexion con el servidor Login (1).")}));
         QCOMPARE(marcaWeb(5), QStringLiteral("N"));
         // The client itself serves no other scheme, for the store too.
@@ -130,10 +107,10 @@ private slots:
         QVERIFY(!r.respondio);
         QCOMPARE(fake().conexiones(), 0);
 
-        m_dialogos->requests.clear();
+        m_web->dialogos.requests.clear();
         ESTACION.URLTIENDA = QStringLiteral("http://127.0.0.1:1");
         QCOMPARE(serviciosEstacion().CONEXIONACTUALIZACION(), QString());
-        QCOMPARE(m_dialogos->texts(),
+        QCOMPARE(m_web->dialogos.texts(),
                  QStringList{QString::fromUtf8("La dirección del servidor de Actualizaciones (ajuste URLTIENDA) no es una "
                                                "dirección https://: no se envía nada al servidor.")});
         QVERIFY(!INTERCAMBIO.DESCACTENPROCESO);
@@ -152,21 +129,21 @@ private slots:
         QCOMPARE(web::envioDatosGuardado(QStringLiteral("[\"r\"]"), QStringLiteral("1"), QStringLiteral("CC"),
                                          QStringLiteral("0")),
                  1);
-        fila(8, "800", "W", "1", 81, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(8, "800", "CC", "W", "1", "N", 81, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("800"), QStringLiteral("2026-12-01 08:30:00")));
         QCOMPARE(marcaWeb(8), QStringLiteral("S"));
-        m_dialogos->requests.clear();
+        m_web->dialogos.requests.clear();
         MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("1");
         QVERIFY(!serviciosEstacion().CANCELARPRUEBAQUVOWEB());
-        QCOMPARE(m_dialogos->texts(), QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0035")});
+        QCOMPARE(m_web->dialogos.texts(), QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0035")});
     }
 
     // Two pending rows with one start time: each is posted once and each answer marks its own row.
     void buzonConDosFilasDeUnMismoInicio()
     {
-        fila(20, "2000", "W", "0", 201, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
-        fila(21, "2000", "W", "0", 211, "2026-12-01 08:00:00", "2026-12-01 09:30:00");
+        filaWeb(20, "2000", "CC", "W", "0", "N", 201, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(21, "2000", "CC", "W", "0", "N", 211, "2026-12-01 08:00:00", "2026-12-01 09:30:00");
         fake().setManejador([](const PeticionRegistrada &p) {
             return RespuestaGuionada::texto(p.campo("nid") == "211" ? "OK" : "ERROR#212");
         });
@@ -187,14 +164,14 @@ private slots:
         MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("42");
         QVERIFY(!serviciosEstacion().CANCELARPRUEBAQUVOWEB());
-        QVERIFY(m_dialogos->texts().isEmpty());
+        QVERIFY(m_web->dialogos.texts().isEmpty());
 
-        fila(3, "300", "W", "0", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         web::ejecutarBuzon();
         QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("300"), QStringLiteral("2026-12-01 08:30:00")));
         const QString caja = QString::fromUtf8("El servidor Quvo Web respondió con un error (HTTP 503): el examen no fue "
                                                "recibido y queda pendiente de envío.");
-        QCOMPARE(m_dialogos->texts(), (QStringList{caja, caja}));
+        QCOMPARE(m_web->dialogos.texts(), (QStringList{caja, caja}));
         QCOMPARE(marcaWeb(3), QStringLiteral("N"));
     }
 
@@ -213,7 +190,7 @@ private slots:
         }
         QCOMPARE(error, QString::fromUtf8("No se pudo leer la respuesta del servidor Quvo Web (cola de pacientes): "
                                           "valor no válido (posición 0)"));
-        QVERIFY(m_dialogos->texts().isEmpty());
+        QVERIFY(m_web->dialogos.texts().isEmpty());
     }
 
     // A login accepted in the window counts as a connected web system.
@@ -235,7 +212,7 @@ private slots:
     // posts nothing more.
     void laVentanaEsperaDuranteUnEnvio()
     {
-        fila(900, "5150", "W", "1", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00");
+        filaWeb(900, "5150", "CC", "W", "1", "N", 4242, "2026-12-02 09:00:00", "2026-12-02 09:30:00");
         MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("5150");
         RespuestaGuionada lenta = RespuestaGuionada::texto("OK");
@@ -262,7 +239,7 @@ private slots:
         QCOMPARE(marcaWeb(900), QStringLiteral("S"));
         // Afterwards the window takes clicks again.
         QTest::mouseClick(w.Button_ReenvioResult, Qt::LeftButton);
-        QCOMPARE(m_dialogos->texts().last(), QString::fromUtf8("Este Examén ha sido anteriormente Enviado!!"));
+        QCOMPARE(m_web->dialogos.texts().last(), QString::fromUtf8("Este Examén ha sido anteriormente Enviado!!"));
     }
 };
 

@@ -50,16 +50,6 @@ QStringList archivosBuzon(const TempProgramDir &dir)
     return n;
 }
 
-void filaHistorial(qint64 nexamen, const QString &doc, const QString &tipo, const QString &modo, const QString &enviado,
-                   qint64 nref, const QString &inicio, const QString &fin)
-{
-    DbConnection db;
-    db.exec(QStringLiteral("INSERT INTO pr_general_resumen (NEXAMEN, NDOCUMENTO, TIPODOC, NREFERENCIA, NOMBRE, "
-                           "APELLIDO, FECHA_INICIO, FECHA_FINAL, MODOOPERAC, MODODESCONEC, ENVIADOWEB) VALUES "
-                           "(?, ?, ?, ?, 'ANA', 'RUIZ', ?, ?, ?, '0', ?)"),
-            {nexamen, doc, tipo, nref, inicio, fin, modo, enviado});
-}
-
 QString marca(qint64 nexamen) { return marcaWeb(nexamen); }
 
 } // namespace
@@ -67,33 +57,21 @@ QString marca(qint64 nexamen) { return marcaWeb(nexamen); }
 class TestWebQuvo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> m_dir;
-    std::unique_ptr<ServidorHttpsFake> m_fake;
-    std::unique_ptr<DialogRecorder> m_dialogos;
+    std::unique_ptr<EstacionWeb> m_web;
 
-    ServidorHttpsFake &fake() { return *m_fake; }
+    ServidorHttpsFake &fake() { return m_web->fake; }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TempProgramDir>();
-        m_fake = std::make_unique<ServidorHttpsFake>();
-        QVERIFY2(m_fake->iniciado(), qPrintable(m_fake->error()));
-        m_dialogos = std::make_unique<DialogRecorder>();
-        prepararEstacionWeb(*m_fake);
+        m_web = std::make_unique<EstacionWeb>();
+        QVERIFY2(fake().iniciado(), qPrintable(fake().error()));
         ESTACION.PASSWORD_BUZON = QStringLiteral("buzon-clave-16ch");
-        CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("cl@ve web&1");
         CONFIGURACION.CONSULTORIO_CONFIG = QStringLiteral("7");
     }
 
-    void cleanup()
-    {
-        web::setTiemposMs(0, 0);
-        m_dialogos.reset();
-        m_fake.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_web.reset(); }
 
     // --- Submission answers -------------------------------------------------------------------
 
@@ -136,7 +114,7 @@ private slots:
         RespuestaGuionada r = RespuestaGuionada::texto(cuerpo, http);
         r.sinRespuesta = sinRespuesta;
         fake().agregar("/rx_pmotriz", r);
-        filaHistorial(12, QStringLiteral("60708090"), QStringLiteral("CC"), QStringLiteral("W"), QStringLiteral("N"), 915,
+        filaWeb(12, QStringLiteral("60708090"), QStringLiteral("CC"), QStringLiteral("W"), "0", QStringLiteral("N"), 915,
                       QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("2026-12-01 09:40:00"));
         MDIPRINCIPAL.TIPODOC = QStringLiteral("CC");
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("60708090");
@@ -147,9 +125,9 @@ private slots:
                                                        QStringLiteral("CC"), QString()),
                  estado);
         QCOMPARE(::marca(12), marca);
-        QCOMPARE(m_dialogos->texts(), QStringList{mensaje});
+        QCOMPARE(m_web->dialogos.texts(), QStringList{mensaje});
         // A log file for every answer, none for a failed request; never the password.
-        const QString logs = logsBuzon(*m_dir);
+        const QString logs = logsBuzon(m_web->dir);
         QCOMPARE(logs.isEmpty(), sinRespuesta);
         QVERIFY(!logs.contains(QStringLiteral("passmaquina")) && !logs.contains(QStringLiteral("cl@ve")));
         if (!sinRespuesta)
@@ -174,7 +152,7 @@ private slots:
                                            {"forma", " "}, {"EXform", "exp_psicomotriz"}, {"nid", "815"},
                                            {"cancelar", "0"}};
         QCOMPARE(ps[0].campos, esperado);
-        QVERIFY(m_dialogos->texts().isEmpty()); // the saved form shows nothing for an answer
+        QVERIFY(m_web->dialogos.texts().isEmpty()); // the saved form shows nothing for an answer
     }
 
     // --- Login exchange and queue ----------------------------------------------------------------
@@ -217,7 +195,7 @@ private slots:
                                                 R"("field_estado_civil":{"und":[]},)"
                                                 R"("field_direcc":{"und":[{"sub_administrative_area":"BOGOTA"}]}})"));
         QCOMPARE(serviciosEstacion().GETDATOSUSUARIOQUVOWEB(cedula), linea);
-        QVERIFY(m_dialogos->texts().isEmpty());
+        QVERIFY(m_web->dialogos.texts().isEmpty());
 
         const auto ps = fake().peticiones();
         QVERIFY(ps.size() >= 2);
@@ -260,8 +238,8 @@ private slots:
         fake().agregar("/quvo-client/user/login.json", RespuestaGuionada::texto(login));
         fake().agregar("/get_queue", RespuestaGuionada::texto(cola, estadoCola));
         QCOMPARE(serviciosEstacion().GETDATOSUSUARIOQUVOWEB(QString()), resultado);
-        QCOMPARE(m_dialogos->texts().size(), 1);
-        QVERIFY(m_dialogos->texts().first().startsWith(mensaje));
+        QCOMPARE(m_web->dialogos.texts().size(), 1);
+        QVERIFY(m_web->dialogos.texts().first().startsWith(mensaje));
         QCOMPARE(fake().peticiones().size(), peticiones);
     }
 
@@ -276,7 +254,7 @@ private slots:
         QCOMPARE(ps.size(), 4); // a login for each operation
         QCOMPARE(ps[1].ruta, QByteArray("/update_queue/CC123/H///7"));
         QCOMPARE(ps[3].ruta, QByteArray("/update_queue/CC%201%3F2/H///7%2F..%2Fx%20y"));
-        QCOMPARE(m_dialogos->texts().value(0), fake().base() + QStringLiteral("/update_queue/CC123/H///7- OK_marcado\n"));
+        QCOMPARE(m_web->dialogos.texts().value(0), fake().base() + QStringLiteral("/update_queue/CC123/H///7- OK_marcado\n"));
     }
 
     // --- Account check ----------------------------------------------------------------------------
@@ -329,7 +307,7 @@ private slots:
         delete hilo;
         QVERIFY(!valida);
         QVERIFY(reloj.elapsed() < 60000);
-        QCOMPARE(m_dialogos->texts(), QStringList{QString::fromUtf8("Error en la conexión con el servidor, Inicio de Login.")});
+        QCOMPARE(m_web->dialogos.texts(), QStringList{QString::fromUtf8("Error en la conexión con el servidor, Inicio de Login.")});
     }
 
     void ventanaDeLogin()
@@ -345,10 +323,10 @@ private slots:
         QTest::keyClick(w.Edit_Usuario, Qt::Key_Return); // Enter in the user edit: nothing
         QCOMPARE(fake().peticiones().size(), 0);
         QTest::keyClick(w.Edit_pass, Qt::Key_Return);
-        QCOMPARE(m_dialogos->texts(), QStringList{QString::fromUtf8("Error en el ingreso de Usuario y/o Contraseña...")});
+        QCOMPARE(m_web->dialogos.texts(), QStringList{QString::fromUtf8("Error en el ingreso de Usuario y/o Contraseña...")});
         QVERIFY(CONFIGURACION.USUARIO_QUVOWEB.isEmpty() && CONFIGURACION.PASSWORD_QUVOWEB.isEmpty());
         QVERIFY(!INTERCAMBIO.LOGIN_OK);
-        QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("configuracion.txt"))));
+        QVERIFY(!QFile::exists(m_web->dir.file(QStringLiteral("configuracion.txt"))));
 
         fake().limpiar();
         fake().agregar("/next_offline", RespuestaGuionada::texto("OK CTAOK"));
@@ -356,16 +334,16 @@ private slots:
         QVERIFY(INTERCAMBIO.LOGIN_OK);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(fake().peticiones().value(0).campo(QStringLiteral("usuequipo")), QStringLiteral("nuevo ")); // untrimmed
-        const QList<QByteArray> lineas = m_dir->read(QStringLiteral("configuracion.txt")).split('\n');
+        const QList<QByteArray> lineas = m_web->dir.read(QStringLiteral("configuracion.txt")).split('\n');
         QCOMPARE(lineas.value(20), QByteArray("nuevo "));
         QCOMPARE(lineas.value(21), QByteArray("clave"));
 
         // No connection: the window's own connection message, then the refusal.
-        m_dialogos->requests.clear();
+        m_web->dialogos.requests.clear();
         INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = QStringLiteral("https://127.0.0.1:1");
         TFormLoginQuvoWeb otra;
         otra.Button_pass->click();
-        QCOMPARE(m_dialogos->texts(), (QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0058"),
+        QCOMPARE(m_web->dialogos.texts(), (QStringList{QStringLiteral("Error en la conexion con el servidor Login. Codigo:0058"),
                                                    QString::fromUtf8("Error en el ingreso de Usuario y/o Contraseña...")}));
         QVERIFY(CONFIGURACION.USUARIO_QUVOWEB.isEmpty() && !INTERCAMBIO.LOGIN_OK);
     }
@@ -400,19 +378,19 @@ private slots:
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("42");
         MDIPRINCIPAL.NUMEROCONSECUTIVO = 0;
         QCOMPARE(serviciosEstacion().CANCELARPRUEBAQUVOWEB(), cancelada);
-        QCOMPARE(m_dialogos->texts(), mensajes);
+        QCOMPARE(m_web->dialogos.texts(), mensajes);
         const auto ps = fake().peticiones();
         QCOMPARE(ps.size(), 1);
         QCOMPARE(ps[0].nombresCampos(), (QStringList{"doc", "usuequipo", "passmaquina", "datosexamen", "datosbimanugruesa",
                                                      "servicio", "forma", "EXform", "cancelar", "nid"}));
         QCOMPARE(ps[0].campo("cancelar"), QStringLiteral("1"));
         QCOMPARE(ps[0].campo("doc"), QStringLiteral("CC42"));
-        const QStringList archivos = archivosBuzon(*m_dir);
+        const QStringList archivos = archivosBuzon(m_web->dir);
         QCOMPARE(archivos.size(), sinRespuesta ? 0 : 1);
         if (!sinRespuesta) {
             QVERIFY(archivos.first().endsWith(QStringLiteral("Cancelar.txt")));
-            QVERIFY(logsBuzon(*m_dir).contains(QString::fromUtf8("Respuesta de Cancelación:")));
-            QVERIFY(!logsBuzon(*m_dir).contains(QStringLiteral("passmaquina")));
+            QVERIFY(logsBuzon(m_web->dir).contains(QString::fromUtf8("Respuesta de Cancelación:")));
+            QVERIFY(!logsBuzon(m_web->dir).contains(QStringLiteral("passmaquina")));
         }
     }
 
@@ -429,12 +407,12 @@ private slots:
     // started as step 2 starts it; marks by answer; a log file without the password.
     void buzonEnviaLosPendientesEnOrden()
     {
-        filaHistorial(3, "300", "CC", "W", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
-        filaHistorial(5, "500", "CC", "W", "S", 51, "2026-12-01 08:10:00", "2026-12-01 08:35:00");
-        filaHistorial(7, "700", "TI", "O", "N", 815, "2026-12-01 09:00:00", "2026-12-01 09:30:00");
-        filaHistorial(12, "1200", "CC", "W", "N", 121, "2026-12-01 10:00:00", "2026-12-01 10:30:00");
-        QDir().mkpath(m_dir->file("LogBuzon/" + QDate::currentDate().addDays(-8).toString("ddMMyyyy")));
-        QDir().mkpath(m_dir->file("LogBuzon/" + QDate::currentDate().addDays(-31).toString("ddMMyyyy")));
+        filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(5, "500", "CC", "W", "0", "S", 51, "2026-12-01 08:10:00", "2026-12-01 08:35:00");
+        filaWeb(7, "700", "TI", "O", "0", "N", 815, "2026-12-01 09:00:00", "2026-12-01 09:30:00");
+        filaWeb(12, "1200", "CC", "W", "0", "N", 121, "2026-12-01 10:00:00", "2026-12-01 10:30:00");
+        QDir().mkpath(m_web->dir.file("LogBuzon/" + QDate::currentDate().addDays(-8).toString("ddMMyyyy")));
+        QDir().mkpath(m_web->dir.file("LogBuzon/" + QDate::currentDate().addDays(-31).toString("ddMMyyyy")));
         CONFIGURACION.PASSWORD_QUVOWEB.clear(); // incomplete account: the mailbox account posts
         fake().setManejador([](const PeticionRegistrada &p) {
             const QString doc = p.campo("doc");
@@ -442,7 +420,7 @@ private slots:
         });
         serviciosEstacion().INICIARHILOBUZON();
         // The log file is the thread's last work; it is written in one piece when it is closed.
-        QTRY_VERIFY_WITH_TIMEOUT(!logsBuzon(*m_dir).isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logsBuzon(m_web->dir).isEmpty(), 60000);
 
         const auto ps = fake().peticiones();
         QStringList docs, nids;
@@ -454,35 +432,35 @@ private slots:
         }
         QCOMPARE(docs, (QStringList{"CC1200", "TI700", "CC300"}));
         QCOMPARE(nids, (QStringList{"121", "0", "31"}));
-        QCOMPARE(m_dialogos->texts(), (QStringList{"OK", "ERROR#209", "ERROR#212"}));
+        QCOMPARE(m_web->dialogos.texts(), (QStringList{"OK", "ERROR#209", "ERROR#212"}));
         QCOMPARE(marca(12), QStringLiteral("S"));
         QCOMPARE(marca(7), QStringLiteral("F"));
         QCOMPARE(marca(3), QStringLiteral("N"));
         QCOMPARE(marca(5), QStringLiteral("S"));
-        const QString log = logsBuzon(*m_dir);
+        const QString log = logsBuzon(m_web->dir);
         QVERIFY(log.contains(QString::fromUtf8("Respuesta del servidor al Envio por Buzón:OK\n")));
         QVERIFY(!log.contains(QStringLiteral("passmaquina")) && !log.contains(QStringLiteral("buzon-clave")));
-        QVERIFY(!QDir(m_dir->file("LogBuzon/" + QDate::currentDate().addDays(-8).toString("ddMMyyyy"))).exists());
-        QVERIFY(QDir(m_dir->file("LogBuzon/" + QDate::currentDate().addDays(-31).toString("ddMMyyyy"))).exists());
+        QVERIFY(!QDir(m_web->dir.file("LogBuzon/" + QDate::currentDate().addDays(-8).toString("ddMMyyyy"))).exists());
+        QVERIFY(QDir(m_web->dir.file("LogBuzon/" + QDate::currentDate().addDays(-31).toString("ddMMyyyy"))).exists());
     }
 
     void buzonApagadoNoEnvia()
     {
-        filaHistorial(3, "300", "CC", "W", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         CONFIGURACION.SELENVIARBUZON = QStringLiteral("0");
         web::ejecutarBuzon();
         QCOMPARE(fake().peticiones().size(), 0);
-        QVERIFY(archivosBuzon(*m_dir).isEmpty());
+        QVERIFY(archivosBuzon(m_web->dir).isEmpty());
     }
 
     void buzonFallaDeConexion()
     {
-        filaHistorial(3, "300", "CC", "W", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
         INTERCAMBIO.CONEXIONSERVIDORQUVOWEB = QStringLiteral("https://127.0.0.1:1");
         web::ejecutarBuzon();
-        QVERIFY(m_dialogos->texts().isEmpty());
+        QVERIFY(m_web->dialogos.texts().isEmpty());
         QCOMPARE(marca(3), QStringLiteral("N"));
-        QVERIFY(logsBuzon(*m_dir).contains(QString::fromUtf8("Estatus: Error en la conexión con el servidor para Envio por Buzón.")));
+        QVERIFY(logsBuzon(m_web->dir).contains(QString::fromUtf8("Estatus: Error en la conexión con el servidor para Envio por Buzón.")));
     }
 
     void reenvio_data()
@@ -515,10 +493,10 @@ private slots:
         PRINCIPAL.MODOTESTVELRESPUESTA = modoTest;
         const int http = QByteArray(QTest::currentDataTag()) == "500" ? 500 : 200;
         fake().agregar("/rx_pmotriz", RespuestaGuionada::texto(respuesta, http));
-        filaHistorial(4, "900", "TI", "W", "N", 41, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
-        filaHistorial(9, "900", "CC", "W", antes, 91, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
+        filaWeb(4, "900", "TI", "W", "0", "N", 41, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
+        filaWeb(9, "900", "CC", "W", "0", antes, 91, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
         QVERIFY(serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("900"), QStringLiteral("2026-12-02 08:30:00")));
-        QCOMPARE(m_dialogos->texts(), mensajes);
+        QCOMPARE(m_web->dialogos.texts(), mensajes);
         QCOMPARE(marca(9), despues);
         QCOMPARE(marca(4), QStringLiteral("N"));
         const auto ps = fake().peticiones();
@@ -532,13 +510,13 @@ private slots:
 
     void reenvioNoPublicaUnExamenQueElBuzonEnvia()
     {
-        filaHistorial(9, "900", "CC", "W", "N", 91, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
+        filaWeb(9, "900", "CC", "W", "0", "N", 91, "2026-12-02 08:00:00", "2026-12-02 08:30:00");
         QVERIFY(web::reservarExamen(9)); // the mailbox is posting it
         QVERIFY(!web::reservarExamen(9));
         serviciosEstacion().REENVIARDOCUMENTO(QStringLiteral("900"), QStringLiteral("2026-12-02 08:30:00"));
         web::liberarExamen(9);
         QCOMPARE(fake().peticiones().size(), 0);
-        QCOMPARE(m_dialogos->texts().size(), 1);
+        QCOMPARE(m_web->dialogos.texts().size(), 1);
     }
 
     // --- Browser ----------------------------------------------------------------------------------------

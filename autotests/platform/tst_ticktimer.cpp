@@ -20,6 +20,18 @@ qint64 ahoraNs()
 
 constexpr qint64 kMs = 1000000;
 
+// Lets the event loop run for n intervals of a precise Qt timer (a tick timer that delivered
+// anything in that time would have done so by then).
+void dejarPasar(int intervaloMs, int n)
+{
+    QTimer referencia;
+    referencia.setTimerType(Qt::PreciseTimer);
+    int vistos = 0;
+    QObject::connect(&referencia, &QTimer::timeout, [&] { ++vistos; });
+    referencia.start(intervaloMs);
+    QTRY_VERIFY_WITH_TIMEOUT(vistos >= n, 20000);
+}
+
 } // namespace
 
 class TstTickTimer : public QObject {
@@ -39,27 +51,62 @@ private slots:
         QCOMPARE(n, 10);
     }
 
-    void ticksStayOnTheirGridAndNeverComeEarly()
+    // Over a second of 1 ms ticks: each on its grid point, never before it, every grid point
+    // handled or merged (none lost, none twice), and the ticks keep to the wall clock's rate: how
+    // late they come does not grow with their number. Lateness is bounded by its median, far above
+    // the few microseconds the timer takes, so that a loaded machine's stray late wake-ups do not
+    // decide; a timer that paced itself from its own wake-ups would fall some tens of
+    // microseconds further behind at each tick.
+    void ticksStayOnTheirGridOnTimeAndAtTheirRate()
     {
         TickTimer t;
         struct Tick {
             qint64 debido, llegada;
+            quint64 fusionados;
         };
         std::vector<Tick> ticks;
-        t.setCallback([&] { ticks.push_back({t.dueNs(), ahoraNs()}); });
-        t.start(4);
+        ticks.reserve(2000);
+        // The station's own event loop, not a test wait that sleeps between its looks.
+        QEventLoop bucle;
+        t.setCallback([&] {
+            ticks.push_back({t.dueNs(), ahoraNs(), t.merged()});
+            if (ticks.back().debido - t.startNs() >= 1000 * kMs)
+                bucle.quit();
+        });
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &bucle, &QEventLoop::quit);
+        limite.start(60000);
+        t.start(1);
         QVERIFY(t.isActive());
-        QCOMPARE(t.interval(), 4);
-        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 20, 5000);
+        QCOMPARE(t.interval(), 1);
+        bucle.exec();
         t.stop();
+        QVERIFY(limite.isActive());
+        std::vector<qint64> retrasos;
+        qint64 anterior = 0;
         for (size_t i = 0; i < ticks.size(); ++i) {
             const qint64 desdeInicio = ticks[i].debido - t.startNs();
-            QCOMPARE(desdeInicio % (4 * kMs), 0);
-            QVERIFY(desdeInicio >= 4 * kMs);
+            QCOMPARE(desdeInicio % kMs, 0);
+            const qint64 n = desdeInicio / kMs;
+            QVERIFY(n > anterior);
             QVERIFY(ticks[i].llegada >= ticks[i].debido);
-            if (i > 0)
-                QVERIFY(ticks[i].debido > ticks[i - 1].debido);
+            // Grid points up to this one: handled before it, merged, or this one.
+            QVERIFY2(qint64(i + 1 + ticks[i].fusionados) >= n, qPrintable(QString::number(n)));
+            anterior = n;
+            retrasos.push_back(ticks[i].llegada - ticks[i].debido);
         }
+        QVERIFY(ticks.size() >= 100);
+        // Both halves' medians: a lateness that grows with the tick's number fails the second.
+        const auto mediana = [](std::vector<qint64> v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const size_t mitad = retrasos.size() / 2;
+        const qint64 primera = mediana({retrasos.begin(), retrasos.begin() + mitad});
+        const qint64 segunda = mediana({retrasos.begin() + mitad, retrasos.end()});
+        QVERIFY2(primera < 2 * kMs && segunda < 2 * kMs,
+                 qPrintable(QStringLiteral("median lateness %1 / %2 ns").arg(primera).arg(segunda)));
     }
 
     void aBusyLoopGetsOneTickAndTheGridHolds()
@@ -96,9 +143,15 @@ private slots:
         int m = 0;
         t.setCallback([&] { ++m; });
         t.start(2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Busy until one tick waits in the event queue and a later one was merged into it.
+        QElapsedTimer espera;
+        espera.start();
+        while (t.merged() == 0 && espera.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QVERIFY(t.merged() > 0);
         t.stop();
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(&t);
+        dejarPasar(2, 10);
         QCOMPARE(m, 0);
         // Started again: a new grid from the new start.
         t.start(3);
@@ -116,7 +169,7 @@ private slots:
         t.start(3);
         QTRY_COMPARE_WITH_TIMEOUT(n, 1, 5000);
         QVERIFY(!t.isActive());
-        QTest::qWait(20);
+        dejarPasar(3, 10);
         QCOMPARE(n, 1);
         QCOMPARE(t.dueNs() - t.startNs(), 3 * kMs);
     }

@@ -55,20 +55,6 @@ class TestFinExamen : public QObject {
     std::unique_ptr<QTemporaryDir> m_share;
     ExamenFixture fx;
 
-    void sesion(const QString &modo, const QString &servicio)
-    {
-        MDIPRINCIPAL.reset();
-        MDIPRINCIPAL.TIPODOC = fx.tipo;
-        MDIPRINCIPAL.NUMERODOCUMENTO = fx.documento;
-        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("ANA MARIA");
-        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("RIOS");
-        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
-        MDIPRINCIPAL.NUMEROCONSECUTIVO = fx.referencia;
-        MDIPRINCIPAL.FECHAHORAUNIX = 1768470000;
-        MDIPRINCIPAL.MODEUSO = modo;
-        MDIPRINCIPAL.SERVICIO_MODEUSO = servicio;
-        MDIPRINCIPAL.GUARDARTODO = -1;
-    }
     int comandos(const QString &programa) const
     {
         int n = 0;
@@ -114,7 +100,7 @@ private slots:
         l[0] = QStringLiteral("0");
         l[7] = l[8] = l[11] = l[12] = QStringLiteral("1");
         settpru::escribir(l);
-        sesion(kLocal, QStringLiteral("O"));
+        fx.sesion(kLocal, QStringLiteral("O"));
         CONFIGURACION.reset();
         ESTACION.reset();
         ESTACION.SETSERIALPANEL = QStringLiteral("0042");
@@ -306,7 +292,7 @@ private slots:
     // Web exam: saved with neither state nor observations, no automatic PDF; "Exportar PDF" by hand.
     void saveWebExam()
     {
-        sesion(kWeb, QStringLiteral("W"));
+        fx.sesion(kWeb, QStringLiteral("W"));
         TFormVisualizarResultados p;
         p.abrirReporte = [] {};
         guardar(p, -1, QString());
@@ -322,7 +308,7 @@ private slots:
     // Standard examinee file: the state panel is never shown; an empty state is stored.
     void standardFileHidesState()
     {
-        sesion(kLocal, QStringLiteral("S"));
+        fx.sesion(kLocal, QStringLiteral("S"));
         TFormVisualizarResultados p;
         p.abrirReporte = [] {};
         p.show();
@@ -459,7 +445,7 @@ private slots:
         QFETCH(QString, modo);
         QFETCH(bool, enLinea);
         QFETCH(QStringList, entrega);
-        sesion(modo, modo == kWeb ? QStringLiteral("W") : QStringLiteral("S"));
+        fx.sesion(modo, modo == kWeb ? QStringLiteral("W") : QStringLiteral("S"));
         CONFIGURACION.USONOFUERADELINEA = enLinea;
         QStringList pasos;
         SESIONPASOS.ctrPruebas = [&pasos](VentanaSesion &) {
@@ -512,24 +498,6 @@ private slots:
         CONTROLREPETICIONPRUEBASENVIODATOS(static_cast<QWidget *>(nullptr));
         QCOMPARE(contarFilas("pr_general_resumen"), filas);
         QCOMPARE(MDIPRINCIPAL.GUARDARTODO, guardarTodo > 0 ? 0 : guardarTodo);
-    }
-
-    // Pictures for the documentation (only when KLOV_DOCS_DIR is set).
-    void pictures()
-    {
-        const QString carpeta = qEnvironmentVariable("KLOV_DOCS_DIR");
-        if (carpeta.isEmpty())
-            QSKIP("KLOV_DOCS_DIR not set");
-        TFormVisualizarResultados p;
-        p.abrirReporte = [] {};
-        p.show();
-        p.Button_DetalleResultados->click();
-        p.ComboBox_EstadoExamen->setCurrentIndex(0);
-        p.Memo_Observaciones->setPlainText(QStringLiteral("Evaluado sin novedades."));
-        QVERIFY(p.grab().save(carpeta + QStringLiteral("/pantalla_fin_examen.png")));
-        informe::Report r;
-        TFormReporte::prepararResumen(r);
-        QVERIFY(r.renderPage(0, 1240).save(carpeta + QStringLiteral("/reporte_resumen_pagina.png")));
     }
 };
 

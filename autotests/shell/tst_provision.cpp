@@ -4,6 +4,7 @@
 #include "core/baremos.h"
 #include "core/comandos.h"
 #include "core/configuracion.h"
+#include "shell/frconfigotras.h"
 #include "shell/provision.h"
 #include "testsupport.h"
 
@@ -59,8 +60,8 @@ private slots:
         CONFIGURACION.reset();
         BAREMOS.reset();
         setSudoPasswordSource([] { return QStringLiteral("clave-raiz"); });
-        // The event file's month name follows the station's locale: these cases expect English
-        // names whatever the machine is set to (monthNameFollowsTheLocale sets its own).
+        // The event file's month names are Spanish whatever the machine is set to: these cases run
+        // under an English locale (the rotation and viewer cases set theirs).
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void cleanup()
@@ -103,7 +104,7 @@ private slots:
         for (const QString &c : {"BD_PRINCIPAL", "LogBuzon", "Log", "Regional", "Regional/CO", "Organizacion", "Update", "Output"})
             QVERIFY2(QFileInfo(dir.file(c)).isDir(), qPrintable(c));
         QVERIFY(!QFileInfo::exists(dir.file("Temp")));
-        QCOMPARE(dir.read("Log/log_eventos"), QByteArray("January\n2026-01-15 10:00:00\n"));
+        QCOMPARE(dir.read("Log/log_eventos"), QByteArray("enero\n2026-01-15 10:00:00\n"));
 
         const QString p = dir.path();
         QCOMPARE(runner.lines(), (QStringList{
@@ -167,9 +168,9 @@ private slots:
         QTest::addColumn<QByteArray>("anterior");
         QTest::addColumn<QString>("respaldo");     // empty: none expected
         QTest::addColumn<bool>("reiniciado");
-        QTest::newRow("mes anterior") << QByteArray("December\n2025-12-01 08:00:00\nlinea\n") << "Log/log_eventos_Dec" << true;
+        QTest::newRow("mes anterior") << QByteArray("diciembre\n2025-12-01 08:00:00\nlinea\n") << "Log/log_eventos_dic" << true;
         QTest::newRow("nombre corto") << QByteArray("Dic\n2025-12-01 08:00:00\n") << QString() << true;
-        QTest::newRow("mismo mes") << QByteArray("January\n2026-01-02 08:00:00\nlinea\n") << QString() << false;
+        QTest::newRow("mismo mes") << QByteArray("enero\n2026-01-02 08:00:00\nlinea\n") << QString() << false;
         QTest::newRow("vacio") << QByteArray() << QString() << true;
     }
 
@@ -180,22 +181,55 @@ private slots:
         QFETCH(bool, reiniciado);
         TempProgramDir dir;
         dir.write("Log/log_eventos", anterior);
-        dir.write("Log/log_eventos_Dec", "mas antiguo");
+        dir.write("Log/log_eventos_dic", "mas antiguo");
         ROTARLOGEVENTOS(QDateTime(QDate(2026, 1, 15), QTime(9, 5, 7)));
-        QCOMPARE(dir.read("Log/log_eventos"), reiniciado ? QByteArray("January\n2026-01-15 09:05:07\n") : anterior);
-        QCOMPARE(dir.read("Log/log_eventos_Dec"), respaldo.isEmpty() ? QByteArray("mas antiguo") : anterior);
+        QCOMPARE(dir.read("Log/log_eventos"), reiniciado ? QByteArray("enero\n2026-01-15 09:05:07\n") : anterior);
+        QCOMPARE(dir.read("Log/log_eventos_dic"), respaldo.isEmpty() ? QByteArray("mas antiguo") : anterior);
     }
 
-    void monthNameFollowsTheLocale()
+    // The rotation and the event-log viewer agree under every locale: each month's file, once
+    // rotated, is the one the viewer's list names for it in the month after.
+    void rotatedLogsAreTheViewersUnderEveryLocale_data()
     {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("es_CO") << QLocale(QLocale::Spanish, QLocale::Colombia);
+    }
+
+    void rotatedLogsAreTheViewersUnderEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
         TempProgramDir dir;
-        const QLocale antes;
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
-        dir.write("Log/log_eventos", "marzo\n2026-03-01 00:00:00\n");
-        ROTARLOGEVENTOS(QDateTime(QDate(2026, 4, 1), QTime(0, 0, 0)));
-        QLocale::setDefault(antes);
-        QCOMPARE(dir.read("Log/log_eventos"), QByteArray("abril\n2026-04-01 00:00:00\n"));
-        QCOMPARE(dir.read("Log/log_eventos_mar"), QByteArray("marzo\n2026-03-01 00:00:00\n"));
+        const QStringList nombres{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+                                  "septiembre", "octubre", "noviembre", "diciembre"};
+        QVERIFY(QDir().mkpath(dir.file(QStringLiteral("Log"))));
+        QDateTime ahora(QDate(2025, 1, 1), QTime(0, 0, 0));
+        ROTARLOGEVENTOS(ahora);
+        for (int i = 1; i <= 12; ++i) {
+            const int mes = ahora.date().month();
+            QCOMPARE(NOMBREMES(ahora), nombres[mes - 1]);
+            const QByteArray contenido = dir.read("Log/log_eventos") + "linea del mes\n";
+            dir.write("Log/log_eventos", contenido);
+            ahora = ahora.addMonths(1);
+            ROTARLOGEVENTOS(ahora);
+            // The viewer opened this month: its second entry is the month before.
+            const QStringList lista = MESESLOG(ahora.date().month());
+            QCOMPARE(lista.size(), 12);
+            QCOMPARE(dir.read(QStringLiteral("Log/log_eventos") + lista[1]), contenido);
+            QCOMPARE(dir.read("Log/log_eventos"), (nombres[ahora.date().month() - 1] + QLatin1Char('\n')
+                                                   + ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss\n")))
+                                                      .toUtf8());
+        }
+        // A year of rotations leaves one file per month, each under a name the list offers.
+        QDir log(dir.path() + QStringLiteral("Log"));
+        QStringList rotados = log.entryList({QStringLiteral("log_eventos_*")}, QDir::Files, QDir::Name);
+        QStringList ofrecidos = MESESLOG(1).mid(1) << QStringLiteral("_ene");
+        for (QString &o : ofrecidos)
+            o.prepend(QStringLiteral("log_eventos"));
+        ofrecidos.sort();
+        QCOMPARE(rotados, ofrecidos);
     }
 
     void eventFileThatCannotBeWrittenIsAnError()

@@ -1,6 +1,7 @@
 #pragma once
 // A finished exam in the work tables for the end-of-exam tests: CC 123, internal number 154,
 // reference 7, every test summary with known values; and helpers to read the history back.
+#include "core/mdiprincipal.h"
 #include "results/basedatos.h"
 
 #include <QSqlQuery>
@@ -47,6 +48,22 @@ struct ExamenFixture {
     QString documento = QStringLiteral("123");
     qint32 examen = 154;
     qint32 referencia = 7;
+
+    // The session of this exam's examinee (ANA MARIA RIOS), in the given mode of use and service.
+    void sesion(const QString &modo, const QString &servicio) const
+    {
+        MDIPRINCIPAL.reset();
+        MDIPRINCIPAL.TIPODOC = tipo;
+        MDIPRINCIPAL.NUMERODOCUMENTO = documento;
+        MDIPRINCIPAL.NOMBREEVALUADO = QStringLiteral("ANA MARIA");
+        MDIPRINCIPAL.APELLIDOEVALUADO = QStringLiteral("RIOS");
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = examen;
+        MDIPRINCIPAL.NUMEROCONSECUTIVO = referencia;
+        MDIPRINCIPAL.FECHAHORAUNIX = 1768470000;
+        MDIPRINCIPAL.MODEUSO = modo;
+        MDIPRINCIPAL.SERVICIO_MODEUSO = servicio;
+        MDIPRINCIPAL.GUARDARTODO = -1;
+    }
 
     QVariantMap cabeza(const QString &fecha = QStringLiteral("2026-01-15 09:00:00")) const
     {

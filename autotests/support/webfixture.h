@@ -6,6 +6,7 @@
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "core/principal.h"
+#include "testsupport.h"
 
 #include <QSqlQuery>
 
@@ -25,6 +26,38 @@ inline void prepararEstacionWeb(const ServidorHttpsFake &fake)
     CONFIGURACION.SELENVIARBUZON = QStringLiteral("1");
     VERIFICARCREAR_DB();
     web::setTiemposMs(0, 0);
+}
+
+// A web test's station, made in each test's init: a fresh program folder, the local HTTPS fake as
+// the web system (prepararEstacionWeb), the message boxes recorded and the station's web user.
+// The web bounds go back to their defaults at the end.
+struct EstacionWeb {
+    TempProgramDir dir;
+    ServidorHttpsFake fake;
+    DialogRecorder dialogos;
+
+    EstacionWeb()
+    {
+        if (!fake.iniciado())
+            return; // the test's init fails on it
+        prepararEstacionWeb(fake);
+        CONFIGURACION.USUARIO_QUVOWEB = QStringLiteral("estacion1");
+    }
+    ~EstacionWeb() { web::setTiemposMs(0, 0); }
+    EstacionWeb(const EstacionWeb &) = delete;
+    EstacionWeb &operator=(const EstacionWeb &) = delete;
+};
+
+// A history row of examinee "ANA RUIZ" as the web tests set them up.
+inline void filaWeb(qint64 nexamen, const QString &doc, const QString &tipo, const QString &modo,
+                    const QString &desconectado, const QString &enviado, qint64 nref, const QString &inicio,
+                    const QString &fin)
+{
+    DbConnection db;
+    db.exec(QStringLiteral("INSERT INTO pr_general_resumen (NEXAMEN, NDOCUMENTO, TIPODOC, NREFERENCIA, NOMBRE, "
+                           "APELLIDO, FECHA_INICIO, FECHA_FINAL, MODOOPERAC, MODODESCONEC, ENVIADOWEB) VALUES "
+                           "(?, ?, ?, ?, 'ANA', 'RUIZ', ?, ?, ?, ?, ?)"),
+            {nexamen, doc, tipo, nref, inicio, fin, modo, desconectado, enviado});
 }
 
 // The web-delivery mark of a history row ("?" when there is no such row).

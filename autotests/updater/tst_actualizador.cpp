@@ -21,14 +21,10 @@ const QByteArray AUTOSTART_ESTACION = ESCRITORIO_AUTOSTART + "@/home/.KLOV/KLOVL
 const QByteArray AUTOSTART_ACTUALIZADOR = ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n";
 const QByteArray AUTOSTART_RESTAURAR = ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV r\n";
 
-// The window as it looks now; saved as docs/actualizador/<nombre>.png when KLOV_CAPTURAS names a folder.
+// The window as it looks now has its whole size (tools/capturas writes these steps' pictures).
 void captura(QWidget &ventana, const char *nombre)
 {
-    const QImage imagen = ventana.grab().toImage();
-    QCOMPARE(imagen.size(), QSize(388, 255));
-    const QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
-    if (!carpeta.isEmpty())
-        QVERIFY(imagen.save(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png")));
+    QVERIFY2(ventana.grab().toImage().size() == QSize(388, 255), nombre);
 }
 
 // The lines the updater left in today's day log.

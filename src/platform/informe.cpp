@@ -1,5 +1,6 @@
 #include "platform/informe.h"
 
+#include "platform/plantillahtml.h"
 #include "platform/ventanas.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -44,19 +45,7 @@ constexpr qreal kAltoA4 = 1123;
 
 QString escape(const QString &text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': s += QStringLiteral("&amp;"); break;
-        case '<': s += QStringLiteral("&lt;"); break;
-        case '>': s += QStringLiteral("&gt;"); break;
-        case '"': s += QStringLiteral("&quot;"); break;
-        case '\'': s += QStringLiteral("&#39;"); break;
-        default: s += c;
-        }
-    }
-    return s;
+    return PlantillaHtml::escapar(text);
 }
 
 QString DataSet::value(int row, const QString &column) const
@@ -155,33 +144,35 @@ void Report::loadFromText(const QString &text, const QString &origin)
 
 QString Report::renderHtml() const
 {
+    static const QString kPagina = QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>[titulo]</title>\n<style>\n"
+        "body { font-family: Arial, sans-serif; font-size: 10pt; }\n"
+        "h1 { font-size: 15pt; text-align: center; }\n"
+        "h2 { font-size: 12pt; margin-top: 14px; border-bottom: 1px solid #444; }\n"
+        "table { border-collapse: collapse; width: 100%; }\n"
+        "th { background: #dde4ee; border: 1px solid #888; padding: 2px 4px; text-align: left; }\n"
+        "td { border: 1px solid #bbb; padding: 2px 4px; }\n"
+        "p.vacio { color: #666; font-style: italic; }\n"
+        "p.pie { margin-top: 18px; font-size: 8pt; color: #444; }\n"
+        "</style>\n</head>\n<body>\n[cuerpo]</body>\n</html>\n");
+    // The template's own texts: "[TITLE]" stands for the report's title.
+    const PlantillaHtml conTitulo = PlantillaHtml().texto(QStringLiteral("[TITLE]"), m_title);
+    const auto fijo = [&](const QString &t) { return conTitulo.llenar(escape(t)); };
     QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + escape(m_title)
-        + QStringLiteral("</title>\n<style>\n"
-                         "body { font-family: Arial, sans-serif; font-size: 10pt; }\n"
-                         "h1 { font-size: 15pt; text-align: center; }\n"
-                         "h2 { font-size: 12pt; margin-top: 14px; border-bottom: 1px solid #444; }\n"
-                         "table { border-collapse: collapse; width: 100%; }\n"
-                         "th { background: #dde4ee; border: 1px solid #888; padding: 2px 4px; text-align: left; }\n"
-                         "td { border: 1px solid #bbb; padding: 2px 4px; }\n"
-                         "p.vacio { color: #666; font-style: italic; }\n"
-                         "p.pie { margin-top: 18px; font-size: 8pt; color: #444; }\n"
-                         "</style>\n</head>\n<body>\n");
-    const auto withTitle = [this](const QString &t) { return escape(QString(t).replace(QStringLiteral("[TITLE]"), m_title)); };
     for (const Element &e : m_elements) {
         switch (e.kind) {
         case Element::Header:
-            h += QStringLiteral("<h1>") + withTitle(e.text) + QStringLiteral("</h1>\n");
+            h += QStringLiteral("<h1>") + fijo(e.text) + QStringLiteral("</h1>\n");
             break;
         case Element::Text:
-            h += QStringLiteral("<p>") + withTitle(e.text) + QStringLiteral("</p>\n");
+            h += QStringLiteral("<p>") + fijo(e.text) + QStringLiteral("</p>\n");
             break;
         case Element::Footer:
-            h += QStringLiteral("<p class=\"pie\">") + withTitle(e.text) + QStringLiteral("</p>\n");
+            h += QStringLiteral("<p class=\"pie\">") + fijo(e.text) + QStringLiteral("</p>\n");
             break;
         case Element::Band: {
             if (!e.text.isEmpty())
-                h += QStringLiteral("<h2>") + withTitle(e.text) + QStringLiteral("</h2>\n");
+                h += QStringLiteral("<h2>") + fijo(e.text) + QStringLiteral("</h2>\n");
             const DataSet data = m_sets.value(e.dataSet);
             if (data.rows.isEmpty()) {
                 h += QStringLiteral("<p class=\"vacio\">") + escape(e.emptyText.isEmpty() ? QStringLiteral("Sin datos.") : e.emptyText)
@@ -203,8 +194,7 @@ QString Report::renderHtml() const
         }
         }
     }
-    h += QStringLiteral("</body>\n</html>\n");
-    return h;
+    return PlantillaHtml().texto(QStringLiteral("[titulo]"), m_title).html(QStringLiteral("[cuerpo]"), h).llenar(kPagina);
 }
 
 QTextDocument *Report::createDocument(QObject *parent) const

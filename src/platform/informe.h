@@ -13,7 +13,8 @@
 //   empty: <text>                     text shown in place of the table when the set has no row
 //   end                               closes the band
 //   footer: <text>                    a closing line
-// Every value from a data set is HTML-escaped; fixed texts are escaped too.
+// Every value from a data set is HTML-escaped; fixed texts are escaped too. The page is filled by
+// the station's HTML template engine (platform/plantillahtml.h), as the exam's report is.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -89,7 +90,7 @@ private:
     QMap<QString, DataSet> m_sets;
 };
 
-// Escapes "&", "<", ">", quotation mark and apostrophe.
+// Escapes "&", "<", ">", quotation mark and apostrophe (PlantillaHtml::escapar).
 QString escape(const QString &text);
 
 } // namespace klov::informe

@@ -4,6 +4,7 @@
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/plantillahtml.h"
 #include "results/basedatos.h"
 #include "core/configuracion.h"
 
@@ -75,22 +76,7 @@ QString normalizarLineas(const QString &texto)
 
 QString escaparHtml(const QString &texto)
 {
-    QString s;
-    s.reserve(texto.size() + 8);
-    for (const QChar c : texto) {
-        switch (c.unicode()) {
-        case '&': s += QStringLiteral("&amp;"); break;
-        case '<': s += QStringLiteral("&lt;"); break;
-        case '>': s += QStringLiteral("&gt;"); break;
-        case '"': s += QStringLiteral("&quot;"); break;
-        case '\'': s += QStringLiteral("&#39;"); break;
-        // A value must never be read as a placeholder by a later replacement.
-        case '[': s += QStringLiteral("&#91;"); break;
-        case ']': s += QStringLiteral("&#93;"); break;
-        default: s += c;
-        }
-    }
-    return s;
+    return PlantillaHtml::escapar(texto, PlantillaHtml::CorchetesComoReferencias);
 }
 
 QString palabraResultado(const QString &codigo)
@@ -148,7 +134,6 @@ QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumen
     const FilaHtml bg = leerFila(db, QStringLiteral("pr_bimanualgruesa_resumen"), numeroDocumento, tipoDoc, numeroExamen);
     const FilaHtml pv = leerFila(db, QStringLiteral("pr_percepcion_resumen"), numeroDocumento, tipoDoc, numeroExamen);
 
-    const auto e = [](const QString &v) { return escaparHtml(v); };
     const QString ms = QStringLiteral(" ms.");
     const QString errores = QStringLiteral(" Errores.");
     const auto total = [](const FilaHtml &f) {
@@ -156,62 +141,59 @@ QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumen
     };
     const ConfiguracionUnit &c = CONFIGURACION;
 
-    QList<QPair<QString, QString>> r;
-    r << qMakePair(QStringLiteral("[titulo]"), QStringLiteral("RESULTADOS EXAMEN PSICOSENSOMETRICO"))
-      << qMakePair(QStringLiteral("[fecha]"), e(g.t("FECHA_FINAL")))
-      << qMakePair(QStringLiteral("[doc]"), e(g.t("TIPODOC") + g.t("NDOCUMENTO")))
-      << qMakePair(QStringLiteral("[reportetodo]"), QStringLiteral("block"))
-      << qMakePair(QStringLiteral("[logo]"), e(logoReporte(c.ORG_URLLOGO)))
-      << qMakePair(QStringLiteral("[foto]"), QString())
-      << qMakePair(QStringLiteral("[nombres]"), e(g.t("NOMBRE") + u' ' + g.t("APELLIDO")))
-      << qMakePair(QStringLiteral("[organizacion]"), e(c.ORG_NOMBRE))
-      << qMakePair(QStringLiteral("[centro_medico]"), e(c.ORG_CENTROMEDICO))
-      << qMakePair(QStringLiteral("[nit]"), e(c.ORG_NIT))
-      << qMakePair(QStringLiteral("[direccion]"), e(c.ORG_DIR))
-      << qMakePair(QStringLiteral("[telefono]"), e(c.ORG_TEL))
-      << qMakePair(QStringLiteral("[codigos]"), e(c.ORG_CODIGOS))
-      << qMakePair(QStringLiteral("[firma]"), QString())
-      << qMakePair(QStringLiteral("[afiliado]"), QString())
-      << qMakePair(QStringLiteral("[cargo]"), QString())
-      << qMakePair(QStringLiteral("[t_prof]"), QString())
-      << qMakePair(QStringLiteral("[cli_firm]"), QString())
-      << qMakePair(QStringLiteral("[resultado]"), palabraResultado(g.t("RESULTADO")))
-      << qMakePair(QStringLiteral("[notas_cm]"), e(g.t("OBSERVACIONES")));
+    PlantillaHtml r(PlantillaHtml::CorchetesComoReferencias);
+    r.html(QStringLiteral("[titulo]"), QStringLiteral("RESULTADOS EXAMEN PSICOSENSOMETRICO"))
+      .texto(QStringLiteral("[fecha]"), g.t("FECHA_FINAL"))
+      .texto(QStringLiteral("[doc]"), g.t("TIPODOC") + g.t("NDOCUMENTO"))
+      .html(QStringLiteral("[reportetodo]"), QStringLiteral("block"))
+      .texto(QStringLiteral("[logo]"), logoReporte(c.ORG_URLLOGO))
+      .html(QStringLiteral("[foto]"), QString())
+      .texto(QStringLiteral("[nombres]"), g.t("NOMBRE") + u' ' + g.t("APELLIDO"))
+      .texto(QStringLiteral("[organizacion]"), c.ORG_NOMBRE)
+      .texto(QStringLiteral("[centro_medico]"), c.ORG_CENTROMEDICO)
+      .texto(QStringLiteral("[nit]"), c.ORG_NIT)
+      .texto(QStringLiteral("[direccion]"), c.ORG_DIR)
+      .texto(QStringLiteral("[telefono]"), c.ORG_TEL)
+      .texto(QStringLiteral("[codigos]"), c.ORG_CODIGOS)
+      .html(QStringLiteral("[firma]"), QString())
+      .html(QStringLiteral("[afiliado]"), QString())
+      .html(QStringLiteral("[cargo]"), QString())
+      .html(QStringLiteral("[t_prof]"), QString())
+      .html(QStringLiteral("[cli_firm]"), QString())
+      .html(QStringLiteral("[resultado]"), palabraResultado(g.t("RESULTADO")))
+      .texto(QStringLiteral("[notas_cm]"), g.t("OBSERVACIONES"));
     for (const auto &[prefijo, f] : {qMakePair(QStringLiteral("AC"), &ac), qMakePair(QStringLiteral("RM"), &rm)}) {
-        r << qMakePair(QStringLiteral("[visible") + prefijo + u']', visible(*f))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRR_rango]"), e(f->t("TMRR_RANGO") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRR_resp]"), e(f->t("PTIEMPOS") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRA_rango]"), e(f->t("TMRA_RANGO") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRA_resp]"), e(f->t("PTIEMPACIE") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_rango]"), e(f->t("ERR_RANGO") + errores))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_resp]"), e(total(*f) + errores))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRR_T]"), e(f->t("VALORT_TMRR")))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TMRA_T]"), e(f->t("VALORT_TMRA")))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_T]"), e(f->t("VALORT_ERR")));
+        r .html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
+          .texto(u'[' + prefijo + QStringLiteral("_TMRR_rango]"), f->t("TMRR_RANGO") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_TMRR_resp]"), f->t("PTIEMPOS") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_TMRA_rango]"), f->t("TMRA_RANGO") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_TMRA_resp]"), f->t("PTIEMPACIE") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_rango]"), f->t("ERR_RANGO") + errores)
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_resp]"), total(*f) + errores)
+          .texto(u'[' + prefijo + QStringLiteral("_TMRR_T]"), f->t("VALORT_TMRR"))
+          .texto(u'[' + prefijo + QStringLiteral("_TMRA_T]"), f->t("VALORT_TMRA"))
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_T]"), f->t("VALORT_ERR"));
     }
-    r << qMakePair(QStringLiteral("[visibleRF]"), visible(rf))
-      << qMakePair(QStringLiteral("[RF_TPR_rango]"), e(rf.t("TPR_RANGO") + ms))
-      << qMakePair(QStringLiteral("[RF_TPR_resp]"), e(rf.t("PTIEMPTOTA") + ms))
-      << qMakePair(QStringLiteral("[RF_TPR_T]"), e(rf.t("VALORT_TPR")));
+    r.html(QStringLiteral("[visibleRF]"), visible(rf))
+      .texto(QStringLiteral("[RF_TPR_rango]"), rf.t("TPR_RANGO") + ms)
+      .texto(QStringLiteral("[RF_TPR_resp]"), rf.t("PTIEMPTOTA") + ms)
+      .texto(QStringLiteral("[RF_TPR_T]"), rf.t("VALORT_TPR"));
     for (const auto &[prefijo, f] : {qMakePair(QStringLiteral("BF"), &bf), qMakePair(QStringLiteral("BG"), &bg)}) {
-        r << qMakePair(QStringLiteral("[visible") + prefijo + u']', visible(*f))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TTE_rango]"), e(f->t("TTE_RANGO") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TTE_resp]"), e(f->t("TTOTAL") + ms))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_rango]"), e(f->t("ERR_RANGO") + errores))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_resp]"), e(f->t("STOTAL") + errores))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_TTE_T]"), e(f->t("VALORT_TTE")))
-          << qMakePair(u'[' + prefijo + QStringLiteral("_ERR_T]"), e(f->t("VALORT_ERR")));
+        r .html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
+          .texto(u'[' + prefijo + QStringLiteral("_TTE_rango]"), f->t("TTE_RANGO") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_TTE_resp]"), f->t("TTOTAL") + ms)
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_rango]"), f->t("ERR_RANGO") + errores)
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_resp]"), f->t("STOTAL") + errores)
+          .texto(u'[' + prefijo + QStringLiteral("_TTE_T]"), f->t("VALORT_TTE"))
+          .texto(u'[' + prefijo + QStringLiteral("_ERR_T]"), f->t("VALORT_ERR"));
     }
-    r << qMakePair(QStringLiteral("[visiblePV]"), visible(pv))
-      << qMakePair(QStringLiteral("[PV_TMD_rango]"), e(pv.t("TMD_RANGO") + ms))
-      << qMakePair(QStringLiteral("[PV_TMD_resp]"), e(pv.t("TDESVPROM") + ms))
-      << qMakePair(QStringLiteral("[PV_TMD_T]"), e(pv.t("VALORT_TMD")))
-      << qMakePair(QStringLiteral("[serialEQ]"), e(ESTACION.SETSERIALPANEL));
+    r.html(QStringLiteral("[visiblePV]"), visible(pv))
+      .texto(QStringLiteral("[PV_TMD_rango]"), pv.t("TMD_RANGO") + ms)
+      .texto(QStringLiteral("[PV_TMD_resp]"), pv.t("TDESVPROM") + ms)
+      .texto(QStringLiteral("[PV_TMD_T]"), pv.t("VALORT_TMD"))
+      .texto(QStringLiteral("[serialEQ]"), ESTACION.SETSERIALPANEL);
 
-    QString texto = normalizarLineas(plantilla);
-    for (const auto &[marca, valor] : r)
-        texto.replace(marca, valor, Qt::CaseSensitive);
-    return texto;
+    return r.llenar(normalizarLineas(plantilla));
 }
 
 QString OBTENERDATOSHTML(const QString &numeroDocumento, const QString &tipoDoc, const QString &numeroExamen)

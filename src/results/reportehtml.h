@@ -1,6 +1,7 @@
 #pragma once
 // The printable HTML report of one saved exam: "BD_PRINCIPAL/reporte.html" with its bracketed
-// placeholders filled from the history tables, the organisation data and the panel serial.
+// placeholders filled from the history tables, the organisation data and the panel serial (by
+// the station's HTML template engine, platform/plantillahtml.h).
 #include <QString>
 
 namespace klov {
@@ -12,7 +13,8 @@ QString OBTENERDATOSHTML(const QString &numeroDocumento, const QString &tipoDoc,
 QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumento, const QString &tipoDoc,
                           const QString &numeroExamen);
 
-// "&", "<", ">", quotation mark and apostrophe as character references.
+// "&", "<", ">", quotation mark, apostrophe and the brackets as character references, as the
+// report's values are written (PlantillaHtml::escapar).
 QString escaparHtml(const QString &texto);
 
 // Word of a result code: "A" APROBADO, "N" NO APROBADO, "R" CON RESTRICCION, "P" APLAZADO,

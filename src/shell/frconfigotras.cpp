@@ -34,13 +34,12 @@ void direccionWeb(bool pruebas)
 
 QStringList MESESLOG(int mesActual)
 {
-    static const char *const nombres[12] = {"_ene", "_feb", "_mar", "_abr", "_may", "_jun",
-                                            "_jul", "_ago", "_sep", "_oct", "_nov", "_dic"};
+    // The names the event file's rotation gives the files of earlier months.
     QStringList l{QString()};
     int mes = mesActual;
     for (int i = 0; i < 11; ++i) {
         mes = mes == 1 ? 12 : mes - 1;
-        l << QString::fromLatin1(nombres[mes - 1]);
+        l << QLatin1Char('_') + NOMBREMES(mes).left(3);
     }
     return l;
 }

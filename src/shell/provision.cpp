@@ -75,9 +75,14 @@ QString SELLORESPALDO(const QDateTime &t)
     return t.toString(QStringLiteral("ssmmHHddMMyyyy"));
 }
 
+QString NOMBREMES(int mes)
+{
+    return QLocale(QLocale::Spanish, QLocale::Colombia).monthName(mes, QLocale::LongFormat);
+}
+
 QString NOMBREMES(const QDateTime &t)
 {
-    return QLocale().monthName(t.date().month(), QLocale::LongFormat);
+    return NOMBREMES(t.date().month());
 }
 
 QStringList carpetasPrograma()

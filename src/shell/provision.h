@@ -57,8 +57,11 @@ void setExisteArchivoSistema(std::function<bool(const QString &)> existe);
 
 // Backup stamp "ssnnhhddmmyyyy".
 QString SELLORESPALDO(const QDateTime &t);
-// Long month name of the system locale.
+// Long Spanish month name ("enero" ... "diciembre") whatever the machine's locale: the monthly
+// event file's line 0, whose first three letters name the file of that month once rotated and
+// are the names the other settings window offers (MESESLOG).
 QString NOMBREMES(const QDateTime &t);
+QString NOMBREMES(int mes);
 
 // Script contents.
 QByteArray SCRIPT_INST1204();

@@ -1,5 +1,10 @@
-// Writes a picture of each settings, check and query window, and of the panel emulator's window,
-// into <folder>/<window>/.
+// Writes a picture of each settings, check and query window, of the panel emulator's window, of
+// the updater's steps and of the web-mode main and login windows into <folder>/<window>/, and of
+// the end-of-exam screen with its summary report into <folder> itself.
+#include "bancoactualizador.h"
+#include "e2eestacion.h"
+#include "exchange/formloginquvoweb.h"
+#include "examenfixture.h"
 #include "fakeservicios.h"
 #include "platform/ventanas.h"
 #include "core/configuracion.h"
@@ -12,7 +17,13 @@
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 #include "results/basedatos.h"
+#include "results/formreporte.h"
 #include "results/frreporteconsultaresul.h"
+#include "core/baremos.h"
+#include "core/settpru.h"
+#include "platform/informe.h"
+#include "shell/formfinexamen.h"
+#include "shell/iniciarpruebas.h"
 #include "testsupport.h"
 #include "battery/componentes/ajustebarras.h"
 #include "battery/componentes/testeocomponentes.h"
@@ -22,12 +33,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace klov;
@@ -46,6 +61,125 @@ void guardar(QWidget &w, const QString &carpeta, const QString &nombre)
     else
         std::printf("%s\n", qPrintable(ruta));
     w.hide();
+}
+
+void guardarImagen(const QImage &imagen, const QString &carpeta, const QString &nombre)
+{
+    QDir().mkpath(g_destino + QLatin1Char('/') + carpeta);
+    const QString ruta = g_destino + QLatin1Char('/') + (carpeta.isEmpty() ? QString() : carpeta + QLatin1Char('/'))
+        + nombre + QStringLiteral(".png");
+    if (!imagen.save(ruta))
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+    else
+        std::printf("%s\n", qPrintable(ruta));
+}
+
+// The end-of-exam screen of a finished local exam (the work tables of the end-of-exam tests) and
+// the first page of its summary report.
+void finDeExamen()
+{
+    testing::TempProgramDir dir;
+    testing::RecordingRunner runner;
+    testing::DialogRecorder dialogs;
+    testing::FakeServicios servicios;
+    testing::ExamenFixture fx;
+    VERIFICARCREAR_DB();
+    {
+        DbConnection db;
+        fx.completo(db);
+    }
+    for (const char *nombre : {"reporte.html", "reporte1.lrf", "reporte_resumen_resultados.lrf"}) {
+        QFile f(QStringLiteral(KLOV_SOURCE_DIR "/resources/BD_PRINCIPAL/") + QString::fromLatin1(nombre));
+        if (f.open(QIODevice::ReadOnly))
+            dir.write(QStringLiteral("BD_PRINCIPAL/") + QString::fromLatin1(nombre), f.readAll());
+    }
+    QStringList l = settpru::lineasIniciales();
+    l[0] = QStringLiteral("0");
+    l[7] = l[8] = l[11] = l[12] = QStringLiteral("1");
+    settpru::escribir(l);
+    fx.sesion(QStringLiteral("Modo Local"), QStringLiteral("O"));
+    CONFIGURACION.reset();
+    ESTACION.reset();
+    ESTACION.SETSERIALPANEL = QStringLiteral("0042");
+    BAREMOS.reset();
+    BAREMOS.VERSION_BAREMO_ACTUAL = QStringLiteral("2.1");
+    QTemporaryDir compartida;
+    INTERCAMBIO.reset();
+    INTERCAMBIO.CARPETAREDCONECTADA = true;
+    INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = compartida.path() + u'/';
+    VISUALIZARRESULTADOS.reset();
+    SESIONPASOS.reset();
+    TFormVisualizarResultados p;
+    p.abrirReporte = [] {};
+    p.show();
+    p.Button_DetalleResultados->click();
+    p.ComboBox_EstadoExamen->setCurrentIndex(0);
+    p.Memo_Observaciones->setPlainText(QStringLiteral("Evaluado sin novedades."));
+    guardarImagen(p.grab().toImage(), QString(), QStringLiteral("pantalla_fin_examen"));
+    informe::Report r;
+    TFormReporte::prepararResumen(r);
+    guardarImagen(r.renderPage(0, 1240), QString(), QStringLiteral("reporte_resumen_pagina"));
+    VISUALIZARRESULTADOS.reset();
+    SESIONPASOS.reset();
+    INTERCAMBIO.reset();
+}
+
+// The updater's window at the end of an install, after the reboot while the station is not up
+// yet, and at the end of a restore (the install, confirmation and restore of the updater's tests).
+void actualizador()
+{
+    testing::BancoActualizador b;
+    b.dir.write("etc/autostart", testing::ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n");
+    if (!b.ponerPaqueteNuevo()) {
+        std::fprintf(stderr, "no se pudo armar el paquete de prueba\n");
+        return;
+    }
+    const QString carpeta = QStringLiteral("actualizador");
+    auto f = b.abrir();
+    b.tic(7); // unpack, check, back up, install, verify, hand-over
+    guardarImagen(f->grab().toImage(), carpeta, QStringLiteral("instalacion"));
+    b.tic(3);
+    f.reset();
+    f = b.abrir();
+    b.tic(6); // the sixth counted tick finds no station
+    guardarImagen(f->grab().toImage(), carpeta, QStringLiteral("confirmacion_sin_estacion"));
+    b.runner.psSalida = "  812 ?        00:00:02 KLOVLinux\n";
+    b.tic(6);
+    b.dir.write("inicioklov.txt", "2.0.0.7\n");
+    b.tic();
+    f.reset();
+    b.dir.write("etc/autostart", testing::ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV r\n");
+    f = b.abrir({"r"});
+    b.tic(6); // restore steps and hand-over
+    guardarImagen(f->grab().toImage(), carpeta, QStringLiteral("restauracion"));
+}
+// The main window of a web-mode station with its patient list, and the web login window.
+void web()
+{
+    testing::FakeServicios servicios;
+    testing::EstacionE2E e;
+    e.modoConfigurado = QStringLiteral("Gestión Quvo Web");
+    e.usuarioWeb = QStringLiteral("estacion1");
+    e.passwordWeb = QStringLiteral("clave");
+    if (!e.instalar(false) || !e.arrancar()) {
+        std::fprintf(stderr, "no arrancó la estación: %s\n", qPrintable(e.error));
+        return;
+    }
+    e.principal->LabelUsuario->setText(CONFIGURACION.USUARIO_QUVOWEB);
+    e.principal->LabelTituUsuario->setVisible(true);
+    // The queue's entry first, as the station lists it, then entries of other days and systems.
+    for (const char *t : {"[W] CC60708090 MARTA LOPEZ", "[W] CC52001122 LUISA FERNANDA ROJAS",
+                          "[S] CC79123456 ANA MARIA GOMEZ PEÑA", "[O] TI1020304050 JUAN CAMILO DIAZ"})
+        new QListWidgetItem(QString::fromUtf8(t), e.principal->ListBox_listapacientes);
+    e.principal->resize(1024, 600);
+    QCoreApplication::processEvents();
+    guardarImagen(e.principal->grab().toImage(), QStringLiteral("web"), QStringLiteral("principal_lista_pacientes"));
+    TFormLoginQuvoWeb login(e.principal.get());
+    login.resize(800, 480);
+    login.show();
+    QCoreApplication::processEvents();
+    guardarImagen(login.grab().toImage(), QStringLiteral("web"), QStringLiteral("login_quvoweb"));
+    login.close();
 }
 } // namespace
 
@@ -159,5 +293,8 @@ int main(int argc, char *argv[])
             guardar(w, QStringLiteral("panelemu"), QStringLiteral("ventana"));
         }
     }
+    finDeExamen();
+    actualizador();
+    web();
     return 0;
 }
