@@ -242,9 +242,8 @@ private slots:
             QCOMPARE(r, QString());
         else
             QVERIFY2(r.startsWith(motivo), qPrintable(r));
-        // Listing only: nothing was unpacked.
-        for (const Command &c : runner.commands)
-            QVERIFY(c.arguments.contains("--list"));
+        // Read in-process: no command ran, nothing was unpacked.
+        QVERIFY(runner.commands.isEmpty());
     }
 
     void paqueteIlegibleSeRechaza()
