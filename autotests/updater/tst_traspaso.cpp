@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(klov::testing::MiembroPaquete)
 
@@ -268,6 +269,9 @@ private slots:
         QVERIFY(construirPaquete(dir.file("bz.tgz"), miembros, QStringLiteral("--bzip2")));
         QVERIFY(revisarPaquete(dir.file("bz.tgz")).startsWith(
             "Paquete de actualización rechazado.\n\rNo se pudo leer el contenido del paquete: "));
+        // A pipe named as the package is not waited on.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.file("tuberia.tgz")).constData(), 0644), 0);
+        QVERIFY(revisarPaquete(dir.file("tuberia.tgz")).contains("No se pudo leer el contenido del paquete"));
         QVERIFY(runner.commands.isEmpty()); // read in-process: no tar listing
     }
 };

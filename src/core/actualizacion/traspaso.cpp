@@ -294,6 +294,9 @@ QString revisarPaquete(const QString &paquete)
     const QString ilegible = kRechazo + QStringLiteral("No se pudo leer el contenido del paquete: ") + paquete;
     // A gzip-compressed (or plain) tar archive, as "/bin/tar --extract" reads it; no other format,
     // and no filter that would start an outside program.
+    // A pipe or a device in its place would hold the reading (and tar) forever.
+    if (!QFileInfo(paquete).isFile())
+        return ilegible;
     const std::unique_ptr<archive, int (*)(archive *)> lector(archive_read_new(), archive_read_free);
     if (!lector || archive_read_support_filter_gzip(lector.get()) != ARCHIVE_OK
         || archive_read_support_format_tar(lector.get()) != ARCHIVE_OK
