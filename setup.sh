@@ -23,6 +23,7 @@ PACKAGES=(
   wkhtmltopdf sshpass openssh-client openssh-server libnss-wrapper sqlite3 procps libssl-dev
   xvfb xauth fonts-dejavu-core poppler-utils openssl locales
   qt6-translations-l10n
+  rapidjson-dev libarchive-dev
 )
 
 # Another setup on this machine (a second checkout, a second suite) holds apt's locks for a while:
@@ -40,10 +41,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 
 if [ "$OBJETIVO" = "armhf" ]; then
-  # The same libraries for the board, beside the host's (Debian multiarch).
+  # The same libraries for the board, beside the host's (Debian multiarch). rapidjson is headers
+  # only, for every architecture: the host's package serves the board's build.
   ARMHF_PACKAGES=(crossbuild-essential-armhf qemu-user-static)
   for p in qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev \
-           libgl-dev libopenal-dev libshp-dev libcups2-dev libssl-dev; do
+           libgl-dev libopenal-dev libshp-dev libcups2-dev libssl-dev libarchive-dev; do
     ARMHF_PACKAGES+=("$p:armhf")
   done
   if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then

@@ -247,8 +247,8 @@ private slots:
         // A top-level object keeps its members' order; items whose "hld" is set or missing, or
         // which are not psychomotor exams, are not listed; the first unreadable item ends the queue.
         setLectorColaWeb([] {
-            return RespuestaColaWeb{true, R"({"z":{"frm":["otro","exp_psicomotriz"],"hld":"","nam":"Zoe","lst":"Paz","doc_iden":"CC9"},
-                "a":{"frm":{"k":"exp_psicomotriz"},"hld":"","nam":" Al ","lst":"Bo","doc_iden":"TI8"},
+            return RespuestaColaWeb{true, R"({"z":{"frm":["otro","exp_psicomotriz"],"hld":"","nid":"1","nam":"Zoe","lst":"Paz","doc_iden":"CC9"},
+                "a":{"frm":{"k":"exp_psicomotriz"},"hld":"","nid":2,"nam":" Al ","lst":"Bo","doc_iden":"TI8"},
                 "h":{"frm":["exp_psicomotriz"],"hld":"H2","nam":"X","lst":"Y","doc_iden":"CC7"},
                 "m":{"frm":["exp_psicomotriz"],"nam":"X","lst":"Y","doc_iden":"CC6"},
                 "o":{"frm":["exp_visual"],"hld":"","nam":"X","lst":"Y","doc_iden":"CC5"},

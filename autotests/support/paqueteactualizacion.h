@@ -11,21 +11,24 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace klov::testing {
 
 struct MiembroPaquete {
-    enum Tipo { Archivo, Carpeta, EnlaceSimbolico, EnlaceDuro };
+    enum Tipo { Archivo, Carpeta, EnlaceSimbolico, EnlaceDuro, Tuberia };
     QString nombre;     // path inside the archive (may be hostile: "../x", "/tmp/x")
     QByteArray contenido; // file content, or the link's target
     Tipo tipo = Archivo;
 };
 
-// Builds destino (a ".tgz") from the members, in their order, with /bin/tar. Names that tar would
+// Builds destino (a ".tgz", or with compresion another tar option such as "--bzip2") from the
+// members, in their order, with /bin/tar. Names that tar would
 // strip ("../", "/") are stored as written.
-inline bool construirPaquete(const QString &destino, const QList<MiembroPaquete> &miembros)
+inline bool construirPaquete(const QString &destino, const QList<MiembroPaquete> &miembros,
+                             const QString &compresion = QStringLiteral("--gzip"))
 {
     QTemporaryDir raiz;
     QStringList nombres;
@@ -52,6 +55,10 @@ inline bool construirPaquete(const QString &destino, const QList<MiembroPaquete>
             if (!QFile::link(QString::fromUtf8(m.contenido), ruta))
                 return false;
             break;
+        case MiembroPaquete::Tuberia:
+            if (::mkfifo(ruta.toLocal8Bit().constData(), 0644) != 0)
+                return false;
+            break;
         case MiembroPaquete::EnlaceDuro:
             if (::link((base + QString::fromUtf8(m.contenido)).toLocal8Bit().constData(), ruta.toLocal8Bit().constData()) != 0)
                 return false;
@@ -62,8 +69,8 @@ inline bool construirPaquete(const QString &destino, const QList<MiembroPaquete>
     }
     QProcess tar;
     tar.setWorkingDirectory(raiz.path() + QStringLiteral("/a/b/c"));
-    QStringList args{QStringLiteral("--create"), QStringLiteral("--gzip"), QStringLiteral("--absolute-names"),
-                     QStringLiteral("--no-recursion"), QStringLiteral("--file"), destino};
+    QStringList args{QStringLiteral("--create"), compresion, QStringLiteral("--absolute-names"),
+                     QStringLiteral("--no-recursion"), QStringLiteral("--no-unquote"), QStringLiteral("--file"), destino};
     args << nombres;
     tar.start(QStringLiteral("/bin/tar"), args);
     return tar.waitForFinished(30000) && tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;

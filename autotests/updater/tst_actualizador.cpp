@@ -84,12 +84,12 @@ private slots:
 
         // ---- install ----
         auto f = b.abrir();
-        b.tic(); // unpacks: listed twice, then extracted
+        b.tic(); // unpacks: its members read in-process, then extracted by tar
         QStringList tar;
         for (const Command &c : b.runner.commands)
             if (c.program == QLatin1String(PROGRAMA_TAR))
                 tar << c.arguments.first();
-        QCOMPARE(tar, (QStringList{"--list", "--list", "--extract"}));
+        QCOMPARE(tar, (QStringList{"--extract"}));
         QCOMPARE(b.runner.commands.last().arguments,
                  (QStringList{"--extract", "--file", b.dir.file("Update/klov_2.0.0.7.tgz"), "-C", b.dir.file("Update/")}));
         QCOMPARE(f->PASO, 1);

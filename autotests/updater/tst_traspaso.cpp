@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(klov::testing::MiembroPaquete)
 
@@ -211,6 +212,19 @@ private slots:
                                           << "Paquete de actualización rechazado.\n\rEl paquete contiene un enlace o un archivo especial: KLOVLinux2";
         QTest::newRow("enlace duro") << (base + QList<M>{{"duro", "KLOVLinux", M::EnlaceDuro}})
                                      << "Paquete de actualización rechazado.\n\rEl paquete contiene un enlace o un archivo especial: duro";
+        QTest::newRow("enlace hacia dentro") << (base + QList<M>{{"otro", "KLOVLinux", M::EnlaceSimbolico}})
+                                             << "Paquete de actualización rechazado.\n\rEl paquete contiene un enlace o un archivo especial: otro";
+        // A name longer than a tar header holds (GNU long-name member) is read whole.
+        const QString largo = QStringLiteral("recursos/") + QString(120, QLatin1Char('n'));
+        QTest::newRow("nombre largo que sube")
+            << (base + QList<M>{{"recursos", {}, M::Carpeta}, {largo, {}, M::Carpeta}, {largo + "/../../../fuera.txt", "x"}})
+            << "Paquete de actualización rechazado.\n\rEl paquete contiene una ruta no permitida: recursos/nnnn";
+        QTest::newRow("tubería") << (base + QList<M>{{"fifo", {}, M::Tuberia}})
+                                 << "Paquete de actualización rechazado.\n\rEl paquete contiene un enlace o un archivo especial: fifo";
+        QTest::newRow("barra invertida") << (base + QList<M>{{"a\\..\\b.txt", "x"}})
+                                         << "Paquete de actualización rechazado.\n\rEl paquete contiene una ruta no permitida: a\\..\\b.txt";
+        QTest::newRow("salto de línea") << (base + QList<M>{{"a\nb.txt", "x"}})
+                                        << "Paquete de actualización rechazado.\n\rEl paquete contiene una ruta no permitida: a\nb.txt";
     }
     void revisionDelPaquete()
     {
@@ -229,9 +243,8 @@ private slots:
             QCOMPARE(r, QString());
         else
             QVERIFY2(r.startsWith(motivo), qPrintable(r));
-        // Listing only: nothing was unpacked.
-        for (const Command &c : runner.commands)
-            QVERIFY(c.arguments.contains("--list"));
+        // Read in-process: no command ran, nothing was unpacked.
+        QVERIFY(runner.commands.isEmpty());
     }
 
     void paqueteIlegibleSeRechaza()
@@ -242,6 +255,24 @@ private slots:
         QVERIFY(revisarPaquete(dir.file("roto.tgz")).startsWith(
             "Paquete de actualización rechazado.\n\rNo se pudo leer el contenido del paquete: "));
         QVERIFY(revisarPaquete(dir.file("falta.tgz")).contains("No se pudo leer el contenido del paquete"));
+
+        // Cut short (its last member's data missing), or compressed other than with gzip: refused
+        // before anything is unpacked, although its first members read well.
+        const QList<MiembroPaquete> miembros{{"leeme.txt", "ok"}, {"KLOVLinux", QByteArray(200000, 'v')}};
+        QVERIFY(construirPaquete(dir.file("entero.tgz"), miembros, QStringLiteral("--no-auto-compress")));
+        QCOMPARE(revisarPaquete(dir.file("entero.tgz")), QString()); // a plain tar reads
+        QFile entero(dir.file("entero.tgz"));
+        QVERIFY(entero.open(QIODevice::ReadOnly));
+        dir.write("corto.tgz", entero.read(entero.size() / 2));
+        QVERIFY(revisarPaquete(dir.file("corto.tgz")).startsWith(
+            "Paquete de actualización rechazado.\n\rNo se pudo leer el contenido del paquete: "));
+        QVERIFY(construirPaquete(dir.file("bz.tgz"), miembros, QStringLiteral("--bzip2")));
+        QVERIFY(revisarPaquete(dir.file("bz.tgz")).startsWith(
+            "Paquete de actualización rechazado.\n\rNo se pudo leer el contenido del paquete: "));
+        // A pipe named as the package is not waited on.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.file("tuberia.tgz")).constData(), 0644), 0);
+        QVERIFY(revisarPaquete(dir.file("tuberia.tgz")).contains("No se pudo leer el contenido del paquete"));
+        QVERIFY(runner.commands.isEmpty()); // read in-process: no tar listing
     }
 };
 

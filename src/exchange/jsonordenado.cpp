@@ -1,255 +1,114 @@
 #include "exchange/jsonordenado.h"
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <stdexcept>
+
 namespace klov {
 
 namespace {
 
-class Lector {
-public:
-    explicit Lector(const QByteArray &t) : m_t(t) {}
+// Nesting deeper than this is refused rather than followed.
+constexpr int kProfundidadMaxima = 200;
 
-    bool documento(JsonOrdenado &r)
+// Builds the tree from the reader's events. Numbers arrive as their text (RawNumber).
+class Constructor : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Constructor> {
+public:
+    JsonOrdenado raiz;
+    bool demasiadoProfundo = false;
+
+    bool Null() { return valor(JsonOrdenado::Tipo::Nulo, QString()); }
+    bool Bool(bool b) { return valor(JsonOrdenado::Tipo::Booleano, b ? QStringLiteral("true") : QStringLiteral("false")); }
+    bool RawNumber(const char *t, rapidjson::SizeType n, bool)
     {
-        blancos();
-        if (!valor(r, 0))
-            return false;
-        blancos();
-        if (m_i != m_t.size())
-            return fallo("texto después del valor");
+        return valor(JsonOrdenado::Tipo::Numero, QString::fromLatin1(t, qsizetype(n)));
+    }
+    bool String(const char *t, rapidjson::SizeType n, bool)
+    {
+        return valor(JsonOrdenado::Tipo::Texto, QString::fromUtf8(t, qsizetype(n)));
+    }
+    bool Key(const char *t, rapidjson::SizeType n, bool)
+    {
+        m_nombre = QString::fromUtf8(t, qsizetype(n));
         return true;
     }
-
-    QString error;
+    bool StartObject() { return abrir(JsonOrdenado::Tipo::Objeto); }
+    bool EndObject(rapidjson::SizeType) { return cerrar(); }
+    bool StartArray() { return abrir(JsonOrdenado::Tipo::Arreglo); }
+    bool EndArray(rapidjson::SizeType) { return cerrar(); }
 
 private:
-    bool fallo(const char *motivo)
+    // The new value's place: the root, the next element of the open array, or the member named
+    // by the last key of the open object.
+    JsonOrdenado &nuevo()
     {
-        if (error.isEmpty())
-            error = QString::fromUtf8(motivo) + QStringLiteral(" (posición ") + QString::number(m_i) + QLatin1Char(')');
-        return false;
+        if (m_abiertos.isEmpty())
+            return raiz;
+        JsonOrdenado &padre = *m_abiertos.last();
+        if (padre.esArreglo()) {
+            padre.elementos.append(JsonOrdenado());
+            return padre.elementos.last();
+        }
+        padre.miembros.append({m_nombre, JsonOrdenado()});
+        return padre.miembros.last().second;
     }
-
-    void blancos()
+    bool valor(JsonOrdenado::Tipo tipo, const QString &texto)
     {
-        while (m_i < m_t.size() && (m_t[m_i] == ' ' || m_t[m_i] == '\t' || m_t[m_i] == '\n' || m_t[m_i] == '\r'))
-            ++m_i;
+        JsonOrdenado &v = nuevo();
+        v.tipo = tipo;
+        v.texto = texto;
+        return true;
     }
-
-    bool literal(const char *palabra)
+    bool abrir(JsonOrdenado::Tipo tipo)
     {
-        const QByteArray p(palabra);
-        if (m_t.mid(m_i, p.size()) != p)
-            return fallo("valor no válido");
-        m_i += p.size();
+        if (m_abiertos.size() > kProfundidadMaxima) {
+            demasiadoProfundo = true;
+            return false;
+        }
+        JsonOrdenado &v = nuevo();
+        v.tipo = tipo;
+        // Only the innermost open value grows until it is closed, so this address stays valid.
+        m_abiertos.append(&v);
+        return true;
+    }
+    bool cerrar()
+    {
+        m_abiertos.removeLast();
         return true;
     }
 
-    bool valor(JsonOrdenado &r, int profundidad)
-    {
-        if (profundidad > 200)
-            return fallo("anidamiento excesivo");
-        if (m_i >= m_t.size())
-            return fallo("fin inesperado");
-        const char c = m_t[m_i];
-        if (c == '{')
-            return objeto(r, profundidad);
-        if (c == '[')
-            return arreglo(r, profundidad);
-        if (c == '"') {
-            r.tipo = JsonOrdenado::Tipo::Texto;
-            return cadena(r.texto);
-        }
-        if (c == 't') {
-            r.tipo = JsonOrdenado::Tipo::Booleano;
-            r.texto = QStringLiteral("true");
-            return literal("true");
-        }
-        if (c == 'f') {
-            r.tipo = JsonOrdenado::Tipo::Booleano;
-            r.texto = QStringLiteral("false");
-            return literal("false");
-        }
-        if (c == 'n') {
-            r.tipo = JsonOrdenado::Tipo::Nulo;
-            return literal("null");
-        }
-        return numero(r);
-    }
-
-    bool numero(JsonOrdenado &r)
-    {
-        const qsizetype inicio = m_i;
-        auto digitos = [this] {
-            const qsizetype d = m_i;
-            while (m_i < m_t.size() && m_t[m_i] >= '0' && m_t[m_i] <= '9')
-                ++m_i;
-            return m_i > d;
-        };
-        if (m_i < m_t.size() && m_t[m_i] == '-')
-            ++m_i;
-        if (m_i < m_t.size() && m_t[m_i] == '0')
-            ++m_i;
-        else if (!digitos())
-            return fallo("valor no válido");
-        if (m_i < m_t.size() && m_t[m_i] == '.') {
-            ++m_i;
-            if (!digitos())
-                return fallo("número no válido");
-        }
-        if (m_i < m_t.size() && (m_t[m_i] == 'e' || m_t[m_i] == 'E')) {
-            ++m_i;
-            if (m_i < m_t.size() && (m_t[m_i] == '+' || m_t[m_i] == '-'))
-                ++m_i;
-            if (!digitos())
-                return fallo("número no válido");
-        }
-        r.tipo = JsonOrdenado::Tipo::Numero;
-        r.texto = QString::fromLatin1(m_t.mid(inicio, m_i - inicio));
-        return true;
-    }
-
-    bool hex4(uint &u)
-    {
-        if (m_i + 4 > m_t.size())
-            return fallo("escape no válido");
-        bool ok = false;
-        u = m_t.mid(m_i, 4).toUInt(&ok, 16);
-        m_i += 4;
-        return ok || fallo("escape no válido");
-    }
-
-    bool cadena(QString &salida)
-    {
-        ++m_i; // opening quote
-        QByteArray crudo;
-        QString resultado;
-        auto volcar = [&] {
-            resultado += QString::fromUtf8(crudo);
-            crudo.clear();
-        };
-        while (true) {
-            if (m_i >= m_t.size())
-                return fallo("texto sin cerrar");
-            const char c = m_t[m_i++];
-            if (c == '"')
-                break;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return fallo("carácter de control en un texto");
-            if (c != '\\') {
-                crudo += c;
-                continue;
-            }
-            if (m_i >= m_t.size())
-                return fallo("texto sin cerrar");
-            const char e = m_t[m_i++];
-            switch (e) {
-            case '"': crudo += '"'; break;
-            case '\\': crudo += '\\'; break;
-            case '/': crudo += '/'; break;
-            case 'b': crudo += '\b'; break;
-            case 'f': crudo += '\f'; break;
-            case 'n': crudo += '\n'; break;
-            case 'r': crudo += '\r'; break;
-            case 't': crudo += '\t'; break;
-            case 'u': {
-                uint u = 0;
-                if (!hex4(u))
-                    return false;
-                volcar();
-                if (u >= 0xD800 && u < 0xDC00 && m_t.mid(m_i, 2) == "\\u") {
-                    m_i += 2;
-                    uint baja = 0;
-                    if (!hex4(baja))
-                        return false;
-                    const char32_t punto = 0x10000 + ((u - 0xD800) << 10) + (baja - 0xDC00);
-                    resultado += QString::fromUcs4(&punto, 1);
-                } else {
-                    resultado += QChar(char16_t(u));
-                }
-                break;
-            }
-            default:
-                return fallo("escape no válido");
-            }
-        }
-        volcar();
-        salida = resultado;
-        return true;
-    }
-
-    bool arreglo(JsonOrdenado &r, int profundidad)
-    {
-        r.tipo = JsonOrdenado::Tipo::Arreglo;
-        ++m_i;
-        blancos();
-        if (m_i < m_t.size() && m_t[m_i] == ']') {
-            ++m_i;
-            return true;
-        }
-        while (true) {
-            blancos();
-            JsonOrdenado e;
-            if (!valor(e, profundidad + 1))
-                return false;
-            r.elementos.append(e);
-            blancos();
-            if (m_i >= m_t.size())
-                return fallo("arreglo sin cerrar");
-            if (m_t[m_i] == ',') {
-                ++m_i;
-                continue;
-            }
-            if (m_t[m_i] == ']') {
-                ++m_i;
-                return true;
-            }
-            return fallo("se esperaba , o ]");
-        }
-    }
-
-    bool objeto(JsonOrdenado &r, int profundidad)
-    {
-        r.tipo = JsonOrdenado::Tipo::Objeto;
-        ++m_i;
-        blancos();
-        if (m_i < m_t.size() && m_t[m_i] == '}') {
-            ++m_i;
-            return true;
-        }
-        while (true) {
-            blancos();
-            if (m_i >= m_t.size() || m_t[m_i] != '"')
-                return fallo("se esperaba el nombre de un miembro");
-            QString nombre;
-            if (!cadena(nombre))
-                return false;
-            blancos();
-            if (m_i >= m_t.size() || m_t[m_i] != ':')
-                return fallo("se esperaba :");
-            ++m_i;
-            blancos();
-            JsonOrdenado v;
-            if (!valor(v, profundidad + 1))
-                return false;
-            r.miembros.append({nombre, v});
-            blancos();
-            if (m_i >= m_t.size())
-                return fallo("objeto sin cerrar");
-            if (m_t[m_i] == ',') {
-                ++m_i;
-                continue;
-            }
-            if (m_t[m_i] == '}') {
-                ++m_i;
-                return true;
-            }
-            return fallo("se esperaba , o }");
-        }
-    }
-
-    const QByteArray &m_t;
-    qsizetype m_i = 0;
+    QList<JsonOrdenado *> m_abiertos;
+    QString m_nombre;
 };
+
+const char *motivo(rapidjson::ParseErrorCode codigo, bool demasiadoProfundo, bool control)
+{
+    using namespace rapidjson;
+    switch (codigo) {
+    case kParseErrorDocumentEmpty: return "fin inesperado";
+    case kParseErrorDocumentRootNotSingular: return "texto después del valor";
+    case kParseErrorValueInvalid: return "valor no válido";
+    case kParseErrorObjectMissName: return "se esperaba el nombre de un miembro";
+    case kParseErrorObjectMissColon: return "se esperaba :";
+    case kParseErrorObjectMissCommaOrCurlyBracket: return "se esperaba , o }";
+    case kParseErrorArrayMissCommaOrSquareBracket: return "se esperaba , o ]";
+    case kParseErrorStringUnicodeSurrogateInvalid: return "par sustituto no válido";
+    case kParseErrorStringUnicodeEscapeInvalidHex:
+    case kParseErrorStringEscapeInvalid: return control ? "carácter de control en un texto" : "escape no válido";
+    case kParseErrorStringMissQuotationMark: return "texto sin cerrar";
+    case kParseErrorNumberTooBig: return "número fuera de rango";
+    case kParseErrorNumberMissFraction:
+    case kParseErrorNumberMissExponent: return "número no válido";
+    case kParseErrorTermination:
+        if (demasiadoProfundo)
+            return "anidamiento excesivo";
+        break;
+    default: break;
+    }
+    return "JSON no válido";
+}
 
 } // namespace
 
@@ -264,14 +123,45 @@ const JsonOrdenado *JsonOrdenado::miembro(const QString &nombre) const
 
 bool JsonOrdenado::leer(const QByteArray &texto, JsonOrdenado &resultado, QString *error)
 {
-    Lector lector(texto);
-    JsonOrdenado r;
-    const bool ok = lector.documento(r);
-    if (ok)
-        resultado = r;
-    else if (error)
-        *error = lector.error;
-    return ok;
+    rapidjson::MemoryStream memoria(texto.constData(), size_t(texto.size()));
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> entrada(memoria); // skips a BOM
+    Constructor constructor;
+    rapidjson::Reader lector;
+    rapidjson::ParseResult r = lector.Parse<rapidjson::kParseNumbersAsStringsFlag>(entrada, constructor);
+    // The stream reads a NUL byte as its end: text after one is text after the value.
+    if (!r.IsError() && entrada.Tell() != size_t(texto.size()))
+        r.Set(rapidjson::kParseErrorDocumentRootNotSingular, entrada.Tell());
+    if (r.IsError()) {
+        if (error) {
+            const size_t en = r.Offset();
+            const bool control = en < size_t(texto.size()) && static_cast<unsigned char>(texto.at(qsizetype(en))) < 0x20;
+            *error = QString::fromUtf8(motivo(r.Code(), constructor.demasiadoProfundo, control))
+                + QStringLiteral(" (posición ") + QString::number(en) + QLatin1Char(')');
+        }
+        return false;
+    }
+    resultado = std::move(constructor.raiz);
+    return true;
+}
+
+const JsonOrdenado *textoMiembro(const JsonOrdenado &objeto, const QString &nombre)
+{
+    const JsonOrdenado *m = objeto.miembro(nombre);
+    if (!m || m->esNulo())
+        return nullptr;
+    return m;
+}
+
+QString comoTexto(const JsonOrdenado &valor)
+{
+    switch (valor.tipo) {
+    case JsonOrdenado::Tipo::Texto:
+    case JsonOrdenado::Tipo::Numero:
+    case JsonOrdenado::Tipo::Booleano:
+        return valor.texto;
+    default:
+        throw std::runtime_error("valor de tipo inesperado");
+    }
 }
 
 } // namespace klov

@@ -2,6 +2,8 @@
 
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
+#include "exchange/colaweb.h"
+#include "exchange/jsonordenado.h"
 #include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "platform/daylog.h"
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -37,120 +38,55 @@ struct ErrorLista : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The values of a JSON array, or the member values of a JSON object in the order in which the
-// text writes them (QJsonObject would sort them by key).
-QList<QJsonValue> elementosEnOrden(const QByteArray &texto)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(texto, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw ErrorLista("La respuesta de la cola de pacientes del servidor no es JSON válido.");
-    QList<QJsonValue> out;
-    if (doc.isArray()) {
-        for (const QJsonValue &v : doc.array())
-            out << v;
-        return out;
-    }
-    // Walk the top-level members: key, ":", value span (strings and nesting skipped).
-    qsizetype i = texto.indexOf('{') + 1;
-    const qsizetype n = texto.size();
-    auto saltarBlancos = [&] {
-        while (i < n && (texto[i] == ' ' || texto[i] == '\t' || texto[i] == '\n' || texto[i] == '\r'))
-            ++i;
-    };
-    auto saltarCadena = [&] { // texto[i] == '"'
-        ++i;
-        while (i < n && texto[i] != '"')
-            i += texto[i] == '\\' ? 2 : 1;
-        ++i;
-    };
-    while (i < n) {
-        saltarBlancos();
-        if (i >= n || texto[i] == '}')
-            break;
-        if (texto[i] == ',') {
-            ++i;
-            continue;
-        }
-        saltarCadena(); // key
-        saltarBlancos();
-        ++i; // ':'
-        saltarBlancos();
-        const qsizetype inicio = i;
-        int profundidad = 0;
-        while (i < n) {
-            const char c = texto[i];
-            if (c == '"') {
-                saltarCadena();
-                continue;
-            }
-            if (c == '{' || c == '[')
-                ++profundidad;
-            else if (c == '}' || c == ']') {
-                if (profundidad == 0)
-                    break;
-                --profundidad;
-            } else if (c == ',' && profundidad == 0)
-                break;
-            ++i;
-        }
-        const QJsonDocument valor = QJsonDocument::fromJson("[" + texto.mid(inicio, i - inicio) + "]");
-        out << valor.array().at(0);
-    }
-    return out;
-}
-
 struct EntradaWeb {
     QString texto;
     QString clave;
 };
 
 // The psychomotor entries of the queue not held by a station, in queue order; the first item
-// that cannot be read ends the reading.
+// that cannot be read, by this list or by the intake that would take it, ends the reading.
 QList<EntradaWeb> entradasCola(const QByteArray &respuesta)
 {
+    QList<JsonOrdenado> items;
+    if (!web::leerCola(respuesta, items))
+        throw ErrorLista("La respuesta de la cola de pacientes del servidor no es JSON válido.");
     QList<EntradaWeb> out;
-    const QByteArray texto = respuesta.trimmed();
-    if (texto == "[]")
-        return out;
-    for (const QJsonValue &item : elementosEnOrden(texto)) {
-        if (!item.isObject())
+    for (const JsonOrdenado &o : items) {
+        if (!o.esObjeto())
             break;
-        const QJsonObject o = item.toObject();
-        const QJsonValue frm = o.value(QStringLiteral("frm"));
-        QList<QJsonValue> formularios;
-        if (frm.isArray()) {
-            for (const QJsonValue &f : frm.toArray())
-                formularios << f;
-        } else if (frm.isObject()) {
-            for (const QJsonValue &f : frm.toObject())
-                formularios << f;
+        const JsonOrdenado *frm = o.miembro(QStringLiteral("frm"));
+        QList<JsonOrdenado> formularios;
+        if (frm && frm->esArreglo()) {
+            formularios = frm->elementos;
+        } else if (frm && frm->esObjeto()) {
+            for (const auto &m : frm->miembros)
+                formularios << m.second;
         } else {
             break;
         }
         bool legible = true;
-        bool psicomotriz = false;
-        for (const QJsonValue &f : formularios) {
-            if (!f.isString()) {
-                legible = false;
-                break;
-            }
-            psicomotriz = psicomotriz || f.toString() == QLatin1String("exp_psicomotriz");
-        }
-        const QJsonValue hld = o.value(QStringLiteral("hld"));
-        if (!hld.isUndefined() && !hld.isNull() && !hld.isString())
+        for (const JsonOrdenado &f : formularios)
+            legible = legible && f.tipo == JsonOrdenado::Tipo::Texto;
+        const JsonOrdenado *hld = o.miembro(QStringLiteral("hld"));
+        if (hld && !hld->esNulo() && hld->tipo != JsonOrdenado::Tipo::Texto)
             legible = false;
         if (!legible)
             break;
-        if (!psicomotriz || !hld.isString() || !hld.toString().isEmpty())
+        if (!web::esPsicomotriz(*frm) || !hld || hld->tipo != JsonOrdenado::Tipo::Texto || !hld->texto.isEmpty())
             continue;
-        const QJsonValue nam = o.value(QStringLiteral("nam")), lst = o.value(QStringLiteral("lst")),
-                         doc = o.value(QStringLiteral("doc_iden"));
-        if (!nam.isString() || !lst.isString() || !doc.isString())
+        const JsonOrdenado *nam = o.miembro(QStringLiteral("nam")), *lst = o.miembro(QStringLiteral("lst")),
+                           *doc = o.miembro(QStringLiteral("doc_iden"));
+        auto esTexto = [](const JsonOrdenado *v) { return v && v->tipo == JsonOrdenado::Tipo::Texto; };
+        if (!esTexto(nam) || !esTexto(lst) || !esTexto(doc))
             break;
-        out << EntradaWeb{QStringLiteral("[W] ") + nam.toString() + QLatin1Char(' ') + lst.toString() + QStringLiteral(" (")
-                              + doc.toString() + QLatin1Char(')'),
-                          QStringLiteral("W") + doc.toString()};
+        try {
+            (void)web::leerEntradaCola(o);
+        } catch (const std::exception &) {
+            break;
+        }
+        out << EntradaWeb{QStringLiteral("[W] ") + nam->texto + QLatin1Char(' ') + lst->texto + QStringLiteral(" (")
+                              + doc->texto + QLatin1Char(')'),
+                          QStringLiteral("W") + doc->texto};
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "exchange/webquvo.h"
 
+#include "exchange/colaweb.h"
 #include "exchange/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -56,27 +57,6 @@ CabecerasHttp cabecerasSesion(const Sesion &s)
             {"Content-Type", "application/json"},
             {"X-CSRF-Token", s.token.toUtf8()},
             {"Cookie", s.nombre.toUtf8() + '=' + s.sessid.toUtf8()}};
-}
-
-const JsonOrdenado *textoMiembro(const JsonOrdenado &o, const QString &nombre)
-{
-    const JsonOrdenado *m = o.miembro(nombre);
-    if (!m || m->esNulo())
-        return nullptr;
-    return m;
-}
-
-// Text of a value read "as text": texts, numbers as written, booleans; anything else fails.
-QString comoTexto(const JsonOrdenado &v)
-{
-    switch (v.tipo) {
-    case JsonOrdenado::Tipo::Texto:
-    case JsonOrdenado::Tipo::Numero:
-    case JsonOrdenado::Tipo::Booleano:
-        return v.texto;
-    default:
-        throw std::runtime_error("valor de tipo inesperado");
-    }
 }
 
 void mensaje(const QString &texto)
@@ -415,55 +395,6 @@ QString valorLista(const QStringList &lista, const QString &nombre)
     return QString();
 }
 
-bool esPsicomotriz(const JsonOrdenado &frm)
-{
-    const QString buscado = QStringLiteral("exp_psicomotriz");
-    if (frm.esArreglo()) {
-        for (const auto &e : frm.elementos) {
-            if (e.tipo == JsonOrdenado::Tipo::Texto && e.texto == buscado)
-                return true;
-        }
-        return false;
-    }
-    if (frm.esObjeto()) {
-        for (const auto &m : frm.miembros) {
-            if (m.second.tipo == JsonOrdenado::Tipo::Texto && m.second.texto == buscado)
-                return true;
-        }
-        return false;
-    }
-    throw std::runtime_error("frm de tipo inesperado");
-}
-
-QString selectorPruebas(const JsonOrdenado &entrada)
-{
-    static const QString orden = QStringLiteral("ARVFBG");
-    const JsonOrdenado *cnf = entrada.miembro(QStringLiteral("cnf"));
-    if (!cnf)
-        return orden;
-    QSet<QChar> elegidas;
-    for (const auto &m : cnf->miembros) {
-        if (!m.first.startsWith(QLatin1Char('P')))
-            continue;
-        if (m.second.esNulo()) {
-            for (QChar c : orden)
-                elegidas.insert(c);
-            continue;
-        }
-        const QString t = comoTexto(m.second);
-        for (QChar c : orden) {
-            if (t.contains(c))
-                elegidas.insert(c);
-        }
-    }
-    QString s;
-    for (QChar c : orden) {
-        if (elegidas.contains(c))
-            s += c;
-    }
-    return s;
-}
-
 void vaciarListaPacientes()
 {
     enHiloPrincipal([] {
@@ -472,26 +403,6 @@ void vaciarListaPacientes()
                 lista->clear();
         }
     });
-}
-
-// Reads the queue text (already fetched) into its entries, in order.
-QList<JsonOrdenado> entradasCola(const QByteArray &cuerpo, bool &ok, QString &error)
-{
-    QString t = recortar(QString::fromUtf8(cuerpo));
-    if (t == QLatin1String("[]"))
-        t = QStringLiteral("{}");
-    JsonOrdenado doc;
-    ok = JsonOrdenado::leer(t.toUtf8(), doc, &error);
-    if (!ok)
-        return {};
-    if (doc.esArreglo())
-        return doc.elementos;
-    QList<JsonOrdenado> valores;
-    for (const auto &m : doc.miembros)
-        valores.append(m.second);
-    if (!doc.esObjeto())
-        ok = false;
-    return valores;
 }
 
 } // namespace
@@ -510,10 +421,9 @@ QString getDatosUsuario(const QString &cedula)
     }
     vaciarListaPacientes();
 
-    bool ok = false;
+    QList<JsonOrdenado> entradas;
     QString error;
-    const QList<JsonOrdenado> entradas = entradasCola(*cola, ok, error);
-    if (!ok) {
+    if (!leerCola(*cola, entradas, &error)) {
         // Not JSON: the queue was not read, so nothing can be said about patients; the exam does
         // not start and the error reaches the exam start's report.
         throw std::runtime_error(
@@ -545,17 +455,12 @@ QString getDatosUsuario(const QString &cedula)
         }
         if (!elegida)
             return registroWebVacio();
-        auto requerido = [&](const char *nombre) {
-            const JsonOrdenado *m = textoMiembro(*elegida, QString::fromLatin1(nombre));
-            if (!m)
-                throw std::runtime_error("falta un miembro de la entrada");
-            return recortar(comoTexto(*m));
-        };
-        const QString nid = requerido("nid");
-        campos[1] = requerido("nam");
-        campos[2] = requerido("lst");
-        campos[0] = requerido("doc_iden");
-        campos[4] = selectorPruebas(*elegida);
+        const EntradaCola tomada = leerEntradaCola(*elegida);
+        const QString &nid = tomada.nid;
+        campos[1] = tomada.nombre;
+        campos[2] = tomada.apellido;
+        campos[0] = tomada.identificacion;
+        campos[4] = tomada.selector;
 
         const std::optional<QByteArray> persona = pedirSesion(
             b, *sesion, QStringLiteral("/quvo-client/node/") + ClienteHttps::segmentoRuta(nid) + QStringLiteral(".json"));
