@@ -49,12 +49,13 @@
 //   KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)    // in the window's header, see
 //                                                              // src/battery/registropruebas.h
 //
-// Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
-// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint (with componerEstimulo returning
-// false) and, where needed, ONPRESIONAR / ONSOLTAR / WAITSYNC; they keep the phases, screens, F2
-// question, event log, watchdog and close.
+// The run of a test is one step machine in the base (CONTROLESTIMULO, ONTIMER, TimerDelayTimer):
+// a table of steps, each with what it does when the run enters it and when its delay runs out. The
+// base's table is the stimulus cycle of attention and reactions; a test whose cycle differs
+// wholly (braking, speed perception, the two-hand tests) gives its own steps with
+// definirCorrida(). Every run ends in the base's end steps (FinCorrida: the trial's results, the
+// evaluation's save, the closing delay with its watchdog, the final screen), numbered by each test.
 // usaTimer3() false leaves out the held-button watch and the blinking (braking).
-// Every hook below is virtual and has the attention behaviour as its default.
 #include "platform/clock.h"
 #include "platform/sinks.h"
 #include "core/panellink.h"
@@ -70,7 +71,10 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -280,6 +284,30 @@ private:
     PruebaVista *m_vista;
 };
 
+// One step of a test's run (a value of CONTROLESTIMULO): what it does when the run enters it
+// (ONTIMER in that step) and when the step's delay runs out in it (TimerDelay).
+struct PasoCorrida {
+    std::function<void()> entrar = {};
+    std::function<void()> vencer = {}; // empty: the delay stops
+};
+
+// The steps that end every run, as the test numbers them (values of CONTROLESTIMULO). The base
+// runs them alike for every test:
+//   RESULFASEENSAYO     the trial's results screen, one change (with the test's own part);
+//   RESULFASEPRUEBA     the screen emptied and the evaluation's results written, once; if they are
+//                       not written the screen stays empty (F2 closes);
+//   DELAYFINEVALUACION  the closing delay (DURACIONCIERREEVAL), guarded by the end watchdog;
+//                       -1: the final screen follows the save at once;
+//   PANTALLAFINAL       the final screen, which a release closes.
+struct FinCorrida {
+    qint32 RESULFASEENSAYO = prueba::RESULFASEENSAYO;
+    qint32 RESULFASEPRUEBA = prueba::RESULFASEPRUEBA;
+    qint32 DELAYFINEVALUACION = prueba::DELAYFINEVALUACION;
+    qint32 PANTALLAFINAL = prueba::DELAYFINEVALUACION;
+    QString FLECHAREGISTRO = QStringLiteral(" -> "); // what ends the end's log lines
+    std::function<void()> alResultadosEnsayo;        // the test's part of the trial's results screen
+};
+
 class PruebaLogica {
 public:
     explicit PruebaLogica(const PruebaEntorno &entorno);
@@ -336,11 +364,19 @@ public:
     virtual void onRespuestaErronea(bool) {}           // extra per-test work (optional)
     virtual bool esperaCorreccion(qint32 /*estimulo*/) const { return true; } // trial wait
 
-    // ---- Step machine, timers ---------------------------------------------------------------
-    virtual void ONTIMER();
-    virtual void TimerDelayTimer();
-    virtual void Timer3Timer();
-    virtual void Timer_backupsTimer();
+    // ---- The run: steps and timers -----------------------------------------------------------
+    // Runs the step CONTROLESTIMULO of the test's table.
+    void ONTIMER();
+    // The delay ran out: the step's own end (the closing delay's: the final screen).
+    void TimerDelayTimer();
+    void Timer3Timer();
+    // The end watchdog: on the 12th backup tick of the closing delay the final screen comes.
+    void Timer_backupsTimer();
+    // The run of the phase is over: to the trial's results, or the evaluation's save.
+    void terminarFase(bool evaluacion);
+    // The evaluation's results were written (they are written once).
+    bool resultadosGuardados() const { return m_resultadosGuardados; }
+    const FinCorrida &finCorrida() const { return m_fin; }
     void SETTIMERDELAY(int ms);
     void SETTIMERDELAYDISABLE();
     bool delayActivo() const;
@@ -468,12 +504,10 @@ protected:
     // The frame of a results screen: Label_titulo1, Label_titulo3 (at top 568; with the notice that
     // the evaluation follows when avisoEvaluacion) and the four result labels.
     void marcoResultados(bool VISIBLE_, bool avisoEvaluacion);
-    // The results screen of the trial phase.
-    void pantallaResultadosEnsayo();
-    // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
-    void pantallaFinal();
-    // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
-    void avanzarBackups(qint32 PASOFIN);
+    // The test's run: its own steps, in place of the stimulus cycle, and the numbers of its end
+    // steps. antesDePaso runs before every step; false: no step runs now.
+    void definirCorrida(std::initializer_list<std::pair<const qint32, PasoCorrida>> pasos, FinCorrida fin,
+                        std::function<bool()> antesDePaso = {});
     // A message line of the stimulus panel at pos (its top-left), in Arial of `size` points, on the
     // panel's background colour (the line is laid out and drawn into its picture once).
     void mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color);
@@ -488,6 +522,25 @@ private:
     bool m_cerrada = false;
     bool m_desbordeRegistrado = false;
     QHash<qint32, FrameEstimulo::Pieza> m_piezasEstimulo;
+
+    // The stimulus cycle (the base's steps).
+    void pasoInicioEstimulo();
+    void pasoPausa();
+    void pasoEstimulo();
+    void pasoMensaje();
+    void pasoFinEstimulo();
+    void vencePausa();
+    void venceEstimulo();
+    void venceMensaje();
+    // The end steps.
+    void pasoResultadosEnsayo();
+    void pasoGuardarEvaluacion();
+    void venceCierre();
+    void pantallaFinal();
+    std::map<qint32, PasoCorrida> m_pasos;
+    FinCorrida m_fin;
+    std::function<bool()> m_antesDePaso;
+    bool m_resultadosGuardados = false;
 };
 
 } // namespace klov

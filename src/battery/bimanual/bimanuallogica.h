@@ -245,9 +245,6 @@ public:
     void ONSOLTAR() override;
     void WAITSYNC() override {}
     void CHANGEPERILLAS();
-    void ONTIMER() override;
-    void TimerDelayTimer() override {}
-    void Timer_backupsTimer() override {}
 
     // ---- Timers -------------------------------------------------------------------------------
     void Timer1Timer();

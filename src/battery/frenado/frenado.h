@@ -36,7 +36,7 @@ ResultadoPrueba resultado(const QList<ITEMSREGFRENADO> &items, const QDateTime &
 
 class FrenadoLogica : public PruebaLogica {
 public:
-    using PruebaLogica::PruebaLogica;
+    explicit FrenadoLogica(const PruebaEntorno &entorno);
 
     QString NOMBRELOG() const override { return QStringLiteral("Frenado"); }
     QString NOMBREPRUEBA() const override { return QStringLiteral("Reaccion al Frenado"); }
@@ -55,9 +55,6 @@ public:
     // Without a time (a caller that has none): the time of the frame being dispatched.
     void ONSOLTAR() override;
 
-    void ONTIMER() override;
-    void TimerDelayTimer() override;
-    void Timer_backupsTimer() override;
     void OBTENERRESPUESTAESTIMULO() override;
 
     void crearControles() override;
@@ -84,7 +81,6 @@ public:
     bool SOLTARVERDEOK = false;  // the accelerator was released during the red ball
     qint32 TIEMPOPARCIAL = 0;    // release time of this trial
     qint32 DURACIONVERDE = 0;    // green phase drawn last (ms)
-    bool RESULTADOSGUARDADOS = false; // the evaluation's results are written (once)
     TablaItems<frenado::ITEMSREGFRENADO> ITEMSFRENADO; // ITEMSFRENADO / CONTEOITEMFRENADO
 
     QList<frenado::ITEMSREGFRENADO> itemsFase() const;
@@ -93,6 +89,18 @@ private:
     void registrarFrenado(const frenado::ITEMSREGFRENADO &item);
     void itemError();
     void aMensaje(); // stop the delay, feedback stage, step 4, repaint, run it
+    // The trial's steps.
+    bool antesDePaso();
+    void pasoInicio();
+    void pasoPausa();
+    void pasoVerde();
+    void pasoRojo();
+    void pasoMensaje();
+    void pasoFinEstimulo();
+    void vencePausa();
+    void venceVerde();
+    void venceRojo();
+    void venceMensaje();
     bool m_desbordeFrenado = false;
 };
 
