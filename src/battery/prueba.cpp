@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <utility>
 
 namespace klov {
 
 using namespace prueba;
 
-PruebaLogica::PruebaLogica(const PruebaEntorno &entorno) : m_entorno(entorno)
+PruebaLogica::PruebaLogica(const PruebaEntorno &entorno, IdentidadPrueba identidad)
+    : m_entorno(entorno), m_identidad(std::move(identidad))
 {
     if (!m_entorno.clock)
         m_entorno.clock = &Clock::system();
@@ -29,6 +31,26 @@ PruebaLogica::PruebaLogica(const PruebaEntorno &entorno) : m_entorno(entorno)
 }
 
 PruebaLogica::~PruebaLogica() = default;
+
+QString PruebaLogica::NOMBRELOGACENTO() const
+{
+    return m_identidad.NOMBRELOGACENTO.isEmpty() ? NOMBRELOG() : m_identidad.NOMBRELOGACENTO;
+}
+
+QString PruebaLogica::NOMBRELOGCIERRE() const
+{
+    return m_identidad.NOMBRELOGCIERRE.isEmpty() ? NOMBRELOG() : m_identidad.NOMBRELOGCIERRE;
+}
+
+QString PruebaLogica::TITULO1() const
+{
+    return m_identidad.TITULO1.isEmpty() ? NOMBREPRUEBA() : m_identidad.TITULO1;
+}
+
+int PruebaLogica::estimulosEnsayo() const
+{
+    return m_identidad.estimulosEnsayo > 0 ? m_identidad.estimulosEnsayo : NUMSERIES_ENSAYO() * largoSerie();
+}
 
 QString prueba::nombreEntrada(qint32 codigo)
 {

@@ -339,26 +339,19 @@ void PruebaLogica::OBTENERRESPUESTAESTIMULO()
     item.TIEMPO2 = 0;
     item.TIEMPO = MEMOMILISEGUNDOS;
     registrarItem(item);
-    onRespuestaErronea(RESPUESTAERRONEA);
 
-    if (ACIERTO_) {
-        if (NOACERTOENSAYO) {
-            NOACERTOENSAYO = false;
-            limpiarMarcas();
-            m_vista->pintarTablero();
-        }
-        FINALESTIMULO = true;
-        ESTADOESTIMULO = ENMENSAJEESTIMULO;
-        PINTARESTIMULOYMENSAJES();
-        CONTROLESTIMULO = DELAYMENSAJE;
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
-    } else if (!INICIOFASEPRUEBA && esperaCorreccion(NUM_ESTIMULO)) {
+    if (!ACIERTO_ && !INICIOFASEPRUEBA && esperaCorreccion(NUM_ESTIMULO)) {
+        // The trial waits for the right input.
         NOACERTOENSAYO = true;
         SETTIMERDELAYDISABLE();
         ESTADOESTIMULO = ENMENSAJEESTIMULO;
         PINTARESTIMULOYMENSAJES();
     } else {
+        if (ACIERTO_ && NOACERTOENSAYO) {
+            NOACERTOENSAYO = false;
+            limpiarMarcas();
+            m_vista->pintarTablero();
+        }
         FINALESTIMULO = true;
         ESTADOESTIMULO = ENMENSAJEESTIMULO;
         PINTARESTIMULOYMENSAJES();

@@ -50,11 +50,22 @@ QString textoResultado(const ITEMSREG &item)
 
 } // namespace atencion
 
-QStringList AtencionLogica::ARCH_ESTIMULOS() const
+namespace {
+IdentidadPrueba identidadAtencion()
 {
-    return {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"), QStringLiteral("Bluebox"),
-            QStringLiteral("Yellowball")};
+    IdentidadPrueba id;
+    id.NOMBRELOG = QStringLiteral("Atencion");
+    id.NOMBRELOGACENTO = QStringLiteral("Atención");
+    id.NOMBREPRUEBA = QStringLiteral("Atención Concentrada");
+    id.ARCH_ESTIMULOS = {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"), QStringLiteral("Bluebox"),
+                         QStringLiteral("Yellowball")};
+    id.NUMSERIES_ENSAYO = atencion::NUMSERIES_ENSAYO;
+    id.NUMSERIES_PRUEBA = atencion::NUMSERIES_PRUEBA;
+    return id;
 }
+} // namespace
+
+AtencionLogica::AtencionLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadAtencion()) {}
 
 int AtencionLogica::pausaPosicion()
 {

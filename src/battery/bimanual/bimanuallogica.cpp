@@ -11,21 +11,33 @@ namespace klov {
 
 using namespace bimanual;
 
+namespace {
+IdentidadPrueba identidadBimanual(const Parametros &p)
+{
+    IdentidadPrueba id;
+    id.NOMBRELOG = p.NOMBRELOG;
+    id.NOMBRELOGCIERRE = p.NOMBRELOGCIERRE;
+    id.NOMBREPRUEBA = p.NOMBREPRUEBA;
+    id.TITULO1 = p.TITULO1;
+    id.ARCH_TABLERO = p.ARCH_TABLERO;
+    id.posicionPanel = {0, 0};
+    id.tamanoTablero = p.TABLERO;
+    id.mezclaTonos = 3;
+    id.usaTimer3 = false;
+    id.enviaA = false;
+    return id;
+}
+} // namespace
+
 BimanualLogica::BimanualLogica(const PruebaEntorno &entorno, Parametros parametros)
-    : PruebaLogica(entorno), P(std::move(parametros))
+    : PruebaLogica(entorno, identidadBimanual(parametros)), P(std::move(parametros))
 {
     if (!P.CARGARIMAGENES)
         P.CARGARIMAGENES = &m_cargarImagenesPropio;
     // The two runs; the final screen follows the save at once. No step runs while the pictures
     // load.
-    FinCorrida fin;
-    fin.RESULFASEENSAYO = RESULFASEENSAYO;
-    fin.RESULFASEPRUEBA = GUARDARFASEPRUEBA;
-    fin.DELAYFINEVALUACION = -1;
-    fin.PANTALLAFINAL = PANTALLAFINAL;
-    fin.FLECHAREGISTRO = P.FLECHAREGISTRO;
-    fin.alResultadosEnsayo = [this] {
-        // The evaluation's pictures load meanwhile.
+    // The trial's results screen: the evaluation's pictures load meanwhile.
+    auto cargarEvaluacion = [this] {
         setControl(P.LABELCARGANDO, true);
         setControl(QStringLiteral("Label_titulo3"), false);
         vista()->aplicarControles();
@@ -51,7 +63,10 @@ BimanualLogica::BimanualLogica(const PruebaEntorno &entorno, Parametros parametr
                     {INICIOESTIMULOPRUEBA, siguiente(INICAMINOBIMANUALPRUEBA)},
                     {INICAMINOBIMANUALPRUEBA, carrera(true)},
                     {FINCAMINOBIMANUALPRUEBA, finDeCarrera(true)}},
-                   std::move(fin), [this] { return cargarImagenes(); });
+                   {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = GUARDARFASEPRUEBA, .DELAYFINEVALUACION = -1,
+                    .PANTALLAFINAL = PANTALLAFINAL, .FLECHAREGISTRO = P.FLECHAREGISTRO,
+                    .alResultadosEnsayo = cargarEvaluacion},
+                   [this] { return cargarImagenes(); });
 }
 
 BimanualLogica::~BimanualLogica() = default;

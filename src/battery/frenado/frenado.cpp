@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <utility>
 
 namespace klov {
 
@@ -158,13 +157,26 @@ void FrenadoLogica::OBTENERRESPUESTAESTIMULO()
 // ---------------------------------------------------------------------------------------------
 // Step machine
 
-FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno)
+namespace {
+IdentidadPrueba identidadFrenado()
 {
-    FinCorrida fin;
-    fin.RESULFASEENSAYO = RESULFASEENSAYO;
-    fin.RESULFASEPRUEBA = RESULFASEPRUEBA;
-    fin.DELAYFINEVALUACION = DELAYFINEVALUACION;
-    fin.PANTALLAFINAL = FINFASEPRUEBA;
+    IdentidadPrueba id;
+    id.NOMBRELOG = QStringLiteral("Frenado");
+    id.NOMBREPRUEBA = QStringLiteral("Reaccion al Frenado");
+    id.ARCH_TABLERO = frenado::ARCH_TABLERO;
+    id.ARCH_ESTIMULOS = {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2};
+    id.mezclaTonos = 0;
+    id.usaTimer3 = false;
+    id.mensajesComunes = false; // its own feedback lines
+    id.NUMSERIES_ENSAYO = frenado::NUMSERIES_ENSAYO;
+    id.NUMSERIES_PRUEBA = frenado::NUMSERIES_PRUEBA;
+    id.estimulosEnsayo = frenado::NUMSERIES_ENSAYO;
+    return id;
+}
+} // namespace
+
+FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadFrenado())
+{
     definirCorrida({{INICIOESTIMULO, {[this] { pasoInicio(); }}},
                     {DELAYPAUSA, {[this] { pasoPausa(); }, [this] { vencePausa(); }}},
                     {DELAYVERDE, {[this] { pasoVerde(); }, [this] { venceVerde(); }}},
@@ -174,7 +186,9 @@ FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno) : PruebaLogica(entorn
                          SETTIMERDELAYDISABLE();
                          ONTIMER();
                      }}}},
-                   std::move(fin), [this] { return antesDePaso(); });
+                   {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
+                    .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = FINFASEPRUEBA},
+                   [this] { return antesDePaso(); });
 }
 
 bool FrenadoLogica::antesDePaso()

@@ -38,16 +38,7 @@ class FrenadoLogica : public PruebaLogica {
 public:
     explicit FrenadoLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Frenado"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Reaccion al Frenado"); }
-    QString ARCH_TABLERO() const override { return frenado::ARCH_TABLERO; }
-    QStringList ARCH_ESTIMULOS() const override { return {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2}; }
     QPoint posicionIndicador(int n) const override;
-    int mezclaTonos() const override { return 0; }
-    bool usaTimer3() const override { return false; }
-    int NUMSERIES_ENSAYO() const override { return frenado::NUMSERIES_ENSAYO; }
-    int NUMSERIES_PRUEBA() const override { return frenado::NUMSERIES_PRUEBA; }
-    int estimulosEnsayo() const override { return frenado::NUMSERIES_ENSAYO; }
     qint32 estimuloPosicion() override { return NUM_ESTIMULO; }
 
     // Panel events. The release carries the panel's time of the release.
@@ -62,7 +53,6 @@ public:
     void RESUMENRESULTADOS() override;
     void panel_EstimuloPaint(QPainter &p) override;
     bool componerEstimulo(FrameEstimulo &) override { return false; } // painted whole
-    bool mensajesComunes() const override { return false; } // its own feedback lines
     void dibujarEstimulo(QPainter &p, qint32 estimulo) override;
     bool GUARDARRESULTADOS() override;
 

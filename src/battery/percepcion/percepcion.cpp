@@ -364,13 +364,22 @@ void PercepcionLogica::ONSOLTAR()
 // ---------------------------------------------------------------------------------------------
 // Steps
 
-PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno)
+namespace {
+IdentidadPrueba identidadPercepcion()
 {
-    FinCorrida fin;
-    fin.RESULFASEENSAYO = RESULFASEENSAYO;
-    fin.RESULFASEPRUEBA = RESULFASEPRUEBA;
-    fin.DELAYFINEVALUACION = DELAYFINEVALUACION;
-    fin.PANTALLAFINAL = PANTALLAFINAL;
+    IdentidadPrueba id;
+    id.NOMBRELOG = QStringLiteral("Percepcion");
+    id.NOMBRELOGACENTO = QStringLiteral("Percepción");
+    id.NOMBREPRUEBA = QStringLiteral("Percepción de la Velocidad");
+    id.usaTablero = false;
+    id.usaTimer3 = false;
+    id.mezclaTonos = 3;
+    return id;
+}
+} // namespace
+
+PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadPercepcion())
+{
     auto finCamino = [this](bool evaluacion) {
         return PasoCorrida{[this, evaluacion] {
             ACTIVARESCENA = false;
@@ -385,7 +394,8 @@ PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno) : PruebaLogica(
                     {INICIOESTIMULOPRUEBA, {[this] { pasoInicioPrueba(); }}},
                     {INICAMINOBIMANUALPRUEBA, carrera},
                     {FINCAMINOBIMANUALPRUEBA, finCamino(true)}},
-                   std::move(fin));
+                   {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
+                    .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = PANTALLAFINAL});
 }
 
 void PercepcionLogica::pasoInicioEnsayo()

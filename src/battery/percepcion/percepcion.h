@@ -58,13 +58,6 @@ class PercepcionLogica : public PruebaLogica {
 public:
     explicit PercepcionLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Percepcion"); }
-    QString NOMBRELOGACENTO() const override { return QStringLiteral("Percepción"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Percepción de la Velocidad"); }
-    QStringList ARCH_ESTIMULOS() const override { return {}; }
-    bool usaTablero() const override { return false; }
-    bool usaTimer3() const override { return false; }
-    int mezclaTonos() const override { return 3; }
     qint32 estimuloPosicion() override { return 0; }
     void dibujarEstimulo(QPainter &, qint32) override {}
 

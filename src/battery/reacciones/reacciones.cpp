@@ -8,6 +8,24 @@ namespace klov {
 
 using namespace prueba;
 
+namespace {
+IdentidadPrueba identidadReacciones()
+{
+    IdentidadPrueba id;
+    id.NOMBRELOG = QStringLiteral("Reacciones");
+    id.NOMBREPRUEBA = QStringLiteral("Reacciones Multiples");
+    id.ARCH_TABLERO = reacciones::ARCH_TABLERO;
+    id.ARCH_ESTIMULOS = reacciones::ARCH_ESTIMULOS;
+    id.mezclaTonos = 3;
+    id.NUMSERIES_ENSAYO = reacciones::NUMSERIES_ENSAYO;
+    id.NUMSERIES_PRUEBA = reacciones::NUMSERIES_PRUEBA;
+    id.largoSerie = reacciones::NUMESTIMULOS;
+    return id;
+}
+} // namespace
+
+ReaccionesLogica::ReaccionesLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadReacciones()) {}
+
 void ReaccionesLogica::GENERARALEATORIO()
 {
     // Row k from 1 to 31 (row 32 of the table is never drawn).
