@@ -283,13 +283,13 @@ private:
 // What a test is called and how its frame is laid out: the test's constants, given once at
 // construction. The defaults are the attention test's.
 struct IdentidadPrueba {
-    QString NOMBRELOG;       // "Atencion": prefix of the logged lines
-    QString NOMBRELOGACENTO; // "Atención": prefix of the always-lines (empty: NOMBRELOG)
-    QString NOMBRELOGCIERRE; // prefix of the close line (empty: NOMBRELOG)
-    QString NOMBREPRUEBA;    // "Atención Concentrada" (F2 message)
-    QString TITULO1;         // text of Label_titulo1 (empty: NOMBREPRUEBA)
+    QString NOMBRELOG = {};       // "Atencion": prefix of the logged lines
+    QString NOMBRELOGACENTO = {}; // "Atención": prefix of the always-lines (empty: NOMBRELOG)
+    QString NOMBRELOGCIERRE = {}; // prefix of the close line (empty: NOMBRELOG)
+    QString NOMBREPRUEBA = {};    // "Atención Concentrada" (F2 message)
+    QString TITULO1 = {};         // text of Label_titulo1 (empty: NOMBREPRUEBA)
     QString ARCH_TABLERO = QStringLiteral("CP&FS_MUV-Dorv");
-    QStringList ARCH_ESTIMULOS; // indicator pictures, 1 .. n
+    QStringList ARCH_ESTIMULOS = {}; // indicator pictures, 1 .. n
     QPoint posicionPanel{99, 25};
     QSize tamanoTablero{555, 240};
     int mezclaTonos = 1;     // 0 none, 1 high, 2 low, 3 both

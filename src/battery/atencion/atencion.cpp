@@ -50,22 +50,16 @@ QString textoResultado(const ITEMSREG &item)
 
 } // namespace atencion
 
-namespace {
-IdentidadPrueba identidadAtencion()
+AtencionLogica::AtencionLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Atencion"),
+                             .NOMBRELOGACENTO = QStringLiteral("Atención"),
+                             .NOMBREPRUEBA = QStringLiteral("Atención Concentrada"),
+                             .ARCH_ESTIMULOS = {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"),
+                                                QStringLiteral("Bluebox"), QStringLiteral("Yellowball")},
+                             .NUMSERIES_ENSAYO = atencion::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = atencion::NUMSERIES_PRUEBA})
 {
-    IdentidadPrueba id;
-    id.NOMBRELOG = QStringLiteral("Atencion");
-    id.NOMBRELOGACENTO = QStringLiteral("Atención");
-    id.NOMBREPRUEBA = QStringLiteral("Atención Concentrada");
-    id.ARCH_ESTIMULOS = {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"), QStringLiteral("Bluebox"),
-                         QStringLiteral("Yellowball")};
-    id.NUMSERIES_ENSAYO = atencion::NUMSERIES_ENSAYO;
-    id.NUMSERIES_PRUEBA = atencion::NUMSERIES_PRUEBA;
-    return id;
 }
-} // namespace
-
-AtencionLogica::AtencionLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadAtencion()) {}
 
 int AtencionLogica::pausaPosicion()
 {

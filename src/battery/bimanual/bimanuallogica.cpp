@@ -11,26 +11,18 @@ namespace klov {
 
 using namespace bimanual;
 
-namespace {
-IdentidadPrueba identidadBimanual(const Parametros &p)
-{
-    IdentidadPrueba id;
-    id.NOMBRELOG = p.NOMBRELOG;
-    id.NOMBRELOGCIERRE = p.NOMBRELOGCIERRE;
-    id.NOMBREPRUEBA = p.NOMBREPRUEBA;
-    id.TITULO1 = p.TITULO1;
-    id.ARCH_TABLERO = p.ARCH_TABLERO;
-    id.posicionPanel = {0, 0};
-    id.tamanoTablero = p.TABLERO;
-    id.mezclaTonos = 3;
-    id.usaTimer3 = false;
-    id.enviaA = false;
-    return id;
-}
-} // namespace
-
 BimanualLogica::BimanualLogica(const PruebaEntorno &entorno, Parametros parametros)
-    : PruebaLogica(entorno, identidadBimanual(parametros)), P(std::move(parametros))
+    : PruebaLogica(entorno, {.NOMBRELOG = parametros.NOMBRELOG,
+                             .NOMBRELOGCIERRE = parametros.NOMBRELOGCIERRE,
+                             .NOMBREPRUEBA = parametros.NOMBREPRUEBA,
+                             .TITULO1 = parametros.TITULO1,
+                             .ARCH_TABLERO = parametros.ARCH_TABLERO,
+                             .posicionPanel = {0, 0},
+                             .tamanoTablero = parametros.TABLERO,
+                             .mezclaTonos = 3,
+                             .usaTimer3 = false,
+                             .enviaA = false}),
+      P(std::move(parametros))
 {
     if (!P.CARGARIMAGENES)
         P.CARGARIMAGENES = &m_cargarImagenesPropio;

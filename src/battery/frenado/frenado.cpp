@@ -157,25 +157,17 @@ void FrenadoLogica::OBTENERRESPUESTAESTIMULO()
 // ---------------------------------------------------------------------------------------------
 // Step machine
 
-namespace {
-IdentidadPrueba identidadFrenado()
-{
-    IdentidadPrueba id;
-    id.NOMBRELOG = QStringLiteral("Frenado");
-    id.NOMBREPRUEBA = QStringLiteral("Reaccion al Frenado");
-    id.ARCH_TABLERO = frenado::ARCH_TABLERO;
-    id.ARCH_ESTIMULOS = {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2};
-    id.mezclaTonos = 0;
-    id.usaTimer3 = false;
-    id.mensajesComunes = false; // its own feedback lines
-    id.NUMSERIES_ENSAYO = frenado::NUMSERIES_ENSAYO;
-    id.NUMSERIES_PRUEBA = frenado::NUMSERIES_PRUEBA;
-    id.estimulosEnsayo = frenado::NUMSERIES_ENSAYO;
-    return id;
-}
-} // namespace
-
-FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadFrenado())
+FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Frenado"),
+                             .NOMBREPRUEBA = QStringLiteral("Reaccion al Frenado"),
+                             .ARCH_TABLERO = frenado::ARCH_TABLERO,
+                             .ARCH_ESTIMULOS = {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2},
+                             .mezclaTonos = 0,
+                             .usaTimer3 = false,
+                             .mensajesComunes = false, // its own feedback lines
+                             .NUMSERIES_ENSAYO = frenado::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = frenado::NUMSERIES_PRUEBA,
+                             .estimulosEnsayo = frenado::NUMSERIES_ENSAYO})
 {
     definirCorrida({{INICIOESTIMULO, {[this] { pasoInicio(); }}},
                     {DELAYPAUSA, {[this] { pasoPausa(); }, [this] { vencePausa(); }}},
@@ -303,26 +295,23 @@ void FrenadoLogica::venceVerde()
         CONTROLESTIMULO = DELAYROJO; // the red ball is shown
         ONTIMER();
     } else {
-        // The accelerator was not held when the green phase ended.
-        ITEMSREGFRENADO item;
-        item.SINRESPUESTA = true;
-        registrarFrenado(item);
-        SINRESPUESTA = true;
-        CONTROLESTIMULO = DELAYMENSAJE;
-        ESTADOESTIMULO = ENMENSAJEESTIMULO;
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
+        sinRespuesta(false); // the accelerator was not held when the green phase ended
     }
 }
 
 void FrenadoLogica::venceRojo()
 {
-    // The red phase ran out without the brake.
+    sinRespuesta(true); // the red phase ran out without the brake
+}
+
+void FrenadoLogica::sinRespuesta(bool repintar)
+{
     ITEMSREGFRENADO item;
     item.SINRESPUESTA = true;
     registrarFrenado(item);
     SINRESPUESTA = true;
-    PINTARFRENADO();
+    if (repintar)
+        PINTARFRENADO();
     ESTADOESTIMULO = ENMENSAJEESTIMULO;
     CONTROLESTIMULO = DELAYMENSAJE;
     SETTIMERDELAYDISABLE();

@@ -91,6 +91,8 @@ private:
     void venceVerde();
     void venceRojo();
     void venceMensaje();
+    // No answer in the step: item, feedback (repintar: the frame asked for first).
+    void sinRespuesta(bool repintar);
     bool m_desbordeFrenado = false;
 };
 

@@ -364,21 +364,13 @@ void PercepcionLogica::ONSOLTAR()
 // ---------------------------------------------------------------------------------------------
 // Steps
 
-namespace {
-IdentidadPrueba identidadPercepcion()
-{
-    IdentidadPrueba id;
-    id.NOMBRELOG = QStringLiteral("Percepcion");
-    id.NOMBRELOGACENTO = QStringLiteral("Percepción");
-    id.NOMBREPRUEBA = QStringLiteral("Percepción de la Velocidad");
-    id.usaTablero = false;
-    id.usaTimer3 = false;
-    id.mezclaTonos = 3;
-    return id;
-}
-} // namespace
-
-PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadPercepcion())
+PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Percepcion"),
+                             .NOMBRELOGACENTO = QStringLiteral("Percepción"),
+                             .NOMBREPRUEBA = QStringLiteral("Percepción de la Velocidad"),
+                             .mezclaTonos = 3,
+                             .usaTimer3 = false,
+                             .usaTablero = false})
 {
     auto finCamino = [this](bool evaluacion) {
         return PasoCorrida{[this, evaluacion] {

@@ -8,23 +8,17 @@ namespace klov {
 
 using namespace prueba;
 
-namespace {
-IdentidadPrueba identidadReacciones()
+ReaccionesLogica::ReaccionesLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Reacciones"),
+                             .NOMBREPRUEBA = QStringLiteral("Reacciones Multiples"),
+                             .ARCH_TABLERO = reacciones::ARCH_TABLERO,
+                             .ARCH_ESTIMULOS = reacciones::ARCH_ESTIMULOS,
+                             .mezclaTonos = 3,
+                             .NUMSERIES_ENSAYO = reacciones::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = reacciones::NUMSERIES_PRUEBA,
+                             .largoSerie = reacciones::NUMESTIMULOS})
 {
-    IdentidadPrueba id;
-    id.NOMBRELOG = QStringLiteral("Reacciones");
-    id.NOMBREPRUEBA = QStringLiteral("Reacciones Multiples");
-    id.ARCH_TABLERO = reacciones::ARCH_TABLERO;
-    id.ARCH_ESTIMULOS = reacciones::ARCH_ESTIMULOS;
-    id.mezclaTonos = 3;
-    id.NUMSERIES_ENSAYO = reacciones::NUMSERIES_ENSAYO;
-    id.NUMSERIES_PRUEBA = reacciones::NUMSERIES_PRUEBA;
-    id.largoSerie = reacciones::NUMESTIMULOS;
-    return id;
 }
-} // namespace
-
-ReaccionesLogica::ReaccionesLogica(const PruebaEntorno &entorno) : PruebaLogica(entorno, identidadReacciones()) {}
 
 void ReaccionesLogica::GENERARALEATORIO()
 {
