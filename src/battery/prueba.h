@@ -348,7 +348,7 @@ public:
     void Edit_KeyDownKeyDown(int key);
     bool cerrada() const { return m_cerrada; }
 
-    // ---- Identity of the test (override) ---------------------------------------------------
+    // ---- Identity of the test (given at construction) ---------------------------------------
     const IdentidadPrueba &identidad() const { return m_identidad; }
     QString NOMBRELOG() const { return m_identidad.NOMBRELOG; }
     QString NOMBRELOGACENTO() const;
