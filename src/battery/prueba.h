@@ -22,15 +22,11 @@
 //
 //   class ReaccionesLogica : public klov::PruebaLogica {
 //   public:
-//       using PruebaLogica::PruebaLogica;
-//       QString NOMBRELOG() const override { return "Reacciones"; }          // log prefix
-//       QString NOMBREPRUEBA() const override { return "Reacciones Multiples"; } // F2 text
-//       QString ARCH_TABLERO() const override { ... }
-//       QStringList ARCH_ESTIMULOS() const override { return {"Bluebox", ...}; }
-//       int largoSerie() const override { return 6; }
+//       // The test's constants (log prefix, F2 text, pictures, series) in a klov::IdentidadPrueba.
+//       explicit ReaccionesLogica(const klov::PruebaEntorno &e) : PruebaLogica(e, identidad()) {}
 //       int pausaPosicion() override { return prueba::DURACIONPAUSA; }
 //       qint32 estimuloPosicion() override { ... }              // NUM_ESTIMULO of this position
-//       qint32 mascaraEsperada(qint32 estimulo) const override;   // 0: must not be answered
+//       bool esperaCorreccion(qint32 estimulo) const override;   // 5, 6: no trial wait
 //       void onSinRespuesta() override;                           // stimuli 5 and 6
 //       bool GUARDARRESULTADOS() override;                        // via klov::guardarResultados()
 //       ...
@@ -49,12 +45,13 @@
 //   KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)    // in the window's header, see
 //                                                              // src/battery/registropruebas.h
 //
-// Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
-// TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint (with componerEstimulo returning
-// false) and, where needed, ONPRESIONAR / ONSOLTAR / WAITSYNC; they keep the phases, screens, F2
-// question, event log, watchdog and close.
+// The run of a test is one step machine in the base (CONTROLESTIMULO, ONTIMER, TimerDelayTimer):
+// a table of steps, each with what it does when the run enters it and when its delay runs out. The
+// base's table is the stimulus cycle of attention and reactions; a test whose cycle differs
+// wholly (braking, speed perception, the two-hand tests) gives its own steps with
+// definirCorrida(). Every run ends in the base's end steps (FinCorrida: the trial's results, the
+// evaluation's save, the closing delay with its watchdog, the final screen), numbered by each test.
 // usaTimer3() false leaves out the held-button watch and the blinking (braking).
-// Every hook below is virtual and has the attention behaviour as its default.
 #include "platform/clock.h"
 #include "platform/sinks.h"
 #include "core/panellink.h"
@@ -70,7 +67,10 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -280,9 +280,56 @@ private:
     PruebaVista *m_vista;
 };
 
+// What a test is called and how its frame is laid out: the test's constants, given once at
+// construction. The defaults are the attention test's.
+struct IdentidadPrueba {
+    QString NOMBRELOG = {};       // "Atencion": prefix of the logged lines
+    QString NOMBRELOGACENTO = {}; // "Atención": prefix of the always-lines (empty: NOMBRELOG)
+    QString NOMBRELOGCIERRE = {}; // prefix of the close line (empty: NOMBRELOG)
+    QString NOMBREPRUEBA = {};    // "Atención Concentrada" (F2 message)
+    QString TITULO1 = {};         // text of Label_titulo1 (empty: NOMBREPRUEBA)
+    QString ARCH_TABLERO = QStringLiteral("CP&FS_MUV-Dorv");
+    QStringList ARCH_ESTIMULOS = {}; // indicator pictures, 1 .. n
+    QPoint posicionPanel{99, 25};
+    QSize tamanoTablero{555, 240};
+    int mezclaTonos = 1;     // 0 none, 1 high, 2 low, 3 both
+    bool usaTimer3 = true;   // the held-button watch and the blinking
+    bool usaTablero = true;  // the board and indicator pictures
+    bool enviaA = true;      // "A" at creation (with VSYNC)
+    bool mensajesComunes = true; // false: the test draws its feedback lines itself
+    int NUMSERIES_ENSAYO = 3;
+    int NUMSERIES_PRUEBA = 15;
+    int largoSerie = 4;
+    int estimulosEnsayo = 0; // stimuli of the trial (0: NUMSERIES_ENSAYO * largoSerie)
+};
+
+// One step of a test's run (a value of CONTROLESTIMULO): what it does when the run enters it
+// (ONTIMER in that step) and when the step's delay runs out in it (TimerDelay).
+struct PasoCorrida {
+    std::function<void()> entrar = {};
+    std::function<void()> vencer = {}; // empty: the delay stops
+};
+
+// The steps that end every run, as the test numbers them (values of CONTROLESTIMULO). The base
+// runs them alike for every test:
+//   RESULFASEENSAYO     the trial's results screen, one change (with the test's own part);
+//   RESULFASEPRUEBA     the screen emptied and the evaluation's results written, once; if they are
+//                       not written the screen stays empty (F2 closes);
+//   DELAYFINEVALUACION  the closing delay (DURACIONCIERREEVAL), guarded by the end watchdog;
+//                       -1: the final screen follows the save at once;
+//   PANTALLAFINAL       the final screen, which a release closes.
+struct FinCorrida {
+    qint32 RESULFASEENSAYO = prueba::RESULFASEENSAYO;
+    qint32 RESULFASEPRUEBA = prueba::RESULFASEPRUEBA;
+    qint32 DELAYFINEVALUACION = prueba::DELAYFINEVALUACION;
+    qint32 PANTALLAFINAL = prueba::DELAYFINEVALUACION;
+    QString FLECHAREGISTRO = QStringLiteral(" -> "); // what ends the end's log lines
+    std::function<void()> alResultadosEnsayo = {};   // the test's part of the trial's results screen
+};
+
 class PruebaLogica {
 public:
-    explicit PruebaLogica(const PruebaEntorno &entorno);
+    PruebaLogica(const PruebaEntorno &entorno, IdentidadPrueba identidad);
     virtual ~PruebaLogica();
     PruebaLogica(const PruebaLogica &) = delete;
     PruebaLogica &operator=(const PruebaLogica &) = delete;
@@ -298,49 +345,57 @@ public:
     virtual void ONPRESIONAR(quint32 CAPTURETIEMPO);
     virtual void ONSOLTAR();
     virtual void WAITSYNC();
-    virtual void Edit_KeyDownKeyDown(int key);
+    void Edit_KeyDownKeyDown(int key);
     bool cerrada() const { return m_cerrada; }
 
-    // ---- Identity of the test (override) ---------------------------------------------------
-    virtual QString NOMBRELOG() const = 0;         // "Atencion": prefix of the logged lines
-    virtual QString NOMBRELOGACENTO() const { return NOMBRELOG(); } // "Atención": always-lines
-    virtual QString NOMBRELOGCIERRE() const { return NOMBRELOG(); } // prefix of the close line
-    virtual QString NOMBREPRUEBA() const = 0;      // "Atención Concentrada" (F2 message)
-    virtual QString TITULO1() const { return NOMBREPRUEBA(); } // text of Label_titulo1
-    virtual QString ARCH_TABLERO() const { return QStringLiteral("CP&FS_MUV-Dorv"); }
-    virtual QStringList ARCH_ESTIMULOS() const = 0; // indicator pictures, 1 .. n
+    // ---- Identity of the test (given at construction) ---------------------------------------
+    const IdentidadPrueba &identidad() const { return m_identidad; }
+    QString NOMBRELOG() const { return m_identidad.NOMBRELOG; }
+    QString NOMBRELOGACENTO() const;
+    QString NOMBRELOGCIERRE() const;
+    QString NOMBREPRUEBA() const { return m_identidad.NOMBREPRUEBA; }
+    QString TITULO1() const;
+    QString ARCH_TABLERO() const { return m_identidad.ARCH_TABLERO; }
+    QStringList ARCH_ESTIMULOS() const { return m_identidad.ARCH_ESTIMULOS; }
+    QPoint posicionPanel() const { return m_identidad.posicionPanel; }
+    QSize tamanoTablero() const { return m_identidad.tamanoTablero; }
+    QSize tamanoEstimulo() const { return {554, 220}; }
+    int mezclaTonos() const { return m_identidad.mezclaTonos; }
+    bool usaTimer3() const { return m_identidad.usaTimer3; }
+    bool usaTablero() const { return m_identidad.usaTablero; }
+    bool enviaA() const { return m_identidad.enviaA; }
     virtual QPoint posicionIndicador(int n) const;  // board positions (attention layout)
-    virtual QPoint posicionPanel() const { return {99, 25}; }
-    virtual QSize tamanoTablero() const { return {555, 240}; }
-    virtual QSize tamanoEstimulo() const { return {554, 220}; }
-    virtual int mezclaTonos() const { return 1; }   // 0 none, 1 high, 2 low, 3 both
-    virtual bool usaTimer3() const { return true; }
-    virtual bool usaTablero() const { return true; }
-    virtual bool enviaA() const { return true; }    // "A" at creation (with VSYNC)
     virtual QString textoDebeResponder(qint32 estimulo, QPoint &pos) const;
 
     // ---- Stimulus cycle hooks (attention defaults) -------------------------------------------
-    virtual int NUMSERIES_ENSAYO() const { return 3; }
-    virtual int NUMSERIES_PRUEBA() const { return 15; }
-    virtual int largoSerie() const { return 4; }
-    virtual int estimulosEnsayo() const { return NUMSERIES_ENSAYO() * largoSerie(); }
+    int NUMSERIES_ENSAYO() const { return m_identidad.NUMSERIES_ENSAYO; }
+    int NUMSERIES_PRUEBA() const { return m_identidad.NUMSERIES_PRUEBA; }
+    int largoSerie() const { return m_identidad.largoSerie; }
+    int estimulosEnsayo() const;
     virtual int pausaPosicion() { return prueba::DURACIONPAUSA; }
     virtual qint32 estimuloPosicion() = 0;            // stimulus of the current position
-    virtual qint32 mascaraEsperada(qint32 estimulo) const; // 1 << (n-1); 0: leave unanswered
+    qint32 mascaraEsperada(qint32 estimulo) const; // 1 << (n-1); 0: leave unanswered
     virtual bool esEstimuloTono(qint32) const { return false; }
     virtual void tonosInicioEstimulo(qint32 estimulo); // gains at onset
-    virtual void tonosSilencio();                      // every built tone to gain 0
+    void tonosSilencio();                              // every built tone to gain 0
     virtual void onSinRespuesta();                     // end of the response window, no press
     virtual void onInicioEnsayo() {}                   // release on the trial instructions
     virtual void onCambioSerie() {}                    // before a new series in step 6
-    virtual void onRespuestaErronea(bool) {}           // extra per-test work (optional)
     virtual bool esperaCorreccion(qint32 /*estimulo*/) const { return true; } // trial wait
 
-    // ---- Step machine, timers ---------------------------------------------------------------
-    virtual void ONTIMER();
-    virtual void TimerDelayTimer();
-    virtual void Timer3Timer();
-    virtual void Timer_backupsTimer();
+    // ---- The run: steps and timers -----------------------------------------------------------
+    // Runs the step CONTROLESTIMULO of the test's table.
+    void ONTIMER();
+    // The delay ran out: the step's own end (the closing delay's: the final screen).
+    void TimerDelayTimer();
+    void Timer3Timer();
+    // The end watchdog: on the 12th backup tick of the closing delay the final screen comes.
+    void Timer_backupsTimer();
+    // The run of the phase is over: to the trial's results, or the evaluation's save.
+    void terminarFase(bool evaluacion);
+    // The evaluation's results were written (they are written once).
+    bool resultadosGuardados() const { return m_resultadosGuardados; }
+    const FinCorrida &finCorrida() const { return m_fin; }
     void SETTIMERDELAY(int ms);
     void SETTIMERDELAYDISABLE();
     bool delayActivo() const;
@@ -353,8 +408,8 @@ public:
     virtual void FASEENSAYO(bool VISIBLE_);
     virtual void FASEPRUEBA(bool VISIBLE_);
     virtual void VISUALRESULTADOSFASE(bool VISIBLE_);
-    virtual void VISUALRESULTADOSFASEPRUEBA(bool VISIBLE_);
-    virtual void VISUALTITULOFINPRUEBA(bool VISIBLE_);
+    void VISUALRESULTADOSFASEPRUEBA(bool VISIBLE_);
+    void VISUALTITULOFINPRUEBA(bool VISIBLE_);
     virtual void VERLABELINSTRUCCION(bool VISIBLE_);
     virtual void PANELVISIBLEESTIMULOMENSAJES(bool VISIBLE_);
     virtual void RESUMENRESULTADOS();
@@ -367,7 +422,7 @@ public:
 
     // ---- Painting -----------------------------------------------------------------------------
     bool cargarImagenes();           // creation step 2; false (message shown) when one is missing
-    virtual void CARGARFRAME();      // builds IMGESCENA
+    void CARGARFRAME();              // builds IMGESCENA
     void DIBUJADOESCENA();           // asks the window to paint the board
     void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
     virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area
@@ -377,10 +432,10 @@ public:
     // one. False for a test that paints its panel itself (panel_EstimuloPaint overridden): the
     // window then paints it whole through panel_EstimuloPaint.
     virtual bool componerEstimulo(FrameEstimulo &f);
-    virtual void panel_Frame_IndicativosPaint(QPainter &p); // the whole board
+    void panel_Frame_IndicativosPaint(QPainter &p);         // the whole board
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
     // The feedback lines of the frame, each through mensaje().
-    virtual void mensajesRetroalimentacion(FrameEstimulo &f);
+    void mensajesRetroalimentacion(FrameEstimulo &f);
     QColor colorFondoEstimulo() const;
     // dibujarEstimulo(estimulo) as a picture of the part where it differs from the background,
     // drawn once for each stimulus (dibujarEstimulo draws the same for the same stimulus); a null
@@ -391,16 +446,16 @@ public:
     // that shows one (the window does it at creation).
     void prepararMensajes();
     // False for a test that draws its feedback lines itself (not through mensajesRetroalimentacion).
-    virtual bool mensajesComunes() const { return true; }
+    bool mensajesComunes() const { return m_identidad.mensajesComunes; }
     // Texts the test puts up on its labels later (objectName, text), drawn ahead by the window at
     // creation: the results screens' notice and the closing title.
-    virtual QList<QPair<QString, QString>> textosPrevistos() const;
+    QList<QPair<QString, QString>> textosPrevistos() const;
 
     // ---- Results ------------------------------------------------------------------------------
     // Writes the evaluation's results (the test's writer, built on klov::guardarResultados());
     // false when it failed: the step machine then stays on the empty screen (F2 closes).
     virtual bool GUARDARRESULTADOS() = 0;
-    virtual void registrarItem(const ITEMSREG &item);
+    void registrarItem(const ITEMSREG &item);
 
     // ---- Event log ----------------------------------------------------------------------------
     void agregarRegistro(const QString &texto);        // texto + time, saved at once
@@ -468,18 +523,17 @@ protected:
     // The frame of a results screen: Label_titulo1, Label_titulo3 (at top 568; with the notice that
     // the evaluation follows when avisoEvaluacion) and the four result labels.
     void marcoResultados(bool VISIBLE_, bool avisoEvaluacion);
-    // The results screen of the trial phase.
-    void pantallaResultadosEnsayo();
-    // The final screen of the test (its closing title alone), logged as the step FinFasePrueba.
-    void pantallaFinal();
-    // The backup tick: on the 12th tick with no timer step the test moves on to step PASOFIN.
-    void avanzarBackups(qint32 PASOFIN);
+    // The test's run: its own steps, in place of the stimulus cycle, and the numbers of its end
+    // steps. antesDePaso runs before every step; false: no step runs now.
+    void definirCorrida(std::initializer_list<std::pair<const qint32, PasoCorrida>> pasos, FinCorrida fin,
+                        std::function<bool()> antesDePaso = {});
     // A message line of the stimulus panel at pos (its top-left), in Arial of `size` points, on the
     // panel's background colour (the line is laid out and drawn into its picture once).
     void mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color);
     PruebaEntorno m_entorno;
 
 private:
+    IdentidadPrueba m_identidad;
     PruebaVista m_vistaNula;
     PruebaVista *m_vista = &m_vistaNula;
     std::unique_ptr<Timer> m_timerDelay, m_timer3, m_timerBackups;
@@ -488,6 +542,25 @@ private:
     bool m_cerrada = false;
     bool m_desbordeRegistrado = false;
     QHash<qint32, FrameEstimulo::Pieza> m_piezasEstimulo;
+
+    // The stimulus cycle (the base's steps).
+    void pasoInicioEstimulo();
+    void pasoPausa();
+    void pasoEstimulo();
+    void pasoMensaje();
+    void pasoFinEstimulo();
+    void vencePausa();
+    void venceEstimulo();
+    void venceMensaje();
+    // The end steps.
+    void pasoResultadosEnsayo();
+    void pasoGuardarEvaluacion();
+    void venceCierre();
+    void pantallaFinal();
+    std::map<qint32, PasoCorrida> m_pasos;
+    FinCorrida m_fin;
+    std::function<bool()> m_antesDePaso;
+    bool m_resultadosGuardados = false;
 };
 
 } // namespace klov

@@ -50,10 +50,15 @@ QString textoResultado(const ITEMSREG &item)
 
 } // namespace atencion
 
-QStringList AtencionLogica::ARCH_ESTIMULOS() const
+AtencionLogica::AtencionLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Atencion"),
+                             .NOMBRELOGACENTO = QStringLiteral("Atención"),
+                             .NOMBREPRUEBA = QStringLiteral("Atención Concentrada"),
+                             .ARCH_ESTIMULOS = {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"),
+                                                QStringLiteral("Bluebox"), QStringLiteral("Yellowball")},
+                             .NUMSERIES_ENSAYO = atencion::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = atencion::NUMSERIES_PRUEBA})
 {
-    return {QStringLiteral("TAgudo"), QStringLiteral("Greentriang"), QStringLiteral("Bluebox"),
-            QStringLiteral("Yellowball")};
 }
 
 int AtencionLogica::pausaPosicion()

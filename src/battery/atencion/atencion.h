@@ -39,14 +39,8 @@ ResumenAtencion resumirAtencion(const TablaItems<ITEMSREG> &items);
 
 class AtencionLogica : public PruebaLogica {
 public:
-    using PruebaLogica::PruebaLogica;
+    explicit AtencionLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Atencion"); }
-    QString NOMBRELOGACENTO() const override { return QStringLiteral("Atención"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Atención Concentrada"); }
-    QStringList ARCH_ESTIMULOS() const override;
-    int NUMSERIES_ENSAYO() const override { return atencion::NUMSERIES_ENSAYO; }
-    int NUMSERIES_PRUEBA() const override { return atencion::NUMSERIES_PRUEBA; }
     int pausaPosicion() override;
     qint32 estimuloPosicion() override;
     bool esEstimuloTono(qint32 estimulo) const override { return estimulo == 1; }

@@ -224,17 +224,6 @@ public:
     ~BimanualLogica() override;
     const bimanual::Parametros &parametros() const { return P; }
 
-    QString NOMBRELOG() const override { return P.NOMBRELOG; }
-    QString NOMBRELOGCIERRE() const override { return P.NOMBRELOGCIERRE; }
-    QString NOMBREPRUEBA() const override { return P.NOMBREPRUEBA; }
-    QString TITULO1() const override { return P.TITULO1; }
-    QString ARCH_TABLERO() const override { return P.ARCH_TABLERO; }
-    QStringList ARCH_ESTIMULOS() const override { return {}; }
-    QPoint posicionPanel() const override { return {0, 0}; }
-    QSize tamanoTablero() const override { return P.TABLERO; }
-    int mezclaTonos() const override { return 3; }
-    bool usaTimer3() const override { return false; }
-    bool enviaA() const override { return false; }
     qint32 estimuloPosicion() override { return 0; }
     void dibujarEstimulo(QPainter &, qint32) override {}
 
@@ -245,9 +234,6 @@ public:
     void ONSOLTAR() override;
     void WAITSYNC() override {}
     void CHANGEPERILLAS();
-    void ONTIMER() override;
-    void TimerDelayTimer() override {}
-    void Timer_backupsTimer() override {}
 
     // ---- Timers -------------------------------------------------------------------------------
     void Timer1Timer();

@@ -157,196 +157,172 @@ void FrenadoLogica::OBTENERRESPUESTAESTIMULO()
 // ---------------------------------------------------------------------------------------------
 // Step machine
 
-void FrenadoLogica::ONTIMER()
+FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Frenado"),
+                             .NOMBREPRUEBA = QStringLiteral("Reaccion al Frenado"),
+                             .ARCH_TABLERO = frenado::ARCH_TABLERO,
+                             .ARCH_ESTIMULOS = {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2},
+                             .mezclaTonos = 0,
+                             .usaTimer3 = false,
+                             .mensajesComunes = false, // its own feedback lines
+                             .NUMSERIES_ENSAYO = frenado::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = frenado::NUMSERIES_PRUEBA,
+                             .estimulosEnsayo = frenado::NUMSERIES_ENSAYO})
 {
-    if (cerrada())
-        return;
+    definirCorrida({{INICIOESTIMULO, {[this] { pasoInicio(); }}},
+                    {DELAYPAUSA, {[this] { pasoPausa(); }, [this] { vencePausa(); }}},
+                    {DELAYVERDE, {[this] { pasoVerde(); }, [this] { venceVerde(); }}},
+                    {DELAYROJO, {[this] { pasoRojo(); }, [this] { venceRojo(); }}},
+                    {DELAYMENSAJE, {[this] { pasoMensaje(); }, [this] { venceMensaje(); }}},
+                    {FINESTIMULO, {[this] { pasoFinEstimulo(); }, [this] {
+                         SETTIMERDELAYDISABLE();
+                         ONTIMER();
+                     }}}},
+                   {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
+                    .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = FINFASEPRUEBA},
+                   [this] { return antesDePaso(); });
+}
+
+bool FrenadoLogica::antesDePaso()
+{
     // Both pedals down when a step of a running phase is due: feedback instead. Not once the
-    // results are being written or written (steps 9 and 10): the phase is over then, and running
-    // the trial steps again would save the results a second time.
+    // results are being written or written: the phase is over then, and running the trial steps
+    // again would save the results a second time.
     const bool faseEnCurso = ESTADO == prueba::ENENSAYO || ESTADO == prueba::ENPRUEBA;
     const bool pasoDeFase = CONTROLESTIMULO <= FINESTIMULO || CONTROLESTIMULO == RESULFASEENSAYO
         || CONTROLESTIMULO == RESULFASEPRUEBA;
-    if (faseEnCurso && pasoDeFase && !RESULTADOSGUARDADOS && pointBoton() == AMBOSPEDALES) {
+    if (faseEnCurso && pasoDeFase && !resultadosGuardados() && pointBoton() == AMBOSPEDALES) {
         DOSPEDALES = true;
         SETTIMERDELAYDISABLE();
         ESTADOESTIMULO = ENMENSAJEESTIMULO;
         CONTROLESTIMULO = DELAYMENSAJE;
         PINTARFRENADO();
     }
+    return true;
+}
 
-    switch (CONTROLESTIMULO) {
-    case INICIOESTIMULO:
-        ANTICIPO_ = false;
+void FrenadoLogica::pasoInicio()
+{
+    ANTICIPO_ = false;
+    ACIERTO_ = false;
+    ACIERTO_DOBLE = false;
+    FINALESTIMULO = false;
+    DOSPEDALES = false;
+    SOLTARVERDEOK = false;
+    TIEMPOPARCIAL = 0;
+    SINRESPUESTA = false;
+    setControl(QStringLiteral("Label_Instruccion1"), false);
+    NUM_ESTIMULO = 0;
+    PANELVISIBLEESTIMULOMENSAJES(true); // also applies the instruction label
+    DIBUJADOESCENA();
+    CONTROLESTIMULO = DELAYPAUSA;
+    ONTIMER();
+}
+
+void FrenadoLogica::pasoPausa()
+{
+    ESTADOESTIMULO = ENPAUSAESTIMULO;
+    NUM_ESTIMULO = 0;
+    SETTIMERDELAY(DURACIONPAUSA);
+    PINTARFRENADO();
+}
+
+void FrenadoLogica::pasoVerde()
+{
+    const qint32 mascara = pointBoton();
+    if (mascara != 0 && mascara != PEDALDERECHO) {
+        // Some input other than the accelerator is down when the green ball is due.
         ACIERTO_ = false;
         ACIERTO_DOBLE = false;
-        FINALESTIMULO = false;
-        DOSPEDALES = false;
-        SOLTARVERDEOK = false;
-        TIEMPOPARCIAL = 0;
-        SINRESPUESTA = false;
-        setControl(QStringLiteral("Label_Instruccion1"), false);
-        NUM_ESTIMULO = 0;
-        PANELVISIBLEESTIMULOMENSAJES(true); // also applies the instruction label
-        DIBUJADOESCENA();
-        CONTROLESTIMULO = DELAYPAUSA;
-        ONTIMER();
-        break;
-    case DELAYPAUSA:
-        ESTADOESTIMULO = ENPAUSAESTIMULO;
-        NUM_ESTIMULO = 0;
-        SETTIMERDELAY(DURACIONPAUSA);
-        PINTARFRENADO();
-        break;
-    case DELAYVERDE: {
-        const qint32 mascara = pointBoton();
-        if (mascara != 0 && mascara != PEDALDERECHO) {
-            // Some input other than the accelerator is down when the green ball is due.
-            ACIERTO_ = false;
-            ACIERTO_DOBLE = false;
-            DOSPEDALES = true;
-            itemError();
-            ESTADOESTIMULO = ENMENSAJEESTIMULO;
-            CONTROLESTIMULO = DELAYMENSAJE;
-            PINTARFRENADO(); // the message stays until everything is released
-        } else {
-            ESTADOESTIMULO = ENESTIMULOVERDE;
-            NUM_ESTIMULO = 1;
-            DURACIONVERDE = duracionVerde();
-            SETTIMERDELAY(DURACIONVERDE);
-            PINTARFRENADO();
-        }
-        break;
-    }
-    case DELAYROJO:
-        ESTADOESTIMULO = ENESTIMULOROJO;
-        NUM_ESTIMULO = 2;
-        SETTIMERDELAY(DURACIONROJO);
-        PINTARFRENADO();
-        MEMOMILISEGUNDOS = 0;
-        break;
-    case DELAYMENSAJE:
-        ESTADOESTIMULO = ENMENSAJEESTIMULO;
-        SETTIMERDELAY(INICIOFASEPRUEBA ? DURACIONMENSAJEPRUEBA : DURACIONMENSAJE);
-        PINTARFRENADO();
-        break;
-    case FINESTIMULO:
-        enviar("v");
-        if (FINALESTIMULO) {
-            if (INICIOFASEPRUEBA) {
-                if (CONTEOSERIES >= frenado::NUMSERIES_PRUEBA - 1) {
-                    CONTROLESTIMULO = RESULFASEPRUEBA;
-                } else {
-                    ++CONTEOSERIES;
-                    CONTROLESTIMULO = INICIOESTIMULO;
-                }
-            } else {
-                if (CONTEOSERIES >= frenado::NUMSERIES_ENSAYO - 1) {
-                    CONTROLESTIMULO = RESULFASEENSAYO;
-                } else {
-                    ++CONTEOSERIES;
-                    CONTROLESTIMULO = INICIOESTIMULO;
-                }
-            }
-        } else {
-            ESTADOESTIMULO = SINESTIMULO; // the same trial again
-            CONTROLESTIMULO = INICIOESTIMULO;
-        }
-        ONTIMER();
-        break;
-    case RESULFASEENSAYO:
-        pantallaResultadosEnsayo();
-        break;
-    case RESULFASEPRUEBA:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        ESTADO = prueba::PANTALLARESULTADOFASEPRUEBAS;
-        if (!RESULTADOSGUARDADOS) {
-            if (!GUARDARRESULTADOS())
-                return; // shown by the writer; the screen stays empty until F2
-            RESULTADOSGUARDADOS = true;
-        }
-        CONTROLESTIMULO = DELAYFINEVALUACION;
-        SETTIMERDELAY(prueba::DURACIONCIERREEVAL);
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
-        break;
-    case FINFASEPRUEBA:
-        pantallaFinal();
-        break;
-    default: // DELAYFINEVALUACION waits for TimerDelay
-        break;
-    }
-}
-
-void FrenadoLogica::TimerDelayTimer()
-{
-    if (cerrada())
-        return;
-    if (CONTROLESTIMULO == DELAYFINEVALUACION)
-        agregarRegistro(NOMBRELOGACENTO() + QStringLiteral(": DelayFinEvaluacion -> SetTimerDelay "));
-    SETBACKUPSTIMER = false;
-    switch (CONTROLESTIMULO) {
-    case DELAYPAUSA:
-        SETTIMERDELAYDISABLE();
-        CONTROLESTIMULO = DELAYVERDE;
-        ONTIMER();
-        break;
-    case DELAYVERDE:
-        if (ACIERTO_ || pointBoton() == PEDALDERECHO) {
-            SETTIMERDELAYDISABLE();
-            CONTROLESTIMULO = DELAYROJO; // the red ball is shown
-            ONTIMER();
-        } else {
-            // The accelerator was not held when the green phase ended.
-            ITEMSREGFRENADO item;
-            item.SINRESPUESTA = true;
-            registrarFrenado(item);
-            SINRESPUESTA = true;
-            CONTROLESTIMULO = DELAYMENSAJE;
-            ESTADOESTIMULO = ENMENSAJEESTIMULO;
-            SETTIMERDELAYDISABLE();
-            ONTIMER();
-        }
-        break;
-    case DELAYROJO: {
-        // The red phase ran out without the brake.
-        ITEMSREGFRENADO item;
-        item.SINRESPUESTA = true;
-        registrarFrenado(item);
-        SINRESPUESTA = true;
-        PINTARFRENADO();
+        DOSPEDALES = true;
+        itemError();
         ESTADOESTIMULO = ENMENSAJEESTIMULO;
         CONTROLESTIMULO = DELAYMENSAJE;
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
-        break;
-    }
-    case DELAYMENSAJE:
-        SETTIMERDELAYDISABLE();
-        CONTROLESTIMULO = FINESTIMULO;
-        ONTIMER();
-        break;
-    case FINESTIMULO:
-        SETTIMERDELAYDISABLE();
-        ONTIMER();
-        break;
-    case DELAYFINEVALUACION:
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
-        SETTIMERDELAYDISABLE();
-        CONTROLESTIMULO = FINFASEPRUEBA;
-        ONTIMER();
-        break;
-    default:
-        SETTIMERDELAYDISABLE();
-        break;
+        PINTARFRENADO(); // the message stays until everything is released
+    } else {
+        ESTADOESTIMULO = ENESTIMULOVERDE;
+        NUM_ESTIMULO = 1;
+        DURACIONVERDE = duracionVerde();
+        SETTIMERDELAY(DURACIONVERDE);
+        PINTARFRENADO();
     }
 }
 
-void FrenadoLogica::Timer_backupsTimer()
+void FrenadoLogica::pasoRojo()
 {
-    avanzarBackups(FINFASEPRUEBA);
+    ESTADOESTIMULO = ENESTIMULOROJO;
+    NUM_ESTIMULO = 2;
+    SETTIMERDELAY(DURACIONROJO);
+    PINTARFRENADO();
+    MEMOMILISEGUNDOS = 0;
+}
+
+void FrenadoLogica::pasoMensaje()
+{
+    ESTADOESTIMULO = ENMENSAJEESTIMULO;
+    SETTIMERDELAY(INICIOFASEPRUEBA ? DURACIONMENSAJEPRUEBA : DURACIONMENSAJE);
+    PINTARFRENADO();
+}
+
+void FrenadoLogica::pasoFinEstimulo()
+{
+    enviar("v");
+    if (FINALESTIMULO) {
+        const int series = INICIOFASEPRUEBA ? frenado::NUMSERIES_PRUEBA : frenado::NUMSERIES_ENSAYO;
+        if (CONTEOSERIES >= series - 1) {
+            terminarFase(INICIOFASEPRUEBA);
+            return;
+        }
+        ++CONTEOSERIES;
+    } else {
+        ESTADOESTIMULO = SINESTIMULO; // the same trial again
+    }
+    CONTROLESTIMULO = INICIOESTIMULO;
+    ONTIMER();
+}
+
+void FrenadoLogica::vencePausa()
+{
+    SETTIMERDELAYDISABLE();
+    CONTROLESTIMULO = DELAYVERDE;
+    ONTIMER();
+}
+
+void FrenadoLogica::venceVerde()
+{
+    if (ACIERTO_ || pointBoton() == PEDALDERECHO) {
+        SETTIMERDELAYDISABLE();
+        CONTROLESTIMULO = DELAYROJO; // the red ball is shown
+        ONTIMER();
+    } else {
+        sinRespuesta(false); // the accelerator was not held when the green phase ended
+    }
+}
+
+void FrenadoLogica::venceRojo()
+{
+    sinRespuesta(true); // the red phase ran out without the brake
+}
+
+void FrenadoLogica::sinRespuesta(bool repintar)
+{
+    ITEMSREGFRENADO item;
+    item.SINRESPUESTA = true;
+    registrarFrenado(item);
+    SINRESPUESTA = true;
+    if (repintar)
+        PINTARFRENADO();
+    ESTADOESTIMULO = ENMENSAJEESTIMULO;
+    CONTROLESTIMULO = DELAYMENSAJE;
+    SETTIMERDELAYDISABLE();
+    ONTIMER();
+}
+
+void FrenadoLogica::venceMensaje()
+{
+    SETTIMERDELAYDISABLE();
+    CONTROLESTIMULO = FINESTIMULO;
+    ONTIMER();
 }
 
 // ---------------------------------------------------------------------------------------------

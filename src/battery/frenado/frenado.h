@@ -36,18 +36,9 @@ ResultadoPrueba resultado(const QList<ITEMSREGFRENADO> &items, const QDateTime &
 
 class FrenadoLogica : public PruebaLogica {
 public:
-    using PruebaLogica::PruebaLogica;
+    explicit FrenadoLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Frenado"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Reaccion al Frenado"); }
-    QString ARCH_TABLERO() const override { return frenado::ARCH_TABLERO; }
-    QStringList ARCH_ESTIMULOS() const override { return {frenado::ARCH_ESTIMULO1, frenado::ARCH_ESTIMULO2}; }
     QPoint posicionIndicador(int n) const override;
-    int mezclaTonos() const override { return 0; }
-    bool usaTimer3() const override { return false; }
-    int NUMSERIES_ENSAYO() const override { return frenado::NUMSERIES_ENSAYO; }
-    int NUMSERIES_PRUEBA() const override { return frenado::NUMSERIES_PRUEBA; }
-    int estimulosEnsayo() const override { return frenado::NUMSERIES_ENSAYO; }
     qint32 estimuloPosicion() override { return NUM_ESTIMULO; }
 
     // Panel events. The release carries the panel's time of the release.
@@ -55,9 +46,6 @@ public:
     // Without a time (a caller that has none): the time of the frame being dispatched.
     void ONSOLTAR() override;
 
-    void ONTIMER() override;
-    void TimerDelayTimer() override;
-    void Timer_backupsTimer() override;
     void OBTENERRESPUESTAESTIMULO() override;
 
     void crearControles() override;
@@ -65,7 +53,6 @@ public:
     void RESUMENRESULTADOS() override;
     void panel_EstimuloPaint(QPainter &p) override;
     bool componerEstimulo(FrameEstimulo &) override { return false; } // painted whole
-    bool mensajesComunes() const override { return false; } // its own feedback lines
     void dibujarEstimulo(QPainter &p, qint32 estimulo) override;
     bool GUARDARRESULTADOS() override;
 
@@ -84,7 +71,6 @@ public:
     bool SOLTARVERDEOK = false;  // the accelerator was released during the red ball
     qint32 TIEMPOPARCIAL = 0;    // release time of this trial
     qint32 DURACIONVERDE = 0;    // green phase drawn last (ms)
-    bool RESULTADOSGUARDADOS = false; // the evaluation's results are written (once)
     TablaItems<frenado::ITEMSREGFRENADO> ITEMSFRENADO; // ITEMSFRENADO / CONTEOITEMFRENADO
 
     QList<frenado::ITEMSREGFRENADO> itemsFase() const;
@@ -93,6 +79,20 @@ private:
     void registrarFrenado(const frenado::ITEMSREGFRENADO &item);
     void itemError();
     void aMensaje(); // stop the delay, feedback stage, step 4, repaint, run it
+    // The trial's steps.
+    bool antesDePaso();
+    void pasoInicio();
+    void pasoPausa();
+    void pasoVerde();
+    void pasoRojo();
+    void pasoMensaje();
+    void pasoFinEstimulo();
+    void vencePausa();
+    void venceVerde();
+    void venceRojo();
+    void venceMensaje();
+    // No answer in the step: item, feedback (repintar: the frame asked for first).
+    void sinRespuesta(bool repintar);
     bool m_desbordeFrenado = false;
 };
 

@@ -364,86 +364,60 @@ void PercepcionLogica::ONSOLTAR()
 // ---------------------------------------------------------------------------------------------
 // Steps
 
-void PercepcionLogica::ONTIMER()
+PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Percepcion"),
+                             .NOMBRELOGACENTO = QStringLiteral("Percepción"),
+                             .NOMBREPRUEBA = QStringLiteral("Percepción de la Velocidad"),
+                             .mezclaTonos = 3,
+                             .usaTimer3 = false,
+                             .usaTablero = false})
 {
-    if (cerrada())
-        return;
-    switch (CONTROLESTIMULO) {
-    case INICIOESTIMULOENSAYO:
-        setControl(QStringLiteral("panel_FrameIzq"), true);
-        vista()->aplicarControles();
-        CONTROLESTIMULO = INICAMINOBIMANUALENSAYO;
-        CONTROLFASE = INIESTIMULO;
-        ACIERTO_ = ANTICIPO_ = SINRESPUESTA = false;
-        ESTADO = prueba::ENENSAYO;
-        VELOCIDAD_BAJA = true;
-        FASEA = false;
-        ONTIMER();
-        break;
-    case INICAMINOBIMANUALENSAYO:
-    case INICAMINOBIMANUALPRUEBA:
-        ACCIONESTIMULO();
-        break;
-    case FINCAMINOBIMANUALENSAYO:
-        ACTIVARESCENA = false;
-        CONTROLESTIMULO = RESULFASEENSAYO;
-        ONTIMER();
-        break;
-    case RESULFASEENSAYO:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        setControl(QStringLiteral("panel_Mensajes"), false);
-        setControl(QStringLiteral("panel_FrameIzq"), false);
-        VISUALRESULTADOSFASE(true);
-        ESTADO = prueba::PANTALLARESULTADOFASEENSAYO;
-        break;
-    case INICIOESTIMULOPRUEBA:
-        ACIERTOS = ERRORES = ANTICIPOS = SINRESPUESTAS = 0;
-        VELOCIDAD_BAJA = true;
-        setControl(QStringLiteral("panel_FrameIzq"), true);
-        vista()->aplicarControles();
-        CONTROLESTIMULO = INICAMINOBIMANUALPRUEBA;
-        CONTROLFASE = INIESTIMULO;
-        ITEMSPERCEPCION.CONTEO = 0;
-        m_desbordePercepcion = false;
-        CONTEOSERIES = 0;
-        ACIERTO_ = ANTICIPO_ = SINRESPUESTA = false;
-        ESTADO = prueba::ENPRUEBA;
-        FASEA = false;
-        ONTIMER();
-        break;
-    case FINCAMINOBIMANUALPRUEBA:
-        ACTIVARESCENA = false;
-        CONTROLESTIMULO = RESULFASEPRUEBA;
-        ONTIMER();
-        break;
-    case RESULFASEPRUEBA:
-        VISUALTITULO1(false);
-        FASEENSAYO(false);
-        FASEPRUEBA(false);
-        setControl(QStringLiteral("panel_Mensajes"), false);
-        setControl(QStringLiteral("panel_FrameIzq"), false);
-        vista()->aplicarControles();
-        ESTADO = prueba::PANTALLARESULTADOFASEPRUEBAS;
-        if (!GUARDARRESULTADOS())
-            return; // shown by the writer; the screen stays empty until F2
-        CONTROLFASE = DELAYFINEVALUACION;
-        if (CONTEOBACKUPS == 0) {
-            // The end watchdog guards the final delay.
-            agregarRegistro(NOMBRELOGACENTO() + QStringLiteral(": SetTimerDelay -> DelayFinEvaluacion "));
-            SETBACKUPSTIMER = true;
-            CONTEOBACKUPS = 1;
-        }
-        SETTIMERDELAY(prueba::DURACIONCIERREEVAL);
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=ResulFasePrueba -> "));
-        break;
-    case PANTALLAFINAL:
-        pantallaFinal();
-        break;
-    default:
-        break;
-    }
+    auto finCamino = [this](bool evaluacion) {
+        return PasoCorrida{[this, evaluacion] {
+            ACTIVARESCENA = false;
+            terminarFase(evaluacion);
+        }};
+    };
+    // The runs: the stimulus machine ACCIONESTIMULO on CONTROLFASE.
+    const PasoCorrida carrera{[this] { ACCIONESTIMULO(); }, [this] { venceEstimulo(); }};
+    definirCorrida({{INICIOESTIMULOENSAYO, {[this] { pasoInicioEnsayo(); }}},
+                    {INICAMINOBIMANUALENSAYO, carrera},
+                    {FINCAMINOBIMANUALENSAYO, finCamino(false)},
+                    {INICIOESTIMULOPRUEBA, {[this] { pasoInicioPrueba(); }}},
+                    {INICAMINOBIMANUALPRUEBA, carrera},
+                    {FINCAMINOBIMANUALPRUEBA, finCamino(true)}},
+                   {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
+                    .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = PANTALLAFINAL});
+}
+
+void PercepcionLogica::pasoInicioEnsayo()
+{
+    setControl(QStringLiteral("panel_FrameIzq"), true);
+    vista()->aplicarControles();
+    CONTROLESTIMULO = INICAMINOBIMANUALENSAYO;
+    CONTROLFASE = INIESTIMULO;
+    ACIERTO_ = ANTICIPO_ = SINRESPUESTA = false;
+    ESTADO = prueba::ENENSAYO;
+    VELOCIDAD_BAJA = true;
+    FASEA = false;
+    ONTIMER();
+}
+
+void PercepcionLogica::pasoInicioPrueba()
+{
+    ACIERTOS = ERRORES = ANTICIPOS = SINRESPUESTAS = 0;
+    VELOCIDAD_BAJA = true;
+    setControl(QStringLiteral("panel_FrameIzq"), true);
+    vista()->aplicarControles();
+    CONTROLESTIMULO = INICAMINOBIMANUALPRUEBA;
+    CONTROLFASE = INIESTIMULO;
+    ITEMSPERCEPCION.CONTEO = 0;
+    m_desbordePercepcion = false;
+    CONTEOSERIES = 0;
+    ACIERTO_ = ANTICIPO_ = SINRESPUESTA = false;
+    ESTADO = prueba::ENPRUEBA;
+    FASEA = false;
+    ONTIMER();
 }
 
 void PercepcionLogica::ACCIONESTIMULO()
@@ -512,11 +486,8 @@ void PercepcionLogica::reglaSeries()
     ACCIONESTIMULO();
 }
 
-void PercepcionLogica::TimerDelayTimer()
+void PercepcionLogica::venceEstimulo()
 {
-    if (cerrada())
-        return;
-    SETBACKUPSTIMER = false;
     switch (CONTROLFASE) {
     case DELAYINICIO:
         SETTIMERDELAYDISABLE();
@@ -530,22 +501,10 @@ void PercepcionLogica::TimerDelayTimer()
         CONTROLFASE = FINESTIMULO;
         ACCIONESTIMULO();
         break;
-    case DELAYFINEVALUACION:
-        agregarRegistro(NOMBRELOGACENTO() + QStringLiteral(": DelayFinEvaluacion -> SetTimerDelay "));
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": TimerDelayTimer->ControlEstimulo=DelayFinEvaluacion -> "));
-        SETTIMERDELAYDISABLE();
-        CONTROLESTIMULO = PANTALLAFINAL;
-        ONTIMER();
-        break;
     default:
         SETTIMERDELAYDISABLE();
         break;
     }
-}
-
-void PercepcionLogica::Timer_backupsTimer()
-{
-    avanzarBackups(PANTALLAFINAL);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,6 +526,13 @@ void PercepcionLogica::FASEPRUEBA(bool v)
         setTexto(QStringLiteral("Label_titulFase"), QStringLiteral("Fase de Evaluación"));
     setControl(QStringLiteral("Label_Instruccion1"), v);
     setControl(QStringLiteral("Label_Instruccion2"), v);
+    setControl(QStringLiteral("panel_FrameIzq"), v);
+    vista()->aplicarControles();
+}
+
+void PercepcionLogica::PANELVISIBLEESTIMULOMENSAJES(bool v)
+{
+    setControl(QStringLiteral("panel_Mensajes"), v);
     setControl(QStringLiteral("panel_FrameIzq"), v);
     vista()->aplicarControles();
 }

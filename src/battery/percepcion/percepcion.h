@@ -24,6 +24,7 @@ constexpr qint32 INICIOESTIMULOPRUEBA = 4;
 constexpr qint32 INICAMINOBIMANUALPRUEBA = 5;
 constexpr qint32 FINCAMINOBIMANUALPRUEBA = 6;
 constexpr qint32 RESULFASEPRUEBA = 7;
+constexpr qint32 DELAYFINEVALUACION = 8;
 constexpr qint32 PANTALLAFINAL = 10;
 // Stimulus machine CONTROLFASE.
 constexpr qint32 INIESTIMULO = 1;
@@ -31,7 +32,6 @@ constexpr qint32 DELAYINICIO = 2;
 constexpr qint32 RUNESTIMULO = 3;
 constexpr qint32 MENSAJEESTIMULO = 4;
 constexpr qint32 FINESTIMULO = 5;
-constexpr qint32 DELAYFINEVALUACION = 6;
 
 // One text of the message panel.
 struct TextoMensaje {
@@ -56,15 +56,8 @@ public:
 
 class PercepcionLogica : public PruebaLogica {
 public:
-    using PruebaLogica::PruebaLogica;
+    explicit PercepcionLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Percepcion"); }
-    QString NOMBRELOGACENTO() const override { return QStringLiteral("Percepción"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Percepción de la Velocidad"); }
-    QStringList ARCH_ESTIMULOS() const override { return {}; }
-    bool usaTablero() const override { return false; }
-    bool usaTimer3() const override { return false; }
-    int mezclaTonos() const override { return 3; }
     qint32 estimuloPosicion() override { return 0; }
     void dibujarEstimulo(QPainter &, qint32) override {}
 
@@ -73,14 +66,12 @@ public:
     void ONSOLTAR() override;
     void WAITSYNC() override;
     void OBTENERRESPUESTAESTIMULO() override; // DETECCIONPULSADOBOTON
-    void ONTIMER() override;
-    void TimerDelayTimer() override;
-    void Timer_backupsTimer() override;
 
     void crearControles() override;
     void FASEENSAYO(bool VISIBLE_) override;
     void FASEPRUEBA(bool VISIBLE_) override;
     void VISUALRESULTADOSFASE(bool VISIBLE_) override;
+    void PANELVISIBLEESTIMULOMENSAJES(bool VISIBLE_) override; // the road and message panels
     bool GUARDARRESULTADOS() override;
 
     // Stimulus machine of the running phase (ACCIONESTIMULO / ACCIONESTIMULOPRUEBA).
@@ -130,6 +121,10 @@ private:
     void tonoBreve(int tono);
     void registrarPercepcion(const percepcion::ITEMSREGPERCEPCION &item);
     void reglaSeries();
+    // The phase's steps (ONTIMER) and the stimulus machine's delays.
+    void pasoInicioEnsayo();
+    void pasoInicioPrueba();
+    void venceEstimulo();
     void avisarEscena(const QRect &r);
     void avisarMensajes();
     std::unique_ptr<Timer> m_timerTono;

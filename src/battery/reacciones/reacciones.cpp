@@ -8,6 +8,18 @@ namespace klov {
 
 using namespace prueba;
 
+ReaccionesLogica::ReaccionesLogica(const PruebaEntorno &entorno)
+    : PruebaLogica(entorno, {.NOMBRELOG = QStringLiteral("Reacciones"),
+                             .NOMBREPRUEBA = QStringLiteral("Reacciones Multiples"),
+                             .ARCH_TABLERO = reacciones::ARCH_TABLERO,
+                             .ARCH_ESTIMULOS = reacciones::ARCH_ESTIMULOS,
+                             .mezclaTonos = 3,
+                             .NUMSERIES_ENSAYO = reacciones::NUMSERIES_ENSAYO,
+                             .NUMSERIES_PRUEBA = reacciones::NUMSERIES_PRUEBA,
+                             .largoSerie = reacciones::NUMESTIMULOS})
+{
+}
+
 void ReaccionesLogica::GENERARALEATORIO()
 {
     // Row k from 1 to 31 (row 32 of the table is never drawn).

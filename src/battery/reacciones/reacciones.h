@@ -15,16 +15,8 @@ namespace klov {
 
 class ReaccionesLogica : public PruebaLogica {
 public:
-    using PruebaLogica::PruebaLogica;
+    explicit ReaccionesLogica(const PruebaEntorno &entorno);
 
-    QString NOMBRELOG() const override { return QStringLiteral("Reacciones"); }
-    QString NOMBREPRUEBA() const override { return QStringLiteral("Reacciones Multiples"); }
-    QString ARCH_TABLERO() const override { return reacciones::ARCH_TABLERO; }
-    QStringList ARCH_ESTIMULOS() const override { return reacciones::ARCH_ESTIMULOS; }
-    int mezclaTonos() const override { return 3; }
-    int NUMSERIES_ENSAYO() const override { return reacciones::NUMSERIES_ENSAYO; }
-    int NUMSERIES_PRUEBA() const override { return reacciones::NUMSERIES_PRUEBA; }
-    int largoSerie() const override { return reacciones::NUMESTIMULOS; }
     int pausaPosicion() override { return reacciones::DURACIONPAUSA; }
     qint32 estimuloPosicion() override;
     bool esEstimuloTono(qint32 estimulo) const override { return estimulo == 3 || estimulo == 4; }
