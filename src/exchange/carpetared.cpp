@@ -112,6 +112,13 @@ bool escribirSonda(const QString &ruta, const QByteArray &contenido)
     return f.write(contenido) == contenido.size();
 }
 
+// A probe fetched back holds the bytes the check sent.
+bool sondaDeVuelta(const QString &ruta, const QByteArray &contenido)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) && f.size() == contenido.size() && f.readAll() == contenido;
+}
+
 const QString kConectadaHilo = QStringLiteral("Carpeta de Red Conectada");
 
 // The probes this station put on the SFTP server in checks that did not pass ("Input/" or
@@ -426,7 +433,7 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
 
     bool conexion = false;
     QString texto;
-    if (ok && QFileInfo::exists(entrada) && QFileInfo::exists(salida)) {
+    if (ok && sondaDeVuelta(entrada, contenido) && sondaDeVuelta(salida, contenido)) {
         QFile::remove(entrada);
         QFile::remove(salida);
         conexion = true;
