@@ -166,14 +166,12 @@ QStringList notarSondas(const QString &programa, const QString &sonda)
     return pendientes;
 }
 
-// After the check: the earlier probes are removed from the server. A check that passed has
-// removed its own and forgets them; an earlier probe stays noted while it still comes back.
-void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, const QStringList &pendientes, bool paso)
+// After a check that passed (it has removed its own probes and forgets them): the earlier probes
+// are removed from the server; an earlier probe stays noted while it still comes back.
+void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, const QStringList &pendientes)
 {
     for (const QString &pendiente : pendientes)
         EJECUTARSFTP(s, QStringLiteral("deletefile"), {s.carpeta + pendiente});
-    if (!paso)
-        return;
     QStringList quedan;
     const QString temp = programa + QStringLiteral("Temp/");
     for (const QString &pendiente : pendientes) {
@@ -442,7 +440,7 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
         texto = QStringLiteral("Error en Verificación conexión FTP.");
     }
     if (conexion)
-        quitarSondasPendientes(s, P, pendientes, conexion);
+        quitarSondasPendientes(s, P, pendientes);
     enElHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
     mostrar(texto);
     return true;
