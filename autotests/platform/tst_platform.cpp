@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QtTest>
+#include <atomic>
 #include <stdexcept>
 
 using namespace klov;
@@ -87,7 +88,7 @@ private slots:
     // reaches the caller.
     void backgroundWorkKeepsTheWindowAlive()
     {
-        int vueltas = 0;
+        std::atomic<int> vueltas{0}; // read by the work's thread
         QString aviso;
         bool visible = false;
         QTimer reloj;
