@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
+#include "platform/esperaventana.h"
 #include "platform/paths.h"
 #include "platform/segundoplano.h"
 #include "testsupport.h"
@@ -116,6 +117,30 @@ private slots:
         QCOMPARE(TRABAJOENCURSO(), QString());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  ENSEGUNDOPLANO([] { throw std::runtime_error("falla"); }, QStringLiteral("x")));
+    }
+
+    // Work on a thread of its own is a wait of the windows: what a timer starts meanwhile (the
+    // start-up's second step) sees the wait and is put off, as during a web request.
+    void backgroundWorkIsAWindowWait()
+    {
+        QVERIFY(!EsperaVentana::activa());
+        std::atomic<bool> visto{false};
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            if (EsperaVentana::activa())
+                visto = true;
+        });
+        reloj.start();
+        ENSEGUNDOPLANO(
+            [&] {
+                QDeadlineTimer limite(30000);
+                while (!visto && !limite.hasExpired())
+                    QThread::msleep(5);
+            },
+            QStringLiteral("Trabajando"));
+        QVERIFY(visto);
+        QVERIFY(!EsperaVentana::activa());
     }
 
     // Dry mode runs the station's own helpers and only logs the rest, also a helper put under sudo.
