@@ -31,8 +31,7 @@ void captura(QWidget &ventana, const char *nombre)
         QVERIFY(imagen.save(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png")));
 }
 
-// The lines the updater left in today's day log.
-// (in the bench's program folder).
+// The lines the updater left in today's day log (in the bench's program folder).
 QStringList diario()
 {
     QStringList lineas;
