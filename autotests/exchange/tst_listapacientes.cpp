@@ -72,6 +72,16 @@ class TestListaPacientes : public QObject {
             out << m_lista->item(i)->text() + QStringLiteral(" = ") + m_lista->item(i)->data(Qt::UserRole).toString();
         return out;
     }
+    // The share setting in SFTP mode, with its account.
+    static void sftpConfigurado()
+    {
+        auto &c = CONFIGURACION;
+        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
+        c.FTPCONEXION = true;
+        c.FTPPUERTO = QStringLiteral("2222");
+        c.ID_CONFIG = QStringLiteral("muv");
+        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+    }
 
 private slots:
     void init()
@@ -380,12 +390,7 @@ private slots:
     // passes, the server's requests are fetched.
     void sftpModeChecksTheServerAgain()
     {
-        auto &c = CONFIGURACION;
-        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
-        c.FTPCONEXION = true;
-        c.FTPPUERTO = QStringLiteral("2222");
-        c.ID_CONFIG = QStringLiteral("muv");
-        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+        sftpConfigurado();
         bool responde = false;
         m_runner->answer = [&](const Command &cmd) {
             // A server that answers: the probe fetched back lands at the local name asked for.
@@ -439,12 +444,7 @@ private slots:
     {
         QFETCH(QString, vuelta);
         QFETCH(bool, pasa);
-        auto &c = CONFIGURACION;
-        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
-        c.FTPCONEXION = true;
-        c.FTPPUERTO = QStringLiteral("2222");
-        c.ID_CONFIG = QStringLiteral("muv");
-        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+        sftpConfigurado();
         m_runner->answer = [&](const Command &cmd) {
             if (cmd.program == u"./sftp_command" && cmd.arguments.value(0) == u"copytolocal"
                 && cmd.arguments.value(5).endsWith(u".pru")) {
