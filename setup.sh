@@ -37,7 +37,10 @@ if [ "${KLOV_SKIP_APT:-0}" != "1" ]; then
   fi
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# KLOV_WERROR=ON (as .ci/run sets it) makes every compiler warning an error.
+WERROR=()
+if [ -n "${KLOV_WERROR:-}" ]; then WERROR=(-DKLOV_WERROR="$KLOV_WERROR"); fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${WERROR[@]}"
 cmake --build build -j"$(nproc)"
 
 if [ "$OBJETIVO" = "armhf" ]; then
@@ -58,6 +61,6 @@ if [ "$OBJETIVO" = "armhf" ]; then
   # Qt's code generators and the station's own build-time generators run on this machine: the
   # latter come from build/ (KLOV_HOST_TOOLS).
   cmake -S . -B build-armhf --toolchain cmake/armhf.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKLOV_HOST_TOOLS="$PWD/build"
+    -DKLOV_HOST_TOOLS="$PWD/build" "${WERROR[@]}"
   cmake --build build-armhf -j"$(nproc)"
 fi

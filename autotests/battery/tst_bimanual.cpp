@@ -139,13 +139,6 @@ QString periodos(const QList<ITEMSREGBIMANUAL> &l)
     return out.join(u' ');
 }
 
-int filas(const QString &sql)
-{
-    DbConnection db;
-    QSqlQuery q = db.select(sql);
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 QStringList filasTexto(const QString &sql)
 {
     DbConnection db;

@@ -72,6 +72,16 @@ class TestListaPacientes : public QObject {
             out << m_lista->item(i)->text() + QStringLiteral(" = ") + m_lista->item(i)->data(Qt::UserRole).toString();
         return out;
     }
+    // The share setting in SFTP mode, with its account.
+    static void sftpConfigurado()
+    {
+        auto &c = CONFIGURACION;
+        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
+        c.FTPCONEXION = true;
+        c.FTPPUERTO = QStringLiteral("2222");
+        c.ID_CONFIG = QStringLiteral("muv");
+        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+    }
 
 private slots:
     void init()
@@ -380,12 +390,7 @@ private slots:
     // passes, the server's requests are fetched.
     void sftpModeChecksTheServerAgain()
     {
-        auto &c = CONFIGURACION;
-        c.CARPETACOMPARTIDA = QStringLiteral("//srv/datos/Sede Norte");
-        c.FTPCONEXION = true;
-        c.FTPPUERTO = QStringLiteral("2222");
-        c.ID_CONFIG = QStringLiteral("muv");
-        c.PASSWORD_CONFIG = QStringLiteral("s3creta");
+        sftpConfigurado();
         bool responde = false;
         m_runner->answer = [&](const Command &cmd) {
             // A server that answers: the probe fetched back lands at the local name asked for.
@@ -393,7 +398,7 @@ private slots:
                 && cmd.arguments.value(5).endsWith(u".pru")) {
                 QFile f(cmd.arguments.value(6));
                 f.open(QIODevice::WriteOnly);
-                f.write("sonda\n");
+                f.write(cmd.arguments.value(5).section(u'/', -1).toUtf8() + '\n'); // what the check sent
             }
             return CommandResult{true, 0, {}, {}};
         };
@@ -421,6 +426,51 @@ private slots:
                  (QStringList{"/datos/Sede Norte/Input/*.zuq", m_dir->path() + "Input/"}));
         for (const Command &cmd : m_runner->commands)
             QVERIFY2(cmd.program != u"gvfs-mount", qPrintable(cmd.display()));
+    }
+
+    // The SFTP check passes only when both probes come back with the bytes it sent: a fetch that
+    // leaves an empty, cut or other file at the local name proves no connection.
+    void sftpCheckConfirmedByTheProbesBytes_data()
+    {
+        QTest::addColumn<QString>("vuelta");
+        QTest::addColumn<bool>("pasa");
+        QTest::newRow("the probe's bytes") << "igual" << true;
+        QTest::newRow("empty file") << "vacio" << false;
+        QTest::newRow("cut short") << "cortado" << false;
+        QTest::newRow("other bytes") << "otro" << false;
+        QTest::newRow("output probe only whole") << "salida" << false;
+    }
+    void sftpCheckConfirmedByTheProbesBytes()
+    {
+        QFETCH(QString, vuelta);
+        QFETCH(bool, pasa);
+        sftpConfigurado();
+        m_runner->answer = [&](const Command &cmd) {
+            if (cmd.program == u"./sftp_command" && cmd.arguments.value(0) == u"copytolocal"
+                && cmd.arguments.value(5).endsWith(u".pru")) {
+                const QByteArray enviado = cmd.arguments.value(5).section(u'/', -1).toUtf8() + '\n';
+                const bool entrada = cmd.arguments.value(5).contains(u"/Input/");
+                QByteArray bytes = enviado;
+                if (vuelta == u"vacio")
+                    bytes.clear();
+                else if (vuelta == u"cortado")
+                    bytes.chop(3);
+                else if (vuelta == u"otro")
+                    bytes = "sonda\n";
+                else if (vuelta == u"salida" && entrada)
+                    bytes.clear();
+                QFile f(cmd.arguments.value(6));
+                f.open(QIODevice::WriteOnly);
+                f.write(bytes);
+            }
+            return CommandResult{true, 0, {}, {}};
+        };
+        INTERCAMBIO.FTPCONEXIONOK = false;
+        INTERCAMBIO.CARPETAREDCONECTADA = false;
+        VERLISTADOPACIENTES();
+        QCOMPARE(INTERCAMBIO.FTPCONEXIONOK, pasa);
+        QCOMPARE(m_estado->text(), pasa ? QStringLiteral("Verificación conexión FTP: OK.")
+                                        : QStringLiteral("Error en Verificación conexión FTP."));
     }
 };
 

@@ -1,12 +1,14 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
+#include "platform/esperaventana.h"
 #include "platform/paths.h"
 #include "platform/segundoplano.h"
 #include "testsupport.h"
 
 #include <QLabel>
 #include <QtTest>
+#include <atomic>
 #include <stdexcept>
 
 using namespace klov;
@@ -87,7 +89,7 @@ private slots:
     // reaches the caller.
     void backgroundWorkKeepsTheWindowAlive()
     {
-        int vueltas = 0;
+        std::atomic<int> vueltas{0}; // read by the work's thread
         QString aviso;
         bool visible = false;
         QTimer reloj;
@@ -115,6 +117,30 @@ private slots:
         QCOMPARE(TRABAJOENCURSO(), QString());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  ENSEGUNDOPLANO([] { throw std::runtime_error("falla"); }, QStringLiteral("x")));
+    }
+
+    // Work on a thread of its own is a wait of the windows: what a timer starts meanwhile (the
+    // start-up's second step) sees the wait and is put off, as during a web request.
+    void backgroundWorkIsAWindowWait()
+    {
+        QVERIFY(!EsperaVentana::activa());
+        std::atomic<bool> visto{false};
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            if (EsperaVentana::activa())
+                visto = true;
+        });
+        reloj.start();
+        ENSEGUNDOPLANO(
+            [&] {
+                QDeadlineTimer limite(30000);
+                while (!visto && !limite.hasExpired())
+                    QThread::msleep(5);
+            },
+            QStringLiteral("Trabajando"));
+        QVERIFY(visto);
+        QVERIFY(!EsperaVentana::activa());
     }
 
     // Dry mode runs the station's own helpers and only logs the rest, also a helper put under sudo.

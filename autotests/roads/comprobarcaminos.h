@@ -16,7 +16,7 @@ namespace klov::testing {
 struct Comprobar {
     const FILACAMINO *t;
     QString nombre;
-    QStringList fallas;
+    QStringList fallas{};
     int maxFallas = 400;
 
     static int ancho(const FILACAMINO &f) { return f.c[3] - f.c[2]; }

@@ -101,7 +101,7 @@ private slots:
         FakeClock clock;
         QCOMPARE(VERIFICARCREAR_ARCHIVOSCARPETAS(clock, QStringLiteral("/nonexistent")), ResultadoBaremos::Correcto);
 
-        for (const QString &c : {"BD_PRINCIPAL", "LogBuzon", "Log", "Regional", "Regional/CO", "Organizacion", "Update", "Output"})
+        for (const QString c : {"BD_PRINCIPAL", "LogBuzon", "Log", "Regional", "Regional/CO", "Organizacion", "Update", "Output"})
             QVERIFY2(QFileInfo(dir.file(c)).isDir(), qPrintable(c));
         QVERIFY(!QFileInfo::exists(dir.file("Temp")));
         QCOMPARE(dir.read("Log/log_eventos"), QByteArray("enero\n2026-01-15 10:00:00\n"));
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(dir.read("inst1204"), SCRIPT_INST1204());
         QCOMPARE(dir.read("imp-ssh-keys"), SCRIPT_IMPSSHKEYS());
         QCOMPARE(dir.read("sftp_command"), SCRIPT_SFTPCOMMAND());
-        for (const QString &s : {"inst1204", "imp-ssh-keys", "sftp_command"})
+        for (const QString s : {"inst1204", "imp-ssh-keys", "sftp_command"})
             QCOMPARE(QFile::permissions(dir.file(s)), kEjecutable);
 
         // Second start: nothing to write, the packages are there now.

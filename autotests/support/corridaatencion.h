@@ -238,7 +238,7 @@ private:
     {
         using namespace prueba;
         PruebaLogica &l = *w->logica();
-        bool hechoError = !incidentesEnsayo, hechoAnticipo = !incidentesEnsayo, hechoSostenido = !incidentesEnsayo;
+        bool hechoAnticipo = !incidentesEnsayo, hechoSostenido = !incidentesEnsayo;
         bool sosteniendo = false;
         for (int vuelta = 0; vuelta < 400000; ++vuelta) {
             if (!esperarEnlace())
@@ -271,7 +271,6 @@ private:
             }
             if (l.ESTADO == ENENSAYO && l.NOACERTOENSAYO && !l.UNDIDOMAXIMO) {
                 // The trial waits for the right input after the scripted wrong answer.
-                hechoError = true;
                 if (!tocar(mascaraCorrecta(l.NUM_ESTIMULO), 777))
                     return false;
                 continue;

@@ -198,7 +198,7 @@ struct Reloj {
     FakeClock &clock;
     int factor = 10;
     qint64 pasoMaximo = 20; // fake ms
-    QElapsedTimer real;
+    QElapsedTimer real{};
     qint64 hecho = 0;
     void seguir()
     {

@@ -27,8 +27,7 @@ void captura(QWidget &ventana, const char *nombre)
     QVERIFY2(ventana.grab().toImage().size() == QSize(388, 255), nombre);
 }
 
-// The lines the updater left in today's day log.
-// (in the bench's program folder).
+// The lines the updater left in today's day log (in the bench's program folder).
 QStringList diario()
 {
     QStringList lineas;

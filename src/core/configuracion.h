@@ -19,13 +19,13 @@ public:
     QString texto() const { return QString::fromUtf8(what()); }
 };
 
-// Values of "configuracion.txt" (line numbers in the comments) and the station-wide values that
-// go with them. The initial values are the start-up values; CARGARCONFIG applies the built-in
-// defaults when the file does not exist.
 // The range of both bar adjustment values (the bar adjustment window's spin boxes).
 constexpr int AJUSTEBARRAS_MINIMO = 0;
 constexpr int AJUSTEBARRAS_MAXIMO = 100;
 
+// Values of "configuracion.txt" (line numbers in the comments) and the station-wide values that
+// go with them. The initial values are the start-up values; CARGARCONFIG applies the built-in
+// defaults when the file does not exist.
 struct ConfiguracionUnit {
     // line 0 -> MDIPRINCIPAL.MODEUSOPRINCIPAL (and MODEUSO)
     QString CARPETACOMPARTIDA;             // 1  share path "//host/share/folders" or SFTP server and folder

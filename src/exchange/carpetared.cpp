@@ -112,6 +112,13 @@ bool escribirSonda(const QString &ruta, const QByteArray &contenido)
     return f.write(contenido) == contenido.size();
 }
 
+// A probe fetched back holds the bytes the check sent.
+bool sondaDeVuelta(const QString &ruta, const QByteArray &contenido)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) && f.size() == contenido.size() && f.readAll() == contenido;
+}
+
 const QString kConectadaHilo = QStringLiteral("Carpeta de Red Conectada");
 
 // The probes this station put on the SFTP server in checks that did not pass ("Input/" or
@@ -159,14 +166,12 @@ QStringList notarSondas(const QString &programa, const QString &sonda)
     return pendientes;
 }
 
-// After the check: the earlier probes are removed from the server. A check that passed has
-// removed its own and forgets them; an earlier probe stays noted while it still comes back.
-void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, const QStringList &pendientes, bool paso)
+// After a check that passed (it has removed its own probes and forgets them): the earlier probes
+// are removed from the server; an earlier probe stays noted while it still comes back.
+void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, const QStringList &pendientes)
 {
     for (const QString &pendiente : pendientes)
         EJECUTARSFTP(s, QStringLiteral("deletefile"), {s.carpeta + pendiente});
-    if (!paso)
-        return;
     QStringList quedan;
     const QString temp = programa + QStringLiteral("Temp/");
     for (const QString &pendiente : pendientes) {
@@ -426,7 +431,7 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
 
     bool conexion = false;
     QString texto;
-    if (ok && QFileInfo::exists(entrada) && QFileInfo::exists(salida)) {
+    if (ok && sondaDeVuelta(entrada, contenido) && sondaDeVuelta(salida, contenido)) {
         QFile::remove(entrada);
         QFile::remove(salida);
         conexion = true;
@@ -435,7 +440,7 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
         texto = QStringLiteral("Error en Verificación conexión FTP.");
     }
     if (conexion)
-        quitarSondasPendientes(s, P, pendientes, conexion);
+        quitarSondasPendientes(s, P, pendientes);
     enElHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
     mostrar(texto);
     return true;

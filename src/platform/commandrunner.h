@@ -9,10 +9,10 @@ namespace klov {
 // One operating-system command: a program and its arguments, never a shell line.
 struct Command {
     QString program;
-    QStringList arguments;
-    QByteArray input;                 // written to standard input, then closed
-    QString workingDirectory;         // empty: inherit
-    QProcessEnvironment environment;  // empty: inherit
+    QStringList arguments{};
+    QByteArray input{};               // written to standard input, then closed
+    QString workingDirectory{};       // empty: inherit
+    QProcessEnvironment environment{}; // empty: inherit
     int timeoutMs = 120000;           // -1: wait as long as it takes; on time-out the command's
                                       // whole process group is ended
     bool detached = false;            // start and return at once (browser, viewers)

@@ -1,5 +1,7 @@
 #include "platform/esperaventana.h"
 
+#include "platform/segundoplano.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -95,7 +97,8 @@ EsperaVentana::~EsperaVentana()
 
 bool EsperaVentana::activa()
 {
-    return g_profundidad > 0;
+    // Work handed to a thread of its own (ENSEGUNDOPLANO) is waited for on the GUI thread too.
+    return g_profundidad > 0 || !TRABAJOENCURSO().isEmpty();
 }
 
 } // namespace klov

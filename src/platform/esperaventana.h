@@ -14,8 +14,9 @@ public:
     EsperaVentana(const EsperaVentana &) = delete;
     EsperaVentana &operator=(const EsperaVentana &) = delete;
 
-    // True while a wait is under way on the GUI thread (for work started by a timer, which must
-    // not start a request inside another one).
+    // True while a wait is under way on the GUI thread, an EsperaVentana's or work handed to
+    // ENSEGUNDOPLANO (platform/segundoplano.h) (for work started by a timer, which must not start
+    // a request inside another one).
     static bool activa();
 
 private:

@@ -237,7 +237,7 @@ QMap<QString, QString> rangos(const QString &tabla)
 struct Fuente {
     enum Tipo { Item, Texto, Numero, Fijo } tipo;
     int campo = -1;
-    QVariant fijo;
+    QVariant fijo{};
 };
 
 struct Plan {

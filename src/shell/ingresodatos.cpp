@@ -42,16 +42,6 @@ void fijarEstado(VentanaSesion &v, const QString &texto)
         v.Label_ErrorConecRed->setText(texto);
 }
 
-// Decimal text to a 32-bit number, as the station reads reference numbers.
-qint32 entero(const QString &texto)
-{
-    bool ok = false;
-    const qint32 n = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErrorDato("numero");
-    return n;
-}
-
 // Ends the session early: no document, panels shown, patient list refreshed.
 ResultadoIngreso terminar(VentanaSesion &v)
 {

@@ -258,7 +258,6 @@ void INGRESARDATOGENERALUSUARIO(bool EXIST)
 void ELIMINARARCHLISTPACIENTE(const QString &NUMERODOCUMENTO_, const QString &FECHAEXAMEN_, const QString &SERVICIO_)
 {
     auto &x = INTERCAMBIO;
-    const auto &c = CONFIGURACION;
     if (!ESVALORSEGUROARCHIVO(NUMERODOCUMENTO_) || !ESVALORSEGUROARCHIVO(FECHAEXAMEN_)) {
         Dialogs::message(QStringLiteral("No se elimina la solicitud \"") + NUMERODOCUMENTO_
                          + QStringLiteral("\": el documento o la fecha contienen caracteres no permitidos."));
