@@ -163,7 +163,7 @@ private slots:
     {
         struct Escritor : FakeServicios {
             QStringList vistos;
-            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
             {
                 const auto &s = MDIPRINCIPAL;
                 vistos << QStringLiteral("%1%2_%3 %4").arg(t, d).arg(s.NUMEROINTEXAMENGUARDAR).arg(s.FECHAHORAUNIX_GUARDADO);
@@ -171,7 +171,7 @@ private slots:
                                                     + QString::number(s.NUMEROINTEXAMENGUARDAR));
                 QDir().mkpath(carpeta);
                 QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0;
+                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0, false};
             }
         } escritor;
         {
@@ -197,6 +197,50 @@ private slots:
         // Once: the next start finds the file and writes nothing.
         QVERIFY(!RECUPERARRESUMENPENDIENTE());
         QCOMPARE(escritor.vistos.size(), 1);
+        setServicios(m_servicios.get());
+    }
+
+    // The save learns from the summary writer what it wrote, not from a file it looks for: a
+    // writer whose day folder is already the next day's (the save at 23:59:59, the writer after
+    // midnight) has written the exam's summary, and the save's note of what is left goes; a
+    // writer that wrote nothing leaves the note.
+    void saveTakesTheWritersWord_data()
+    {
+        QTest::addColumn<bool>("escribe");
+        QTest::newRow("written into the next day's folder") << true;
+        QTest::newRow("nothing written") << false;
+    }
+    void saveTakesTheWritersWord()
+    {
+        QFETCH(bool, escribe);
+        struct Escritor : FakeServicios {
+            bool escribe = false;
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            {
+                FakeServicios::ENVIARARCHPLANODOCUMENTOACTUAL(d, t);
+                if (!escribe)
+                    return {};
+                const QString carpeta = programPath(QStringLiteral("BD2/16012026/") + t + d + u'_'
+                                                    + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
+                QDir().mkpath(carpeta);
+                QFile f(carpeta + QStringLiteral("/resumen.dat"));
+                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0, true};
+            }
+        } escritor;
+        escritor.escribe = escribe;
+        setMomentoGuardado(QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59)));
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        settpruAbierto();
+        MDIPRINCIPAL.MODEUSO = QStringLiteral("Gestión Quvo Web");
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
+        QVERIFY(GUARDADOGENERAL());
+        QCOMPARE(escritor.count(QStringLiteral("ENVIARARCHPLANODOCUMENTOACTUAL")), 1);
+        // The note of what a start still has to write.
+        QCOMPARE(QFileInfo::exists(archivoResumenPendiente()), !escribe);
         setServicios(m_servicios.get());
     }
 
@@ -237,7 +281,7 @@ private slots:
         struct Escritor : FakeServicios {
             int llamadas = 0;
             bool detener = false;
-            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
             {
                 if (detener)
                     throw std::runtime_error("detenida");
@@ -246,7 +290,7 @@ private slots:
                                                     + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
                 QDir().mkpath(carpeta);
                 QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return f.open(QIODevice::WriteOnly) && f.write("examen\n") > 0;
+                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("examen\n") > 0, false};
             }
         } fake;
         {

@@ -1,7 +1,7 @@
 #pragma once
 // Remote-exchange services for tests: records every call (name and arguments) and answers with
 // the values set in the public members. Installed for the lifetime of the object.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -9,7 +9,8 @@
 
 namespace klov::testing {
 
-class FakeServicios : public Servicios {
+// One object serves the four peers, so that a test sees their calls in one order.
+class FakeServicios : public ServicioWeb, public ServicioCarpeta, public ServicioBuzon, public ServicioActualizacion {
 public:
     FakeServicios() { setServicios(this); }
     ~FakeServicios() override { setServicios(nullptr); }
@@ -30,7 +31,6 @@ public:
     }
 
     bool usuarioValido = false;
-    bool loginAceptado = false;
     QString datosQuvoWeb;
     QString datosCarpeta;
     bool consultorioOk = false;
@@ -38,7 +38,7 @@ public:
     int estadoEnvio = 0;
     bool reenvioOk = false;
     QString rutaCompartida;
-    bool archivoPlanoOk = false;
+    ResumenEscrito resumenEscrito; // answer of ENVIARARCHPLANODOCUMENTOACTUAL (nothing written)
     bool envioRedOk = false;
     bool reenvioPlanoOk = false;
     // Runs inside VERLISTADOPACIENTES (e.g. to fill the list).
@@ -51,11 +51,6 @@ public:
         // The password is not recorded.
         rec(QStringLiteral("VERIFICARUSUARIOQUVOWEB(%1)").arg(u));
         return usuarioValido;
-    }
-    bool MOSTRARLOGINQUVOWEB(QWidget *) override
-    {
-        rec(QStringLiteral("MOSTRARLOGINQUVOWEB"));
-        return loginAceptado;
     }
     QString GETDATOSUSUARIOQUVOWEB(const QString &c) override
     {
@@ -87,7 +82,6 @@ public:
         rec(QStringLiteral("REENVIARDOCUMENTO(%1,%2)").arg(d, f));
         return reenvioOk;
     }
-    void Button_QuvoWebClick(QWidget *) override { rec(QStringLiteral("Button_QuvoWebClick")); }
     void CONEXIONCARPETAREDSINHILO() override { rec(QStringLiteral("CONEXIONCARPETAREDSINHILO")); }
     QString OBTENERRUTACOMPARTIDA(const QString &c) override
     {
@@ -99,10 +93,10 @@ public:
         rec(QStringLiteral("GETDATOSUSUARIOCARPETA(%1)").arg(c));
         return datosCarpeta;
     }
-    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+    ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
     {
         rec(QStringLiteral("ENVIARARCHPLANODOCUMENTOACTUAL(%1,%2)").arg(d, t));
-        return archivoPlanoOk;
+        return resumenEscrito;
     }
     bool ENVIODATOSRED(const QString &d, const QString &t, qint32 n) override
     {
@@ -125,7 +119,7 @@ public:
         rec(QStringLiteral("CONEXIONACTUALIZACION"));
         return QString();
     }
-    void Button_ReiniciarInstalarClick() override { rec(QStringLiteral("Button_ReiniciarInstalarClick")); }
+    void REINICIARINSTALAR() override { rec(QStringLiteral("REINICIARINSTALAR")); }
 
 private:
     void rec(const QString &c)

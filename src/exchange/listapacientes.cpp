@@ -2,7 +2,7 @@
 
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
@@ -298,7 +298,7 @@ void VERLISTADOPACIENTES()
     try {
         // 4. Web queue.
         if (x.CONEXIONSERVIDORWEB && lector()
-            && servicios().VERIFICARUSUARIOQUVOWEB(c.USUARIO_QUVOWEB, c.PASSWORD_QUVOWEB)) {
+            && servicioWeb().VERIFICARUSUARIOQUVOWEB(c.USUARIO_QUVOWEB, c.PASSWORD_QUVOWEB)) {
             const RespuestaColaWeb r = lector()();
             if (!r.ok) {
                 Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login (1)."));

@@ -136,7 +136,4 @@ QString direccionAutoLogin();
 QString escribirPaginaReenvio(const QString &direccion);
 void botonQuvoWeb(QWidget *ventanaPrincipal);
 
-// Runs a function on the GUI thread and waits for it (directly when already there).
-void enHiloPrincipal(const std::function<void()> &f);
-
 } // namespace klov::web

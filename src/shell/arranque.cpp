@@ -1,6 +1,7 @@
 #include "shell/arranque.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
+#include "platform/segundoplano.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/esperaventana.h"
@@ -171,12 +172,8 @@ void Arranque::primeraActivacion()
     const ConfigArranque cfg = config();
 
     PRINCIPAL.PASSWOR_INICIALAPP.clear();
-    if (m_pasos.chequeoTonos) {
-        QThread *hilo = QThread::create(m_pasos.chequeoTonos);
-        hilo->setStackSize(4 * 1024 * 1024);
-        QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-        hilo->start();
-    }
+    if (m_pasos.chequeoTonos)
+        INICIARTRABAJADOR(m_pasos.chequeoTonos);
     bool aceptado = false;
     if (m_pasos.mostrarAcceso) {
         try {
@@ -255,7 +252,7 @@ void Arranque::Timer1Timer()
     if (revisarRed) {
         m_form.Label_ErrorConecRed->clear();
         if (cfg.USONOFUERADELINEA)
-            servicios().INICIARHILOCARPETARED();
+            servicioCarpeta().INICIARHILOCARPETARED();
     }
 }
 
@@ -354,7 +351,7 @@ void Arranque::FORMINIWEB()
             return false;
         }
     };
-    independiente([] { servicios().INICIARHILOBUZON(); });
+    independiente([] { servicioBuzon().INICIARHILOBUZON(); });
 
     const QString act = programPath(QStringLiteral("actualizacion.act"));
     if (QFile::exists(act)) {
@@ -366,7 +363,7 @@ void Arranque::FORMINIWEB()
         const QString version = lineas.first();
         if (version.trimmed() == QLatin1String(VERSIONKLOV)) {
             QFile::remove(act);
-            servicios().VERLISTADOPACIENTES();
+            servicioCarpeta().VERLISTADOPACIENTES();
             return;
         }
         if (Dialogs::question(QStringLiteral("Desea Instalar la Actualización pendiente: ") + version, &m_form,
@@ -379,14 +376,14 @@ void Arranque::FORMINIWEB()
             runCommand(power);
             return;
         }
-        servicios().VERLISTADOPACIENTES();
+        servicioCarpeta().VERLISTADOPACIENTES();
         return;
     }
 
     if (!INTERCAMBIO.DESCACTENPROCESO)
-        independiente([] { servicios().CONEXIONACTUALIZACION(); });
+        independiente([] { servicioActualizacion().CONEXIONACTUALIZACION(); });
     independiente([this] { REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTKLOV)}, m_pasos.archivoAutostart); });
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
 }
 
 void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)
