@@ -22,6 +22,18 @@
 using namespace klov;
 using namespace klov::testing;
 
+namespace {
+// What a fake summary writer writes: the exam folder's "resumen.dat" in the day folder.
+bool escribirResumenExamen(const QString &dia, const QString &tipoDocumento, const QByteArray &contenido)
+{
+    const QString carpeta = programPath(QStringLiteral("BD2/") + dia + u'/' + tipoDocumento + u'_'
+                                        + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
+    QDir().mkpath(carpeta);
+    QFile f(carpeta + QStringLiteral("/resumen.dat"));
+    return f.open(QIODevice::WriteOnly) && f.write(contenido) > 0;
+}
+} // namespace
+
 class TestGuardado : public QObject {
     Q_OBJECT
     std::unique_ptr<RecordingRunner> m_runner;
@@ -167,11 +179,7 @@ private slots:
             {
                 const auto &s = MDIPRINCIPAL;
                 vistos << QStringLiteral("%1%2_%3 %4").arg(t, d).arg(s.NUMEROINTEXAMENGUARDAR).arg(s.FECHAHORAUNIX_GUARDADO);
-                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
-                                                    + QString::number(s.NUMEROINTEXAMENGUARDAR));
-                QDir().mkpath(carpeta);
-                QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0, false};
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("15012026"), t + d, "registro\n"), false};
             }
         } escritor;
         {
@@ -220,11 +228,7 @@ private slots:
                 FakeServicios::ENVIARARCHPLANODOCUMENTOACTUAL(d, t);
                 if (!escribe)
                     return {};
-                const QString carpeta = programPath(QStringLiteral("BD2/16012026/") + t + d + u'_'
-                                                    + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
-                QDir().mkpath(carpeta);
-                QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0, true};
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("16012026"), t + d, "registro\n"), true};
             }
         } escritor;
         escritor.escribe = escribe;
@@ -286,11 +290,7 @@ private slots:
                 if (detener)
                     throw std::runtime_error("detenida");
                 ++llamadas;
-                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
-                                                    + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
-                QDir().mkpath(carpeta);
-                QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return ResumenEscrito{f.open(QIODevice::WriteOnly) && f.write("examen\n") > 0, false};
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("15012026"), t + d, "examen\n"), false};
             }
         } fake;
         {

@@ -160,29 +160,19 @@ QString lineaServicioNoDisponible(const QString &servicio)
     return servicio + QStringLiteral(": función no disponible todavía");
 }
 
-ServicioWeb &servicioWeb()
+namespace {
+template <class Servicio, class StandIn>
+Servicio &actual()
 {
-    static WebNoDisponible standIn;
-    return instalado<ServicioWeb>() ? *instalado<ServicioWeb>() : standIn;
+    static StandIn standIn;
+    return instalado<Servicio>() ? *instalado<Servicio>() : standIn;
 }
+} // namespace
 
-ServicioCarpeta &servicioCarpeta()
-{
-    static CarpetaNoDisponible standIn;
-    return instalado<ServicioCarpeta>() ? *instalado<ServicioCarpeta>() : standIn;
-}
-
-ServicioBuzon &servicioBuzon()
-{
-    static BuzonNoDisponible standIn;
-    return instalado<ServicioBuzon>() ? *instalado<ServicioBuzon>() : standIn;
-}
-
-ServicioActualizacion &servicioActualizacion()
-{
-    static ActualizacionNoDisponible standIn;
-    return instalado<ServicioActualizacion>() ? *instalado<ServicioActualizacion>() : standIn;
-}
+ServicioWeb &servicioWeb() { return actual<ServicioWeb, WebNoDisponible>(); }
+ServicioCarpeta &servicioCarpeta() { return actual<ServicioCarpeta, CarpetaNoDisponible>(); }
+ServicioBuzon &servicioBuzon() { return actual<ServicioBuzon, BuzonNoDisponible>(); }
+ServicioActualizacion &servicioActualizacion() { return actual<ServicioActualizacion, ActualizacionNoDisponible>(); }
 
 void setServicioWeb(ServicioWeb *servicio) { instalado<ServicioWeb>() = servicio; }
 void setServicioCarpeta(ServicioCarpeta *servicio) { instalado<ServicioCarpeta>() = servicio; }

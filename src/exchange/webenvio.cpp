@@ -7,6 +7,8 @@
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 
+#include <optional>
+
 namespace klov::web {
 
 using namespace comun;
@@ -36,34 +38,42 @@ bool cancelarPrueba()
 
 // --- Submission ------------------------------------------------------------------------------------
 
-int envioDatosGuardado(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
-                       const QString &numeroReferencia)
+namespace {
+
+// Posts an exam's record with the station's web account and logs the answer; nothing when the
+// web system did not answer (then told in on-line use).
+std::optional<RespuestaCuenta> publicarEnvio(const QString &registro, const QString &numeroDocumento,
+                                             const QString &tipoDoc, const QString &nid)
 {
     const CamposFormulario campos = camposEnvio(tipoDoc + numeroDocumento, CONFIGURACION.USUARIO_QUVOWEB,
-                                                CONFIGURACION.PASSWORD_QUVOWEB, registro, numeroReferencia);
+                                                CONFIGURACION.PASSWORD_QUVOWEB, registro, nid);
     const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos, tiempoEnvioResultadoMs());
     if (!r.respondio) {
         if (CONFIGURACION.USONOFUERADELINEA)
             Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login. Codigo:0033"));
-        return 0;
+        return std::nullopt;
     }
     escribirLogEnvio(campos, QStringLiteral("Respuesta del servidor al Envio(..):"), r.cuerpo);
-    return estadoRespuesta(r);
+    return r;
+}
+
+} // namespace
+
+int envioDatosGuardado(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
+                       const QString &numeroReferencia)
+{
+    const std::optional<RespuestaCuenta> r = publicarEnvio(registro, numeroDocumento, tipoDoc, numeroReferencia);
+    return r ? estadoRespuesta(*r) : 0;
 }
 
 int envioDatosVivo(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc)
 {
     const auto &m = MDIPRINCIPAL;
-    const CamposFormulario campos = camposEnvio(tipoDoc + numeroDocumento, CONFIGURACION.USUARIO_QUVOWEB,
-                                                CONFIGURACION.PASSWORD_QUVOWEB, registro,
-                                                QString::number(m.NUMEROCONSECUTIVO));
-    const RespuestaCuenta r = publicarCuenta(base(), QStringLiteral("/rx_pmotriz"), campos, tiempoEnvioResultadoMs());
-    if (!r.respondio) {
-        if (CONFIGURACION.USONOFUERADELINEA)
-            Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login. Codigo:0033"));
+    const std::optional<RespuestaCuenta> respuesta =
+        publicarEnvio(registro, numeroDocumento, tipoDoc, QString::number(m.NUMEROCONSECUTIVO));
+    if (!respuesta)
         return 0;
-    }
-    escribirLogEnvio(campos, QStringLiteral("Respuesta del servidor al Envio(..):"), r.cuerpo);
+    const RespuestaCuenta &r = *respuesta;
     const int estado = estadoRespuesta(r);
     const QString marca = marcaPorEstado(estado);
     if (!marca.isEmpty()) {
