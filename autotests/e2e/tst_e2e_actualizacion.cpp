@@ -39,7 +39,7 @@ private slots:
         QVERIFY(mismoContenido(tgz, b.dir.file("Update/klov_2.0.0.7.tgz")));
 
         // ---- "Reiniciar e Instalar": only the updater at the next login, one restart ----
-        estacion.Button_ReiniciarInstalarClick();
+        estacion.REINICIARINSTALAR();
         QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n");
         QCOMPARE(b.reinicios(), 1);
 
@@ -116,7 +116,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ventana.Button_ReiniciarInstalar->isHidden(), 60000);
         QCOMPARE(b.dir.read("actualizacion.act"), "2.0.0.7\n" + nombre.toUtf8() + "\n");
         QCOMPARE(b.dir.read("Update/" + nombre), bytes);
-        estacion.Button_ReiniciarInstalarClick();
+        estacion.REINICIARINSTALAR();
         QCOMPARE(b.autostart(), ESCRITORIO_AUTOSTART + "@/home/.KLOV/ActKLOV\n");
 
         auto updater = b.abrir();

@@ -32,7 +32,7 @@ private slots:
         e.dir.write(archivo, R"({"VERSION":2,"IDENTIFICACION":"CC52000111","NOMBRE":"MARTA","APELLIDO":"GIL","NUMREFERENCIA":"41",
             "EXAMENES":"AtencionConcentrada.klov","INTEGRADOR":"1","CATLICENCIA":"B1","ESCOLARIDAD":"4","SEXO":"F",
             "CIUDAD":"11001","FECHANACIMIENTO":"1991-03-04"})");
-        servicios().VERLISTADOPACIENTES();
+        servicioCarpeta().VERLISTADOPACIENTES();
         QListWidget *lista = e.principal->ListBox_listapacientes;
         QCOMPARE(lista->count(), 1);
         QCOMPARE(lista->item(0)->text(), QStringLiteral("[O] MARTA GIL (CC52000111)"));

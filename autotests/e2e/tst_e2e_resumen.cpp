@@ -97,7 +97,7 @@ int recuperacionesEnElRegistro()
 class ServiciosDetenidos : public ServiciosEstacion {
 public:
     QString marca;
-    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &, const QString &) override
+    ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &, const QString &) override
     {
         QFile f(marca);
         if (f.open(QIODevice::WriteOnly))

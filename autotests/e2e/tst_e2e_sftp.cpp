@@ -98,7 +98,7 @@ private slots:
         INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = e.dir.path();
         e.dialogos.requests.clear();
 
-        servicios().VERLISTADOPACIENTES();
+        servicioCarpeta().VERLISTADOPACIENTES();
         QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
         QListWidget *lista = e.principal->ListBox_listapacientes;
         QCOMPARE(lista->count(), 1);

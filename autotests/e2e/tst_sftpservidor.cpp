@@ -7,7 +7,7 @@
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
 #include "exchange/listapacientes.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/segundoplano.h"
 #include "results/basedatos.h"

@@ -4,7 +4,7 @@
 #include "examenfixture.h"
 #include "exchange/archivosplanos.h"
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "results/basedatos.h"
 #include "results/exportar.h"
@@ -94,7 +94,8 @@ private slots:
     {
         for (int n : {1, 7, 8, 30, 31})
             m_dir->write("BD2/" + m_reloj.now().date().addDays(-n).toString("ddMMyyyy").toUtf8() + "/x/general.dat", "x");
-        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo));
+        const ResumenEscrito r = ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo);
+        QVERIFY(r.examen && r.salida);
         QCOMPARE(m_dir->read("BD2/15012026/CC123_154/resumen.dat"), registroActual());
         QCOMPARE(leer(share() + "Output/CC123_1768473005.dat"), registroActual());
         QStringList dias = QDir(m_dir->file("BD2")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -126,7 +127,8 @@ private slots:
             db.exec(QStringLiteral("update pr_general_resumen set FECHA_FINAL = ?, RESULTADO = ?, OBSERVACIONES = ?"),
                     {QStringLiteral("2026-01-15 10:30:05"), QStringLiteral("A"), QStringLiteral("sin novedad")});
         }
-        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo));
+        const ResumenEscrito r = ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo);
+        QVERIFY(r.examen && r.salida);
         const QString copia = share() + "Output/CC123_1768473005.dat";
         const QByteArray guardado = leer(copia);
         QCOMPARE(m_dir->read("BD2/15012026/CC123_154/resumen.dat"), guardado);
@@ -146,7 +148,8 @@ private slots:
     void summaryWithoutShareOrExam()
     {
         INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = share() + "falta/";
-        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo));
+        const ResumenEscrito r = ENVIARARCHPLANODOCUMENTOACTUAL(fx.documento, fx.tipo);
+        QVERIFY(r.examen && !r.salida);
         QCOMPARE(m_dir->read("BD2/15012026/CC123_154/resumen.dat"), registroActual());
         QCOMPARE(m_dialogs->texts(), QStringList{"ERROR: CARPETA DE RED DESCONECTADA, Debe reenviar Datos cuando este conectada "
                                                  "la Carpeta de Red. Codigo:0044"});
@@ -156,7 +159,8 @@ private slots:
         // A document without a saved exam: nothing written, nothing pruned.
         m_dir->write("BD2/" + m_reloj.now().date().addDays(-8).toString("ddMMyyyy").toUtf8() + "/x/general.dat", "x");
         QDir(m_dir->file("BD2/15012026")).removeRecursively();
-        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("999"), fx.tipo));
+        const ResumenEscrito nada = ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("999"), fx.tipo);
+        QVERIFY(!nada.examen && !nada.salida);
         QCOMPARE(QDir(m_dir->file("BD2")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"07012026"});
     }
 
@@ -173,7 +177,8 @@ private slots:
         }
         MDIPRINCIPAL.NUMERODOCUMENTO = QStringLiteral("12*");
         MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = 200;
-        QVERIFY(ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("12*"), fx.tipo));
+        const ResumenEscrito r = ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("12*"), fx.tipo);
+        QVERIFY(r.examen && r.salida);
         QVERIFY(QFileInfo::exists(m_dir->file("BD2/15012026/CC12*_200/resumen.dat")));
         QVERIFY(QFileInfo::exists(share() + "Output/CC12*_1768473005.dat"));
     }

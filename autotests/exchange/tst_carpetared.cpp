@@ -2,7 +2,7 @@
 // recording fake of "gvfs-mount" whose mount root is a temporary folder.
 #include "core/principal.h"
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"

@@ -3,7 +3,7 @@
 // refuses too.
 #include "exchange/carpetared.h"
 #include "exchange/listapacientes.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "exchange/serviciosestacion.h"
 #include "platform/clock.h"
 #include "servidorhttpsfake.h"
@@ -28,7 +28,7 @@ const QByteArray kPersona = R"({"field_sexo":{"und":[{"value":"F"}]},"field_cate
                             R"("field_estado_civil":{"und":[]},"field_direcc":{"und":[{"sub_administrative_area":"BOGOTA"}]}})";
 
 // The web account accepted, the rest of the station's services not there.
-class CuentaWeb : public ServiciosNoDisponibles {
+class CuentaWeb : public WebNoDisponible {
 public:
     bool VERIFICARUSUARIOQUVOWEB(const QString &, const QString &) override { return true; }
 };
@@ -72,7 +72,7 @@ private slots:
         INTERCAMBIO.CONEXIONSERVIDORWEB = true;
         setRelojIntercambio(&m_reloj);
         setVistaPrincipal(&m_vista);
-        setServicios(&m_cuenta);
+        setServicioWeb(&m_cuenta);
         (void)serviciosEstacion(); // gives the list its queue reader: login and GET "/get_queue"
         // A share with nothing in it: the list's other sources add nothing.
         INTERCAMBIO.CARPETAREDCONECTADA = true;

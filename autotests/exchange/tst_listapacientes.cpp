@@ -5,7 +5,7 @@
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
 #include "exchange/listapacientes.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
@@ -23,10 +23,10 @@ using namespace klov::testing;
 
 namespace {
 
-class CuentaWeb : public ServiciosNoDisponibles {
+class CuentaWeb : public WebNoDisponible {
 public:
-    CuentaWeb() { setServicios(this); }
-    ~CuentaWeb() override { setServicios(nullptr); }
+    CuentaWeb() { setServicioWeb(this); }
+    ~CuentaWeb() override { setServicioWeb(nullptr); }
     bool VERIFICARUSUARIOQUVOWEB(const QString &, const QString &) override { return valida; }
     bool valida = true;
 };

@@ -1,4 +1,4 @@
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/daylog.h"
 #include "testsupport.h"
 
@@ -12,52 +12,69 @@ using namespace klov::testing;
 class TestServicios : public QObject {
     Q_OBJECT
 private slots:
-    // The exchange's stand-in, installed.
+    // The stand-ins, installed.
     void standInsReportNothingDone()
     {
-        ServiciosNoDisponibles standIn;
-        setServicios(&standIn);
-        comprobarNadaHecho(servicios());
+        WebNoDisponible web;
+        CarpetaNoDisponible carpeta;
+        BuzonNoDisponible buzon;
+        ActualizacionNoDisponible actualizacion;
+        setServicioWeb(&web);
+        setServicioCarpeta(&carpeta);
+        setServicioBuzon(&buzon);
+        setServicioActualizacion(&actualizacion);
+        QCOMPARE(&servicioWeb(), &web);
+        QCOMPARE(&servicioCarpeta(), &carpeta);
+        QCOMPARE(&servicioBuzon(), &buzon);
+        QCOMPARE(&servicioActualizacion(), &actualizacion);
+        comprobarNadaHecho();
         setServicios(nullptr);
     }
 
-    // Nothing installed: the core's own stand-in answers the same.
+    // Nothing installed: each peer's stand-in answers the same.
     void nothingInstalledReportsNothingDone()
     {
         setServicios(nullptr);
-        QVERIFY(!dynamic_cast<ServiciosNoDisponibles *>(&servicios()));
-        comprobarNadaHecho(servicios());
+        QVERIFY(dynamic_cast<WebNoDisponible *>(&servicioWeb()));
+        QVERIFY(dynamic_cast<CarpetaNoDisponible *>(&servicioCarpeta()));
+        QVERIFY(dynamic_cast<BuzonNoDisponible *>(&servicioBuzon()));
+        QVERIFY(dynamic_cast<ActualizacionNoDisponible *>(&servicioActualizacion()));
+        comprobarNadaHecho();
     }
 
 private:
-    void comprobarNadaHecho(Servicios &s)
+    void comprobarNadaHecho()
     {
         TempProgramDir dir;
         INTERCAMBIO.reset();
-        s.INICIARHILOCARPETARED();
-        s.INICIARHILOBUZON();
-        QVERIFY(!s.VERIFICARUSUARIOQUVOWEB(QStringLiteral("u"), QStringLiteral("secreto-web")));
-        QVERIFY(!s.MOSTRARLOGINQUVOWEB(nullptr));
-        QVERIFY(s.GETDATOSUSUARIOQUVOWEB(QString()).isEmpty());
-        QVERIFY(!s.PACIENTEENESTECONSULTORIO(QStringLiteral("CC1"), QStringLiteral("H")));
-        QVERIFY(!s.CANCELARPRUEBAQUVOWEB());
-        QCOMPARE(s.ENVIODATOSQUVOWEB(QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("CC")), 0);
-        QVERIFY(!s.REENVIARDOCUMENTO(QStringLiteral("1"), QStringLiteral("2026-01-01")));
-        s.Button_QuvoWebClick(nullptr);
-        s.CONEXIONCARPETAREDSINHILO();
-        QVERIFY(s.OBTENERRUTACOMPARTIDA(QStringLiteral("//srv/share")).isEmpty());
+        ServicioWeb &w = servicioWeb();
+        ServicioCarpeta &c = servicioCarpeta();
+        ServicioBuzon &b = servicioBuzon();
+        ServicioActualizacion &a = servicioActualizacion();
+        c.INICIARHILOCARPETARED();
+        b.INICIARHILOBUZON();
+        QVERIFY(!w.VERIFICARUSUARIOQUVOWEB(QStringLiteral("u"), QStringLiteral("secreto-web")));
+        QVERIFY(w.GETDATOSUSUARIOQUVOWEB(QString()).isEmpty());
+        QVERIFY(!w.PACIENTEENESTECONSULTORIO(QStringLiteral("CC1"), QStringLiteral("H")));
+        QVERIFY(!w.CANCELARPRUEBAQUVOWEB());
+        QCOMPARE(w.ENVIODATOSQUVOWEB(QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("CC")), 0);
+        QVERIFY(!b.REENVIARDOCUMENTO(QStringLiteral("1"), QStringLiteral("2026-01-01")));
+        c.CONEXIONCARPETAREDSINHILO();
+        QVERIFY(c.OBTENERRUTACOMPARTIDA(QStringLiteral("//srv/share")).isEmpty());
         // No request is found: twelve empty fields, as a share without requests answers.
-        QCOMPARE(s.GETDATOSUSUARIOCARPETA(QString()), QStringLiteral("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""));
-        QVERIFY(!s.ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("1"), QStringLiteral("CC")));
-        QVERIFY(!s.ENVIODATOSRED(QStringLiteral("1"), QStringLiteral("CC"), 3));
-        QVERIFY(!s.REENVIARARCHPLANODOCUMENTO(QStringLiteral("1"), QStringLiteral("2026-01-01")));
-        s.VERLISTADOPACIENTES();
-        QVERIFY(s.CONEXIONACTUALIZACION().isEmpty());
-        s.Button_ReiniciarInstalarClick();
+        QCOMPARE(c.GETDATOSUSUARIOCARPETA(QString()), QStringLiteral("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""));
+        const ResumenEscrito r = c.ENVIARARCHPLANODOCUMENTOACTUAL(QStringLiteral("1"), QStringLiteral("CC"));
+        QVERIFY(!r.examen && !r.salida);
+        QVERIFY(!c.ENVIODATOSRED(QStringLiteral("1"), QStringLiteral("CC"), 3));
+        QVERIFY(!c.REENVIARARCHPLANODOCUMENTO(QStringLiteral("1"), QStringLiteral("2026-01-01")));
+        c.VERLISTADOPACIENTES();
+        QVERIFY(a.CONEXIONACTUALIZACION().isEmpty());
+        a.REINICIARINSTALAR();
 
         QStringList lines =
             QString::fromUtf8(dir.read(DayLog::pathForToday().mid(dir.path().size()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 19);
+        // One line per call: the web login window and the browser button are the shell's.
+        QCOMPARE(lines.size(), 17);
         for (const QString &l : lines)
             QVERIFY2(l.endsWith(QStringLiteral(": función no disponible todavía")), qPrintable(l));
         QCOMPARE(lines.removeDuplicates(), 0);

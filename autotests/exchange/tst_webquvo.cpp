@@ -2,7 +2,7 @@
 // mark, account check, submission answers and marks, cancellation, mailbox sender, resend and
 // browser launch.
 #include "exchange/formloginquvoweb.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "exchange/serviciosestacion.h"
 #include "exchange/webquvo.h"
 #include "results/basedatos.h"
@@ -11,6 +11,7 @@
 #include "core/configuracion.h"
 #include "core/principal.h"
 #include "core/mdiprincipal.h"
+#include "platform/segundoplano.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
@@ -444,6 +445,35 @@ private slots:
         QVERIFY(QDir(m_web->dir.file("LogBuzon/" + QDate::currentDate().addDays(-31).toString("ddMMyyyy"))).exists());
     }
 
+    // The station quits while the mailbox thread waits for the answer to a result post that the
+    // web system never gives: the post is given up, the thread skips the rows still pending and
+    // is waited for before the event loop returns (long before the post's own bound); the exam
+    // stays pending for the next run.
+    void buzonSeDetieneAlSalir()
+    {
+        filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
+        filaWeb(7, "700", "TI", "O", "0", "N", 815, "2026-12-01 09:00:00", "2026-12-01 09:30:00");
+        fake().setManejador([](const PeticionRegistrada &) {
+            RespuestaGuionada r;
+            r.sinRespuesta = true;
+            return r;
+        });
+        serviciosEstacion().INICIARHILOBUZON();
+        QTimer salir;
+        QObject::connect(&salir, &QTimer::timeout, qApp, [&] {
+            if (!fake().peticiones().isEmpty())
+                QCoreApplication::quit();
+        });
+        salir.start(10);
+        QCoreApplication::exec();
+        salir.stop();
+        QCOMPARE(TRABAJADORESACTIVOS(), 0);
+        QCOMPARE(fake().peticiones().size(), 1); // the second row is not posted
+        QCOMPARE(marca(3), QStringLiteral("N"));
+        QCOMPARE(marca(7), QStringLiteral("N"));
+        QVERIFY(m_web->dialogos.texts().isEmpty());
+    }
+
     void buzonApagadoNoEnvia()
     {
         filaWeb(3, "300", "CC", "W", "0", "N", 31, "2026-12-01 08:00:00", "2026-12-01 08:30:00");
@@ -551,7 +581,7 @@ private slots:
         operador.start(20);
 
         fake().agregar("/next_offline", RespuestaGuionada::texto("CTAOK"));
-        serviciosEstacion().Button_QuvoWebClick(&principal);
+        web::botonQuvoWeb(&principal);
         QCOMPARE(ventanas, 1);
         QCOMPARE(mostrado, QStringLiteral("estacion1"));
         QCOMPARE(usuario->text(), QStringLiteral("estacion1"));
@@ -563,7 +593,7 @@ private slots:
 
         fake().limpiar();
         fake().agregar("/next_offline", RespuestaGuionada::texto("no"));
-        serviciosEstacion().Button_QuvoWebClick(&principal);
+        web::botonQuvoWeb(&principal);
         QCOMPARE(ventanas, 2);
         QThread::msleep(200);
         QCOMPARE(runner.commands.size(), 1);
@@ -583,7 +613,7 @@ private slots:
             r.exitCode = 0;
             return r;
         };
-        serviciosEstacion().Button_QuvoWebClick(nullptr);
+        web::botonQuvoWeb(nullptr);
         QDeadlineTimer limite(60000);
         while (runner.commands.isEmpty() && !limite.hasExpired())
             QThread::msleep(10);

@@ -6,9 +6,12 @@
 #include "platform/segundoplano.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
-#include <QtTest>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <QtTest>
 #include <stdexcept>
 
 using namespace klov;
@@ -141,6 +144,65 @@ private slots:
             QStringLiteral("Trabajando"));
         QVERIFY(visto);
         QVERIFY(!EsperaVentana::activa());
+    }
+
+    // The station quits while its workers are busy: one inside a slow command, one handing work
+    // over to the GUI thread again and again, one at its own steps. Each is asked to stop, ends
+    // at once (the command long before its end, the hand-over not left waiting for a GUI thread
+    // that waits for the workers) and is waited for before the event loop has returned.
+    void workersStopAndAreJoinedWhenTheStationQuits()
+    {
+        ProcessRunner proceso;
+        CommandRunner::setInstance(&proceso);
+        std::atomic<bool> comandoDetenido{false}, comandoAlFinal{false}, traspasosFin{false}, pasosDetenidos{false};
+        std::atomic<int> traspasados{0}, listos{0};
+        INICIARTRABAJADOR([&] {
+            ++listos;
+            Command c;
+            c.program = QStringLiteral("sleep");
+            c.arguments = {QStringLiteral("600")};
+            c.timeoutMs = 900000;
+            const CommandResult r = runCommand(c);
+            comandoDetenido = r.interrupted && !r.timedOut;
+            comandoAlFinal = r.exitCode == 0;
+        });
+        INICIARTRABAJADOR([&] {
+            ++listos;
+            while (!DETENCIONSOLICITADA())
+                ENHILOPRINCIPAL([&] { ++traspasados; });
+            traspasosFin = true;
+        });
+        INICIARTRABAJADOR([&] {
+            ++listos;
+            QDeadlineTimer limite(600000);
+            while (!DETENCIONSOLICITADA() && !limite.hasExpired())
+                QThread::msleep(5);
+            pasosDetenidos = !limite.hasExpired();
+        });
+        QCOMPARE(TRABAJADORESACTIVOS(), 3);
+        int vistasAlSalir = -1;
+        QObject contexto;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &contexto, [&] { vistasAlSalir = TRABAJADORESACTIVOS(); });
+        // Quit once the three have begun and the GUI thread has taken some hand-overs.
+        QTimer salir;
+        QObject::connect(&salir, &QTimer::timeout, qApp, [&] {
+            if (listos == 3 && traspasados > 3)
+                QCoreApplication::quit();
+        });
+        salir.start(10);
+        QCoreApplication::exec();
+        salir.stop();
+        CommandRunner::setInstance(nullptr);
+        QCOMPARE(TRABAJADORESACTIVOS(), 0);
+        QVERIFY(vistasAlSalir <= 0); // already joined, or joined by a handler after this one
+        QVERIFY(comandoDetenido);
+        QVERIFY(!comandoAlFinal);
+        QVERIFY(traspasosFin);
+        QVERIFY(pasosDetenidos);
+        // The next workers run as before.
+        std::atomic<bool> hecho{false};
+        INICIARTRABAJADOR([&] { ENHILOPRINCIPAL([&] { hecho = true; }); });
+        QTRY_VERIFY_WITH_TIMEOUT(hecho && TRABAJADORESACTIVOS() == 0, 60000);
     }
 
     // Dry mode runs the station's own helpers and only logs the rest, also a helper put under sudo.

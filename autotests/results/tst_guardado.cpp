@@ -22,6 +22,18 @@
 using namespace klov;
 using namespace klov::testing;
 
+namespace {
+// What a fake summary writer writes: the exam folder's "resumen.dat" in the day folder.
+bool escribirResumenExamen(const QString &dia, const QString &tipoDocumento, const QByteArray &contenido)
+{
+    const QString carpeta = programPath(QStringLiteral("BD2/") + dia + u'/' + tipoDocumento + u'_'
+                                        + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
+    QDir().mkpath(carpeta);
+    QFile f(carpeta + QStringLiteral("/resumen.dat"));
+    return f.open(QIODevice::WriteOnly) && f.write(contenido) > 0;
+}
+} // namespace
+
 class TestGuardado : public QObject {
     Q_OBJECT
     std::unique_ptr<RecordingRunner> m_runner;
@@ -163,15 +175,11 @@ private slots:
     {
         struct Escritor : FakeServicios {
             QStringList vistos;
-            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
             {
                 const auto &s = MDIPRINCIPAL;
                 vistos << QStringLiteral("%1%2_%3 %4").arg(t, d).arg(s.NUMEROINTEXAMENGUARDAR).arg(s.FECHAHORAUNIX_GUARDADO);
-                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
-                                                    + QString::number(s.NUMEROINTEXAMENGUARDAR));
-                QDir().mkpath(carpeta);
-                QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return f.open(QIODevice::WriteOnly) && f.write("registro\n") > 0;
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("15012026"), t + d, "registro\n"), false};
             }
         } escritor;
         {
@@ -197,6 +205,46 @@ private slots:
         // Once: the next start finds the file and writes nothing.
         QVERIFY(!RECUPERARRESUMENPENDIENTE());
         QCOMPARE(escritor.vistos.size(), 1);
+        setServicios(m_servicios.get());
+    }
+
+    // The save learns from the summary writer what it wrote, not from a file it looks for: a
+    // writer whose day folder is already the next day's (the save at 23:59:59, the writer after
+    // midnight) has written the exam's summary, and the save's note of what is left goes; a
+    // writer that wrote nothing leaves the note.
+    void saveTakesTheWritersWord_data()
+    {
+        QTest::addColumn<bool>("escribe");
+        QTest::newRow("written into the next day's folder") << true;
+        QTest::newRow("nothing written") << false;
+    }
+    void saveTakesTheWritersWord()
+    {
+        QFETCH(bool, escribe);
+        struct Escritor : FakeServicios {
+            bool escribe = false;
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            {
+                FakeServicios::ENVIARARCHPLANODOCUMENTOACTUAL(d, t);
+                if (!escribe)
+                    return {};
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("16012026"), t + d, "registro\n"), true};
+            }
+        } escritor;
+        escritor.escribe = escribe;
+        setMomentoGuardado(QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59)));
+        {
+            DbConnection db;
+            fx.general(db);
+            fx.atencion(db);
+        }
+        settpruAbierto();
+        MDIPRINCIPAL.MODEUSO = QStringLiteral("Gestión Quvo Web");
+        MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR = fx.examen;
+        QVERIFY(GUARDADOGENERAL());
+        QCOMPARE(escritor.count(QStringLiteral("ENVIARARCHPLANODOCUMENTOACTUAL")), 1);
+        // The note of what a start still has to write.
+        QCOMPARE(QFileInfo::exists(archivoResumenPendiente()), !escribe);
         setServicios(m_servicios.get());
     }
 
@@ -237,16 +285,12 @@ private slots:
         struct Escritor : FakeServicios {
             int llamadas = 0;
             bool detener = false;
-            bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+            ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
             {
                 if (detener)
                     throw std::runtime_error("detenida");
                 ++llamadas;
-                const QString carpeta = programPath(QStringLiteral("BD2/15012026/") + t + d + u'_'
-                                                    + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR));
-                QDir().mkpath(carpeta);
-                QFile f(carpeta + QStringLiteral("/resumen.dat"));
-                return f.open(QIODevice::WriteOnly) && f.write("examen\n") > 0;
+                return ResumenEscrito{escribirResumenExamen(QStringLiteral("15012026"), t + d, "examen\n"), false};
             }
         } fake;
         {

@@ -1,4 +1,4 @@
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "fakepanel.h"
 #include "fakeservicios.h"
 #include "platform/clock.h"

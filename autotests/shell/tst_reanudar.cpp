@@ -1,6 +1,6 @@
 // Resuming an unfinished exam from the exam-progress file.
 #include "examenfixture.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "fakeservicios.h"
 #include "platform/clock.h"
 #include "results/basedatos.h"

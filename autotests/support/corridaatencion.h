@@ -6,7 +6,7 @@
 // whenever the link is quiet. Every input frame is sent only after the station has handled the
 // one before (two frames in one receive event would dispatch only the last). Header-only (used by
 // the end-to-end test and the frame benchmark).
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "platform/paths.h"
 #include "pruebafixture.h"

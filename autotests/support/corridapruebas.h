@@ -10,7 +10,7 @@
 // a script (a callback that sees the test's state) decides which inputs the emulator sends.
 // CorridaContinua drives the speed test, whose display frames after "FY" come from the emulator
 // at its frame rate in real time: the fake clock then follows the real clock (times a factor).
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "platform/paths.h"
 #include "pruebafixture.h"

@@ -30,7 +30,7 @@
 #include "battery/percepcion/percepcion.h"
 #include "battery/reacciones/reacciones.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "core/baremos.h"
 #include "shell/formingreso.h"
 #include "shell/ingresodatos.h"

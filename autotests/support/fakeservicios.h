@@ -1,7 +1,9 @@
 #pragma once
-// Remote-exchange services for tests: records every call (name and arguments) and answers with
-// the values set in the public members. Installed for the lifetime of the object.
-#include "exchange/servicios.h"
+// Remote-exchange services for tests, one fake per peer: each records every call (name and
+// arguments) and answers with the values set in its public members, and is installed for its
+// peer for the lifetime of the object. FakeServicios is the four together, recording into one
+// list so that a test sees their calls in one order.
+#include "core/servicios.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -9,12 +11,9 @@
 
 namespace klov::testing {
 
-class FakeServicios : public Servicios {
+// The calls of one or more fakes, in order: "NOMBRE" or "NOMBRE(arg1,arg2)".
+class LlamadasFake {
 public:
-    FakeServicios() { setServicios(this); }
-    ~FakeServicios() override { setServicios(nullptr); }
-
-    // Calls in order: "NOMBRE" or "NOMBRE(arg1,arg2)".
     QStringList calls() const
     {
         QMutexLocker lock(&m_mutex);
@@ -28,34 +27,45 @@ public:
                 ++n;
         return n;
     }
+    void rec(const QString &c)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls << c;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+// A peer's fake records into its own list or into the one it is handed.
+class FakePeer {
+protected:
+    explicit FakePeer(LlamadasFake *llamadas) : m_llamadas(llamadas ? llamadas : &m_propias) {}
+    void rec(const QString &c) { m_llamadas->rec(c); }
+    LlamadasFake &llamadasPeer() { return *m_llamadas; }
+
+private:
+    LlamadasFake m_propias;
+    LlamadasFake *m_llamadas;
+};
+
+class FakeWeb : public ServicioWeb, protected FakePeer {
+public:
+    explicit FakeWeb(LlamadasFake *llamadas = nullptr) : FakePeer(llamadas) { setServicioWeb(this); }
+    ~FakeWeb() override { setServicioWeb(nullptr); }
 
     bool usuarioValido = false;
-    bool loginAceptado = false;
     QString datosQuvoWeb;
-    QString datosCarpeta;
     bool consultorioOk = false;
     bool cancelarOk = false;
     int estadoEnvio = 0;
-    bool reenvioOk = false;
-    QString rutaCompartida;
-    bool archivoPlanoOk = false;
-    bool envioRedOk = false;
-    bool reenvioPlanoOk = false;
-    // Runs inside VERLISTADOPACIENTES (e.g. to fill the list).
-    std::function<void()> alListar;
 
-    void INICIARHILOCARPETARED() override { rec(QStringLiteral("INICIARHILOCARPETARED")); }
-    void INICIARHILOBUZON() override { rec(QStringLiteral("INICIARHILOBUZON")); }
     bool VERIFICARUSUARIOQUVOWEB(const QString &u, const QString &) override
     {
         // The password is not recorded.
         rec(QStringLiteral("VERIFICARUSUARIOQUVOWEB(%1)").arg(u));
         return usuarioValido;
-    }
-    bool MOSTRARLOGINQUVOWEB(QWidget *) override
-    {
-        rec(QStringLiteral("MOSTRARLOGINQUVOWEB"));
-        return loginAceptado;
     }
     QString GETDATOSUSUARIOQUVOWEB(const QString &c) override
     {
@@ -82,12 +92,22 @@ public:
         rec(QStringLiteral("ENVIODATOSQUVOWEBGUARDADO(%1,%2,%3)").arg(d, t, n));
         return estadoEnvio;
     }
-    bool REENVIARDOCUMENTO(const QString &d, const QString &f) override
-    {
-        rec(QStringLiteral("REENVIARDOCUMENTO(%1,%2)").arg(d, f));
-        return reenvioOk;
-    }
-    void Button_QuvoWebClick(QWidget *) override { rec(QStringLiteral("Button_QuvoWebClick")); }
+};
+
+class FakeCarpeta : public ServicioCarpeta, protected FakePeer {
+public:
+    explicit FakeCarpeta(LlamadasFake *llamadas = nullptr) : FakePeer(llamadas) { setServicioCarpeta(this); }
+    ~FakeCarpeta() override { setServicioCarpeta(nullptr); }
+
+    QString datosCarpeta;
+    QString rutaCompartida;
+    ResumenEscrito resumenEscrito; // answer of ENVIARARCHPLANODOCUMENTOACTUAL (nothing written)
+    bool envioRedOk = false;
+    bool reenvioPlanoOk = false;
+    // Runs inside VERLISTADOPACIENTES (e.g. to fill the list).
+    std::function<void()> alListar;
+
+    void INICIARHILOCARPETARED() override { rec(QStringLiteral("INICIARHILOCARPETARED")); }
     void CONEXIONCARPETAREDSINHILO() override { rec(QStringLiteral("CONEXIONCARPETAREDSINHILO")); }
     QString OBTENERRUTACOMPARTIDA(const QString &c) override
     {
@@ -99,10 +119,10 @@ public:
         rec(QStringLiteral("GETDATOSUSUARIOCARPETA(%1)").arg(c));
         return datosCarpeta;
     }
-    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
+    ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
     {
         rec(QStringLiteral("ENVIARARCHPLANODOCUMENTOACTUAL(%1,%2)").arg(d, t));
-        return archivoPlanoOk;
+        return resumenEscrito;
     }
     bool ENVIODATOSRED(const QString &d, const QString &t, qint32 n) override
     {
@@ -120,21 +140,42 @@ public:
         if (alListar)
             alListar();
     }
+};
+
+class FakeBuzon : public ServicioBuzon, protected FakePeer {
+public:
+    explicit FakeBuzon(LlamadasFake *llamadas = nullptr) : FakePeer(llamadas) { setServicioBuzon(this); }
+    ~FakeBuzon() override { setServicioBuzon(nullptr); }
+
+    bool reenvioOk = false;
+
+    void INICIARHILOBUZON() override { rec(QStringLiteral("INICIARHILOBUZON")); }
+    bool REENVIARDOCUMENTO(const QString &d, const QString &f) override
+    {
+        rec(QStringLiteral("REENVIARDOCUMENTO(%1,%2)").arg(d, f));
+        return reenvioOk;
+    }
+};
+
+class FakeActualizacion : public ServicioActualizacion, protected FakePeer {
+public:
+    explicit FakeActualizacion(LlamadasFake *llamadas = nullptr) : FakePeer(llamadas) { setServicioActualizacion(this); }
+    ~FakeActualizacion() override { setServicioActualizacion(nullptr); }
+
     QString CONEXIONACTUALIZACION() override
     {
         rec(QStringLiteral("CONEXIONACTUALIZACION"));
         return QString();
     }
-    void Button_ReiniciarInstalarClick() override { rec(QStringLiteral("Button_ReiniciarInstalarClick")); }
+    void REINICIARINSTALAR() override { rec(QStringLiteral("REINICIARINSTALAR")); }
+};
 
-private:
-    void rec(const QString &c)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls << c;
-    }
-    mutable QMutex m_mutex;
-    QStringList m_calls;
+// The four peers' fakes in one object, with one list of calls.
+class FakeServicios : public LlamadasFake, public FakeWeb, public FakeCarpeta, public FakeBuzon, public FakeActualizacion {
+public:
+    FakeServicios() : FakeWeb(this), FakeCarpeta(this), FakeBuzon(this), FakeActualizacion(this) {}
+    using LlamadasFake::calls;
+    using LlamadasFake::count;
 };
 
 } // namespace klov::testing

@@ -1,12 +1,13 @@
 #pragma once
 // Fakes for the exam session's tests: remote services that answer from a script and record
 // their calls, and a reset of every unit the session reads and writes.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/basedatos.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
 #include "shell/formingreso.h"
 #include "shell/ingresodatos.h"
+#include "shell/iniciarexamen.h"
 #include "shell/iniciarpruebas.h"
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
@@ -19,23 +20,33 @@
 
 namespace klov::testing {
 
-class FakeServicios : public ServiciosNoDisponibles {
+// One object serves the four peers; what it does not fake answers as the stand-ins do.
+class FakeServicios : public WebNoDisponible,
+                      public CarpetaNoDisponible,
+                      public BuzonNoDisponible,
+                      public ActualizacionNoDisponible {
 public:
-    FakeServicios() { setServicios(this); }
-    ~FakeServicios() override { setServicios(nullptr); }
+    FakeServicios()
+    {
+        setServicios(this);
+        setLoginQuvoWeb([this](QWidget *parent) {
+            llamadas << QStringLiteral("MOSTRARLOGINQUVOWEB");
+            return login ? login(parent) : false;
+        });
+    }
+    ~FakeServicios() override
+    {
+        setLoginQuvoWeb(nullptr);
+        setServicios(nullptr);
+    }
 
     QStringList llamadas;               // "NOMBRE(args)" in call order
     QString registroCarpeta;            // answer of GETDATOSUSUARIOCARPETA
     QString registroWeb;                // answer of GETDATOSUSUARIOQUVOWEB
     QString rutaCompartida;             // answer of OBTENERRUTACOMPARTIDA
     std::deque<bool> cancelaciones;     // answers of CANCELARPRUEBAQUVOWEB (then false)
-    std::function<bool(QWidget *)> login; // MOSTRARLOGINQUVOWEB (default: no account)
+    std::function<bool(QWidget *)> login; // the web login window MOSTRARLOGINQUVOWEB (default: no account)
 
-    bool MOSTRARLOGINQUVOWEB(QWidget *parent) override
-    {
-        llamadas << QStringLiteral("MOSTRARLOGINQUVOWEB");
-        return login ? login(parent) : false;
-    }
     QString GETDATOSUSUARIOQUVOWEB(const QString &cedula) override
     {
         llamadas << QStringLiteral("GETDATOSUSUARIOQUVOWEB(%1)").arg(cedula);

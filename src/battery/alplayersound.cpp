@@ -1,6 +1,7 @@
 #include "battery/alplayersound.h"
 
 #include "core/configuracion.h"
+#include "platform/segundoplano.h"
 
 #include <QThread>
 #include <cmath>
@@ -228,7 +229,8 @@ void CHEQUEOTONOSINICIO(void (*sleepMs)(int))
         sleepMs = threadSleep;
     // High tone, low tone, high tone; each round started and muted at once.
     const int rounds[3] = {1, 2, 1};
-    for (int r = 0; r < 3; ++r) {
+    // A worker asked to stop ends after the round it is in.
+    for (int r = 0; r < 3 && !DETENCIONSOLICITADA(); ++r) {
         INICIALICE();
         {
             TAlplayersound player;

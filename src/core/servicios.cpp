@@ -49,106 +49,67 @@ void CONEXIONREDTERMINADA()
 }
 
 namespace {
-Servicios *&current()
-{
-    static Servicios *s = nullptr;
-    return s;
-}
 
 void noDisponible(const char *servicio)
 {
     DayLog::append(lineaServicioNoDisponible(QString::fromUtf8(servicio)));
 }
 
-// What servicios() answers while nothing is installed: the same lines and answers as the
-// exchange's stand-in ServiciosNoDisponibles (exchange/servicios.h), which the core cannot name.
-class ServiciosNoInstalados : public Servicios {
-public:
-    void INICIARHILOCARPETARED() override;
-    void INICIARHILOBUZON() override;
-    bool VERIFICARUSUARIOQUVOWEB(const QString &usuario, const QString &password) override;
-    bool MOSTRARLOGINQUVOWEB(QWidget *parent) override;
-    QString GETDATOSUSUARIOQUVOWEB(const QString &cedula) override;
-    bool PACIENTEENESTECONSULTORIO(const QString &cedula, const QString &marca) override;
-    bool CANCELARPRUEBAQUVOWEB() override;
-    int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
-                          const QString &datosBimanuGruesa = QString()) override;
-    int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
-                                  const QString &numeroReferencia) override;
-    bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
-    void Button_QuvoWebClick(QWidget *mainWindow) override;
-    void CONEXIONCARPETAREDSINHILO() override;
-    QString OBTENERRUTACOMPARTIDA(const QString &carpetaRed) override;
-    QString GETDATOSUSUARIOCARPETA(const QString &cedula) override;
-    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) override;
-    bool ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen) override;
-    bool REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
-    void VERLISTADOPACIENTES() override;
-    QString CONEXIONACTUALIZACION() override;
-    void Button_ReiniciarInstalarClick() override;
-};
+template <class Servicio>
+Servicio *&instalado()
+{
+    static Servicio *s = nullptr;
+    return s;
+}
 
-void ServiciosNoInstalados::INICIARHILOCARPETARED() { noDisponible("Conexión a la carpeta de red"); }
-void ServiciosNoInstalados::INICIARHILOBUZON() { noDisponible("Envío de buzón"); }
+} // namespace
 
-bool ServiciosNoInstalados::VERIFICARUSUARIOQUVOWEB(const QString &, const QString &)
+bool WebNoDisponible::VERIFICARUSUARIOQUVOWEB(const QString &, const QString &)
 {
     noDisponible("Verificación de usuario Quvo Web");
     return false;
 }
 
-bool ServiciosNoInstalados::MOSTRARLOGINQUVOWEB(QWidget *)
-{
-    noDisponible("Login Quvo Web");
-    return false;
-}
-
-QString ServiciosNoInstalados::GETDATOSUSUARIOQUVOWEB(const QString &)
+QString WebNoDisponible::GETDATOSUSUARIOQUVOWEB(const QString &)
 {
     noDisponible("Datos del evaluado en Quvo Web");
     return QString();
 }
 
-bool ServiciosNoInstalados::PACIENTEENESTECONSULTORIO(const QString &, const QString &)
+bool WebNoDisponible::PACIENTEENESTECONSULTORIO(const QString &, const QString &)
 {
     noDisponible("Marca de consultorio en Quvo Web");
     return false;
 }
 
-bool ServiciosNoInstalados::CANCELARPRUEBAQUVOWEB()
+bool WebNoDisponible::CANCELARPRUEBAQUVOWEB()
 {
     noDisponible("Cancelación de prueba en Quvo Web");
     return false;
 }
 
-int ServiciosNoInstalados::ENVIODATOSQUVOWEB(const QString &, const QString &, const QString &, const QString &)
+int WebNoDisponible::ENVIODATOSQUVOWEB(const QString &, const QString &, const QString &, const QString &)
 {
     noDisponible("Envío de resultados a Quvo Web");
     return 0;
 }
 
-int ServiciosNoInstalados::ENVIODATOSQUVOWEBGUARDADO(const QString &, const QString &, const QString &, const QString &)
+int WebNoDisponible::ENVIODATOSQUVOWEBGUARDADO(const QString &, const QString &, const QString &, const QString &)
 {
     noDisponible("Envío de resultados a Quvo Web");
     return 0;
 }
 
-bool ServiciosNoInstalados::REENVIARDOCUMENTO(const QString &, const QString &)
-{
-    noDisponible("Reenvío de resultados a Quvo Web");
-    return false;
-}
+void CarpetaNoDisponible::INICIARHILOCARPETARED() { noDisponible("Conexión a la carpeta de red"); }
+void CarpetaNoDisponible::CONEXIONCARPETAREDSINHILO() { noDisponible("Montaje de la carpeta de red"); }
 
-void ServiciosNoInstalados::Button_QuvoWebClick(QWidget *) { noDisponible("Navegador Quvo Web"); }
-void ServiciosNoInstalados::CONEXIONCARPETAREDSINHILO() { noDisponible("Montaje de la carpeta de red"); }
-
-QString ServiciosNoInstalados::OBTENERRUTACOMPARTIDA(const QString &)
+QString CarpetaNoDisponible::OBTENERRUTACOMPARTIDA(const QString &)
 {
     noDisponible("Ruta local de la carpeta de red");
     return QString();
 }
 
-QString ServiciosNoInstalados::GETDATOSUSUARIOCARPETA(const QString &)
+QString CarpetaNoDisponible::GETDATOSUSUARIOCARPETA(const QString &)
 {
     noDisponible("Solicitudes de la carpeta de red");
     // The same answer as a share without matching requests: twelve empty quoted fields.
@@ -158,50 +119,64 @@ QString ServiciosNoInstalados::GETDATOSUSUARIOCARPETA(const QString &)
     return campos.join(QLatin1Char(','));
 }
 
-bool ServiciosNoInstalados::ENVIARARCHPLANODOCUMENTOACTUAL(const QString &, const QString &)
+ResumenEscrito CarpetaNoDisponible::ENVIARARCHPLANODOCUMENTOACTUAL(const QString &, const QString &)
 {
     noDisponible("Archivo plano de resumen");
-    return false;
+    return {};
 }
 
-bool ServiciosNoInstalados::ENVIODATOSRED(const QString &, const QString &, qint32)
+bool CarpetaNoDisponible::ENVIODATOSRED(const QString &, const QString &, qint32)
 {
     noDisponible("Copia de resultados a la carpeta de red");
     return false;
 }
 
-bool ServiciosNoInstalados::REENVIARARCHPLANODOCUMENTO(const QString &, const QString &)
+bool CarpetaNoDisponible::REENVIARARCHPLANODOCUMENTO(const QString &, const QString &)
 {
     noDisponible("Reenvío de archivos planos");
     return false;
 }
 
-void ServiciosNoInstalados::VERLISTADOPACIENTES() { noDisponible("Listado de pacientes"); }
+void CarpetaNoDisponible::VERLISTADOPACIENTES() { noDisponible("Listado de pacientes"); }
 
-QString ServiciosNoInstalados::CONEXIONACTUALIZACION()
+void BuzonNoDisponible::INICIARHILOBUZON() { noDisponible("Envío de buzón"); }
+
+bool BuzonNoDisponible::REENVIARDOCUMENTO(const QString &, const QString &)
+{
+    noDisponible("Reenvío de resultados a Quvo Web");
+    return false;
+}
+
+QString ActualizacionNoDisponible::CONEXIONACTUALIZACION()
 {
     noDisponible("Búsqueda de actualizaciones");
     return QString();
 }
 
-void ServiciosNoInstalados::Button_ReiniciarInstalarClick() { noDisponible("Instalación de la actualización"); }
-
-} // namespace
+void ActualizacionNoDisponible::REINICIARINSTALAR() { noDisponible("Instalación de la actualización"); }
 
 QString lineaServicioNoDisponible(const QString &servicio)
 {
     return servicio + QStringLiteral(": función no disponible todavía");
 }
 
-Servicios &servicios()
+namespace {
+template <class Servicio, class StandIn>
+Servicio &actual()
 {
-    static ServiciosNoInstalados standIn;
-    return current() ? *current() : standIn;
+    static StandIn standIn;
+    return instalado<Servicio>() ? *instalado<Servicio>() : standIn;
 }
+} // namespace
 
-void setServicios(Servicios *implementation)
-{
-    current() = implementation;
-}
+ServicioWeb &servicioWeb() { return actual<ServicioWeb, WebNoDisponible>(); }
+ServicioCarpeta &servicioCarpeta() { return actual<ServicioCarpeta, CarpetaNoDisponible>(); }
+ServicioBuzon &servicioBuzon() { return actual<ServicioBuzon, BuzonNoDisponible>(); }
+ServicioActualizacion &servicioActualizacion() { return actual<ServicioActualizacion, ActualizacionNoDisponible>(); }
+
+void setServicioWeb(ServicioWeb *servicio) { instalado<ServicioWeb>() = servicio; }
+void setServicioCarpeta(ServicioCarpeta *servicio) { instalado<ServicioCarpeta>() = servicio; }
+void setServicioBuzon(ServicioBuzon *servicio) { instalado<ServicioBuzon>() = servicio; }
+void setServicioActualizacion(ServicioActualizacion *servicio) { instalado<ServicioActualizacion>() = servicio; }
 
 } // namespace klov

@@ -1,22 +1,22 @@
 #pragma once
-// Services of the remote exchange (web system client, share and SFTP, patient list, mailbox
-// sender, update check and download, browser) and of the update hand-over, as the station shell,
-// the exam session and the results store call them, plus the exchange state kept in the main
-// unit's globals.
+// Services of the remote exchange as the station shell, the exam session and the results store
+// call them, one small interface per peer: the web system (ServicioWeb), the network share
+// (ServicioCarpeta), the mailbox (ServicioBuzon) and the update store (ServicioActualizacion);
+// plus the exchange state kept in the main unit's globals.
 //
-// The interface only (layer core): the implementations live in the exchange (src/exchange/:
-// the stand-in ServiciosNoDisponibles in exchange/servicios.h, the station's ServiciosEstacion
-// that the program installs). Every caller goes through servicios(). Until something is
-// installed, servicios() answers with a stand-in of its own that does what
-// ServiciosNoDisponibles does: each call writes "<servicio>: función no disponible todavía" to
-// the day log and returns "not done" (false, 0 or an empty text). Nothing may treat such a result
-// as done. Tests install their own implementation with setServicios().
+// The interfaces and their stand-ins only (layer core): the station's implementations live in
+// the exchange (exchange/serviciosestacion.h), which the program installs. Every caller goes
+// through servicioWeb(), servicioCarpeta(), servicioBuzon() or servicioActualizacion(). Until
+// something is installed, each answers with its stand-in: each call writes "<servicio>: función
+// no disponible todavía" to the day log and returns "not done" (false, 0, an empty text, nothing
+// written). Nothing may treat such a result as done. Tests install their own with setServicios()
+// or one peer's setter. The windows (the web login window, the main window's buttons) are the
+// shell's.
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <cstddef>
 #include <functional>
-
-class QWidget;
 
 namespace klov {
 
@@ -56,24 +56,19 @@ void CONEXIONREDTERMINADA();
 void ALCONECTARSERVIDORWEB(std::function<void()> f);
 void SERVIDORWEBCONECTADO();
 
-class Servicios {
+// What the summary writer (ENVIARARCHPLANODOCUMENTOACTUAL) wrote.
+struct ResumenEscrito {
+    bool examen = false; // "resumen.dat" in the exam folder of the day folder
+    bool salida = false; // the summary copy in the share's "Output/"
+};
+
+// The exam-management web system.
+class ServicioWeb {
 public:
-    virtual ~Servicios() = default;
-
-    // --- Threads -------------------------------------------------------------------------
-    // Share-connection thread TMyThread: mounts the SMB share or checks the SFTP server in the
-    // background, sets the share flags and reports in the main window's Label_ErrorConecRed.
-    virtual void INICIARHILOCARPETARED() = 0;
-    // Mailbox thread TMyThread_Buzon: submits the saved exams not yet delivered.
-    virtual void INICIARHILOBUZON() = 0;
-
-    // --- Web system ------------------------------------------------------------------------
+    virtual ~ServicioWeb() = default;
     // True when the web system accepts the account (false at once when either is empty).
     // May be called from a worker thread.
     virtual bool VERIFICARUSUARIOQUVOWEB(const QString &usuario, const QString &password) = 0;
-    // Web login window TFormLoginQuvoWeb, modal, owned by parent. True when an account was
-    // accepted (then stored in the configuration and LOGIN_OK set).
-    virtual bool MOSTRARLOGINQUVOWEB(QWidget *parent) = 0;
     // Examinee record line of the first free psychomotor entry of the web queue matching the
     // identification (empty: any); empty text when not available.
     virtual QString GETDATOSUSUARIOQUVOWEB(const QString &cedula) = 0;
@@ -91,12 +86,16 @@ public:
     // Shows nothing for an answer.
     virtual int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento,
                                           const QString &tipoDoc, const QString &numeroReferencia) = 0;
-    // Resends the last history exam of the document and end date to the web system.
-    virtual bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) = 0;
-    // Opens the web system in the browser (handler of the main window's Button_QuvoWeb).
-    virtual void Button_QuvoWebClick(QWidget *mainWindow) = 0;
+};
 
-    // --- Share, request files and summary files ------------------------------------------------
+// The network share (SMB mount or SFTP server): share connection, request files, summary and
+// flat files, and the patient list built from the web queue, "klov.klv" and the request files.
+class ServicioCarpeta {
+public:
+    virtual ~ServicioCarpeta() = default;
+    // Share-connection thread TMyThread: mounts the SMB share or checks the SFTP server in the
+    // background, sets the share flags and reports in the main window's Label_ErrorConecRed.
+    virtual void INICIARHILOCARPETARED() = 0;
     // Mounts the configured SMB share on the calling thread (outcome not checked).
     virtual void CONEXIONCARPETAREDSINHILO() = 0;
     // Local gvfs folder (final "/") of a share address "//server/share/..."; empty when unknown.
@@ -105,33 +104,107 @@ public:
     // identification (empty: any); empty text when not available.
     virtual QString GETDATOSUSUARIOCARPETA(const QString &cedula) = 0;
     // After a save: writes the exam record as "resumen.dat" in the exam folder and into the
-    // share's "Output/" folder.
-    virtual bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) = 0;
+    // share's "Output/" folder; says which of the two it wrote.
+    virtual ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) = 0;
     // Local-mode delivery at the end of an exam: copies the exam's flat files to the share.
     virtual bool ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen) = 0;
     // Writes the summary file of a history exam again to the share and copies its flat files.
     virtual bool REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) = 0;
-
-    // --- Patient list ------------------------------------------------------------------------
     // Refills the main window's ListBox_listapacientes from the web queue, "klov.klv" and the
     // request files (clears it when on-line use is off).
     virtual void VERLISTADOPACIENTES() = 0;
+};
 
-    // --- Updates -------------------------------------------------------------------------------
+// The mailbox: the saved exams not yet delivered, posted to the web system.
+class ServicioBuzon {
+public:
+    virtual ~ServicioBuzon() = default;
+    // Mailbox thread TMyThread_Buzon: submits the saved exams not yet delivered.
+    virtual void INICIARHILOBUZON() = 0;
+    // Resends the last history exam of the document and end date to the web system.
+    virtual bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) = 0;
+};
+
+// The maker's update store and the hand-over to the updater.
+class ServicioActualizacion {
+public:
+    virtual ~ServicioActualizacion() = default;
     // Update check against the maker's store; may ask the operator and start a download.
     virtual QString CONEXIONACTUALIZACION() = 0;
-    // Installs the downloaded update: autostart hand-over to the updater and reboot (handler of
-    // the main window's Button_ReiniciarInstalar).
-    virtual void Button_ReiniciarInstalarClick() = 0;
+    // Installs the downloaded update: autostart hand-over to the updater and reboot.
+    virtual void REINICIARINSTALAR() = 0;
+};
+
+// The stand-ins: each call writes "<servicio>: función no disponible todavía" to the day log and
+// returns "not done" (false, 0, an empty text, nothing written).
+class WebNoDisponible : public ServicioWeb {
+public:
+    bool VERIFICARUSUARIOQUVOWEB(const QString &usuario, const QString &password) override;
+    QString GETDATOSUSUARIOQUVOWEB(const QString &cedula) override;
+    bool PACIENTEENESTECONSULTORIO(const QString &cedula, const QString &marca) override;
+    bool CANCELARPRUEBAQUVOWEB() override;
+    int ENVIODATOSQUVOWEB(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
+                          const QString &datosBimanuGruesa = QString()) override;
+    int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
+                                  const QString &numeroReferencia) override;
+};
+
+class CarpetaNoDisponible : public ServicioCarpeta {
+public:
+    void INICIARHILOCARPETARED() override;
+    void CONEXIONCARPETAREDSINHILO() override;
+    QString OBTENERRUTACOMPARTIDA(const QString &carpetaRed) override;
+    QString GETDATOSUSUARIOCARPETA(const QString &cedula) override;
+    ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) override;
+    bool ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen) override;
+    bool REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
+    void VERLISTADOPACIENTES() override;
+};
+
+class BuzonNoDisponible : public ServicioBuzon {
+public:
+    void INICIARHILOBUZON() override;
+    bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
+};
+
+class ActualizacionNoDisponible : public ServicioActualizacion {
+public:
+    QString CONEXIONACTUALIZACION() override;
+    void REINICIARINSTALAR() override;
 };
 
 // The day-log line of a service that is not available: name + ": función no disponible todavía".
 QString lineaServicioNoDisponible(const QString &servicio);
 
-// The current services (the installed ones; a stand-in as ServiciosNoDisponibles while nothing
-// is installed).
-Servicios &servicios();
-// Installs other services (the caller keeps ownership); nullptr restores the stand-in.
-void setServicios(Servicios *implementation);
+// The current services, one per peer: the installed one, or its stand-in while nothing is
+// installed.
+ServicioWeb &servicioWeb();
+ServicioCarpeta &servicioCarpeta();
+ServicioBuzon &servicioBuzon();
+ServicioActualizacion &servicioActualizacion();
+
+// Install one peer's service (the caller keeps ownership); nullptr restores its stand-in.
+void setServicioWeb(ServicioWeb *servicio);
+void setServicioCarpeta(ServicioCarpeta *servicio);
+void setServicioBuzon(ServicioBuzon *servicio);
+void setServicioActualizacion(ServicioActualizacion *servicio);
+
+// Installs an object that serves every peer (the station's services, a test's fake).
+template <class Todos>
+void setServicios(Todos *todos)
+{
+    setServicioWeb(todos);
+    setServicioCarpeta(todos);
+    setServicioBuzon(todos);
+    setServicioActualizacion(todos);
+}
+// Restores the four stand-ins.
+inline void setServicios(std::nullptr_t)
+{
+    setServicioWeb(nullptr);
+    setServicioCarpeta(nullptr);
+    setServicioBuzon(nullptr);
+    setServicioActualizacion(nullptr);
+}
 
 } // namespace klov

@@ -8,6 +8,7 @@
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/segundoplano.h"
 #include "core/configuracion.h"
 
 #include <QApplication>
@@ -243,6 +244,7 @@ QString CONEXIONACTUALIZACION()
                 Dialogs::message(QStringLiteral("Error: La Actualización ofrecida no se puede descargar. ") + motivo);
             } else {
                 auto *hilo = new TMyThread_Actualizacion(true);
+                REGISTRARTRABAJADOR(hilo);
                 hilo->start();
                 return QString();
             }
@@ -312,7 +314,7 @@ void TMyThread_Actualizacion::run()
 {
     const bool ok = DESCARGAACTUALIZACION();
     if (ok && qApp)
-        QMetaObject::invokeMethod(qApp, [] { ShowStatus(); }, Qt::BlockingQueuedConnection);
+        ENHILOPRINCIPAL([] { ShowStatus(); });
     g_descargas.deref();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Update check against the maker's store (CONEXIONACTUALIZACION), the background download of an
 // accepted offer (TMyThread_Actualizacion, DESCARGAACTUALIZACION) with its update order
-// "actualizacion.act", and the hand-over to the updater (Button_ReiniciarInstalarClick).
+// "actualizacion.act", and the hand-over to the updater (REINICIARINSTALAR, which the main
+// window's Button_ReiniciarInstalarClick runs).
 //
 // The store's base address and account are the station settings URLTIENDA, USUARIOTIENDA and
 // PASSWORDTIENDA; its certificate is verified against the system's and CERTIFICADOSCA.

@@ -4,14 +4,14 @@
 
 namespace klov {
 
-QString ServiciosEstacion::CONEXIONACTUALIZACION()
+QString ActualizacionEstacion::CONEXIONACTUALIZACION()
 {
     return klov::CONEXIONACTUALIZACION();
 }
 
-void ServiciosEstacion::Button_ReiniciarInstalarClick()
+void ActualizacionEstacion::REINICIARINSTALAR()
 {
-    REINICIARINSTALAR();
+    klov::REINICIARINSTALAR();
 }
 
 } // namespace klov

@@ -1,7 +1,7 @@
 #include "exchange/archivosplanos.h"
 
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -88,7 +88,7 @@ QStringList archivosPlanosExamen()
             QStringLiteral("general.dat")};
 }
 
-bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPODOC_1)
+ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPODOC_1)
 {
     auto &x = INTERCAMBIO;
     auto &m = MDIPRINCIPAL;
@@ -107,8 +107,9 @@ bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPOD
             fila << q.value(i).toString();
     }
     q = QSqlQuery();
+    ResumenEscrito escrito;
     if (fila.isEmpty())
-        return true;
+        return escrito;
     // The saved exam's record, as the export writes it under the same names.
     const QString registro = REGISTRORESUMENEXAMEN(fila.at(0), fila.at(1), fila.at(3));
 
@@ -125,6 +126,7 @@ bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPOD
     const QString examen = bd2 + hoy.toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('/') + carpetaExamen + QLatin1Char('/');
     QDir().mkpath(examen);
     escribirResumen(examen + QStringLiteral("resumen.dat"), registro);
+    escrito.examen = true;
 
     const QString compartida = x.CARPETACOMPARTIDA_LOCAL;
     if (carpetaExiste(compartida)) {
@@ -132,13 +134,14 @@ bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPOD
         const QString nombre = TIPODOC_1 + NODOC_1 + QLatin1Char('_') + QString::number(selloGuardado()) + QStringLiteral(".dat");
         exigirNombreSeguro(nombre);
         escribirResumen(compartida + QStringLiteral("Output/") + nombre, registro);
+        escrito.salida = true;
     } else {
         x.CARPETACOMPARTIDA_LOCAL = m.PATHDIRNAME.isEmpty() ? programDir() : m.PATHDIRNAME;
         MOSTRARESTADORED(kDesconectada);
         Dialogs::message(QStringLiteral("ERROR: CARPETA DE RED DESCONECTADA, Debe reenviar Datos cuando este conectada "
                                         "la Carpeta de Red. Codigo:0044"));
     }
-    return true;
+    return escrito;
 }
 
 int ENVIODATOSRED(const QString &CEDULA_, const QString &TIPODOC_, const QString &NUMEXAMEN_)

@@ -2,6 +2,8 @@
 // The flat files of a saved exam on the share: the summary "resumen.dat" written after the save
 // with its copy in the share's "Output/", the copy of the exam's flat files to the share at the
 // end of a local-mode exam, and the resend of one exam from the results query.
+#include "core/servicios.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,9 @@ QStringList archivosPlanosExamen(); // the six test files and "general.dat"
 
 // After the save: "resumen.dat" in the exam folder of today's day folder, the summary copy
 // "Output/" + type + number + "_" + FECHAHORAUNIX_GUARDADO + ".dat" in the share folder, and the
-// day folders 8 to 30 days old deleted. Always true; file and database errors throw.
-bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPODOC_1);
+// day folders 8 to 30 days old deleted. Says which of the two it wrote (neither when the history
+// holds no exam of the document); file and database errors throw.
+ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &NODOC_1, const QString &TIPODOC_1);
 
 // Local-mode delivery: copies the exam's flat files from its exam folders under "BD2/" to the
 // mounted share and marks the exam ENVIADORED = "S". 1 only when an exam folder was found and

@@ -1,7 +1,7 @@
 #include "exchange/archivossolicitud.h"
 
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"

@@ -3,11 +3,12 @@
 #include "core/comandos.h"
 
 #include "core/principal.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
+#include "platform/segundoplano.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 
@@ -185,17 +186,6 @@ void quitarSondasPendientes(const ParametrosSftp &s, const QString &programa, co
     escribirSondasPendientes(programa, quedan);
 }
 
-// Runs f on the GUI thread and waits for it (directly when already there).
-void enElHiloPrincipal(const std::function<void()> &f)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
-}
-
 } // namespace
 
 // ---- Share paths -------------------------------------------------------------------------
@@ -348,25 +338,22 @@ TMyThread::TMyThread(bool CREATESUSPENDED, const AjustesHiloRed &ajustes) : m_aj
 {
     setStackSize(4 * 1024 * 1024);
     connect(this, &QThread::finished, this, &QObject::deleteLater);
-    if (!CREATESUSPENDED)
+    if (!CREATESUSPENDED) {
+        REGISTRARTRABAJADOR(this);
         start();
-}
-
-void TMyThread::enHiloPrincipal(const std::function<void()> &f)
-{
-    enElHiloPrincipal(f);
+    }
 }
 
 void TMyThread::ShowStatus()
 {
     const QString texto = FSTATUSTEXT;
-    enHiloPrincipal([texto] { MOSTRARESTADORED(texto); });
+    ENHILOPRINCIPAL([texto] { MOSTRARESTADORED(texto); });
 }
 
 void TMyThread::Execute()
 {
     const QString programa = m_ajustes.programa;
-    enHiloPrincipal([programa] { MDIPRINCIPAL.PATHDIRNAME = programa; });
+    ENHILOPRINCIPAL([programa] { MDIPRINCIPAL.PATHDIRNAME = programa; });
     if (m_ajustes.FTPCONEXION)
         VERIFICARSFTP();
     else
@@ -441,7 +428,7 @@ bool VERIFICARCONEXIONSFTP(const AjustesHiloRed &ajustes, const std::function<vo
     }
     if (conexion)
         quitarSondasPendientes(s, P, pendientes);
-    enElHiloPrincipal([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
+    ENHILOPRINCIPAL([conexion] { INTERCAMBIO.FTPCONEXIONOK = conexion; });
     mostrar(texto);
     return true;
 }
@@ -461,7 +448,7 @@ void TMyThread::MONTARSMB()
     const AjustesHiloRed &a = m_ajustes;
     const QString credenciales = ARCHIVOCREDENCIALES(a.programa, a.ID_CONFIG, a.UBUNTUVERSION14SUP, a.COMPARTIDOISLINUX);
     if (a.CARPETACOMPARTIDA.trimmed().isEmpty()) {
-        enHiloPrincipal([] {
+        ENHILOPRINCIPAL([] {
             INTERCAMBIO.CARPETAREDCONECTADA = false;
             INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = false;
         });
@@ -472,7 +459,7 @@ void TMyThread::MONTARSMB()
     MONTARCARPETA(a.CARPETACOMPARTIDA, credenciales);
     const QString montaje = OBTENERRUTACOMPARTIDA(a.CARPETACOMPARTIDA, a.UBUNTUVERSION14SUP);
     if (carpetaExiste(montaje)) {
-        enHiloPrincipal([montaje] {
+        ENHILOPRINCIPAL([montaje] {
             INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = montaje;
             INTERCAMBIO.CARPETAREDCONECTADA = true;
             INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = true;
@@ -480,7 +467,7 @@ void TMyThread::MONTARSMB()
         FSTATUSTEXT = kConectadaHilo;
     } else {
         const QString programa = a.programa;
-        enHiloPrincipal([programa] {
+        ENHILOPRINCIPAL([programa] {
             INTERCAMBIO.CARPETACOMPARTIDA_LOCAL = programa;
             INTERCAMBIO.CARPETAREDCONECTADA = false;
             INTERCAMBIO.CARPETAREDCONECTADAINICIALMENTE = false;
@@ -496,6 +483,7 @@ void TMyThread::MONTARSMB()
 TMyThread *INICIARHILOCARPETARED()
 {
     auto *hilo = new TMyThread(true);
+    REGISTRARTRABAJADOR(hilo);
     hilo->start();
     return hilo;
 }

@@ -105,8 +105,6 @@ private:
     void ShowStatus();
     void VERIFICARSFTP();
     void MONTARSMB();
-    // Runs f on the GUI thread and waits for it (directly when already there).
-    static void enHiloPrincipal(const std::function<void()> &f);
 
     QString FSTATUSTEXT;
     AjustesHiloRed m_ajustes;

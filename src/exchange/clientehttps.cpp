@@ -1,6 +1,7 @@
 #include "exchange/clientehttps.h"
 
 #include "core/configuracion.h"
+#include "platform/segundoplano.h"
 #include "platform/esperaventana.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,16 @@ RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (tiempo > 0)
         reloj.start(tiempo);
+    // A worker asked to stop gives the request up.
+    bool detenida = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, reply, [&] {
+        if (DETENCIONSOLICITADA()) {
+            detenida = true;
+            reply->abort();
+        }
+    });
+    vigia.start(50);
     if (!reply->isFinished()) {
         // On the GUI thread the windows wait: what the operator clicks or types meanwhile is
         // dropped, so no handler runs again in the middle of this request.
@@ -197,6 +208,7 @@ RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
                       : QEventLoop::ExcludeUserInputEvents);
     }
     reloj.stop();
+    vigia.stop();
 
     // Whatever was left in the buffer when the reply finished.
     if (!respuesta.tiempoAgotado && !excedido && !errorEscritura && reply->bytesAvailable() > 0) {
@@ -218,7 +230,9 @@ RespuestaHttps ClienteHttps::enviar(const PeticionHttps &peticion)
     const QString textoError = reply->errorString();
     delete reply;
 
-    if (respuesta.tiempoAgotado) {
+    if (detenida) {
+        respuesta.error = QStringLiteral("petición detenida");
+    } else if (respuesta.tiempoAgotado) {
         respuesta.error = QStringLiteral("tiempo de espera agotado");
     } else if (excedido) {
         respuesta.error = QStringLiteral("respuesta mayor que el límite");

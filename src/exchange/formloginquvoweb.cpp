@@ -1,6 +1,6 @@
 #include "exchange/formloginquvoweb.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "exchange/webquvo.h"
 #include "platform/dialogs.h"
 #include "core/configuracion.h"

@@ -2,9 +2,9 @@
 
 #include "exchange/archivossolicitud.h"
 #include "exchange/carpetared.h"
+#include "core/servicios.h"
 #include "exchange/colaweb.h"
 #include "exchange/jsonordenado.h"
-#include "exchange/servicios.h"
 #include "platform/clock.h"
 #include "platform/daylog.h"
 #include "platform/dialogs.h"
@@ -234,7 +234,7 @@ void VERLISTADOPACIENTES()
     try {
         // 4. Web queue.
         if (x.CONEXIONSERVIDORWEB && lector()
-            && servicios().VERIFICARUSUARIOQUVOWEB(c.USUARIO_QUVOWEB, c.PASSWORD_QUVOWEB)) {
+            && servicioWeb().VERIFICARUSUARIOQUVOWEB(c.USUARIO_QUVOWEB, c.PASSWORD_QUVOWEB)) {
             const RespuestaColaWeb r = lector()();
             if (!r.ok) {
                 Dialogs::message(QStringLiteral("Error en la conexion con el servidor Login (1)."));

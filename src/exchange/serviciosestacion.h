@@ -1,19 +1,16 @@
 #pragma once
-// The station's remote exchange: the services that are built override the stand-in's methods;
-// what is not built yet keeps the stand-in's "función no disponible todavía".
-//
-// Each area keeps its code in files of its own and only declares its overrides in its section
-// below.
-#include "exchange/servicios.h"
+// The station's remote exchange: one implementation per peer of the interfaces of
+// core/servicios.h, each in files of its own, and ServiciosEstacion, the four together, which
+// the program installs.
+#include "core/servicios.h"
 
 namespace klov {
 
-class ServiciosEstacion : public ServiciosNoDisponibles {
+// Web system: account check, queue intake and mark, submission, cancellation
+// (serviciosweb.cpp; webquvo.cpp, webcola.cpp, webenvio.cpp).
+class WebEstacion : public ServicioWeb {
 public:
-    // ==== Web system: session, queue, login window, submission, cancellation, mailbox, browser ====
-    // (serviciosweb.cpp, webquvo.cpp, webnavegador.cpp, formloginquvoweb.cpp)
     bool VERIFICARUSUARIOQUVOWEB(const QString &usuario, const QString &password) override;
-    bool MOSTRARLOGINQUVOWEB(QWidget *parent) override;
     QString GETDATOSUSUARIOQUVOWEB(const QString &cedula) override;
     bool PACIENTEENESTECONSULTORIO(const QString &cedula, const QString &marca) override;
     bool CANCELARPRUEBAQUVOWEB() override;
@@ -21,34 +18,40 @@ public:
                           const QString &datosBimanuGruesa = QString()) override;
     int ENVIODATOSQUVOWEBGUARDADO(const QString &registro, const QString &numeroDocumento, const QString &tipoDoc,
                                   const QString &numeroReferencia) override;
-    bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
-    void Button_QuvoWebClick(QWidget *mainWindow) override;
-    void INICIARHILOBUZON() override;
+};
 
-    // ==== end of the web system's section ====
-
-
-    // ==== Network share and SFTP: share paths, connection, request files, patient list, summaries ====
-    // (serviciosestacion_carpetared.cpp)
+// Network share and SFTP: connection, request files, patient list, summary and flat files
+// (serviciosestacion_carpetared.cpp; carpetared.cpp, archivossolicitud.cpp, listapacientes.cpp,
+// archivosplanos.cpp).
+class CarpetaEstacion : public ServicioCarpeta {
+public:
     void INICIARHILOCARPETARED() override;
     void CONEXIONCARPETAREDSINHILO() override;
     QString OBTENERRUTACOMPARTIDA(const QString &carpetaRed) override;
     QString GETDATOSUSUARIOCARPETA(const QString &cedula) override;
-    bool ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) override;
+    ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc) override;
     bool ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen) override;
     bool REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
     void VERLISTADOPACIENTES() override;
-
-    // ==== end of the share's section ====
-
-
-    // ==== Updates: check, download, hand-over to the updater ====
-    // (actualizacion.cpp, actualizacionservicios.cpp)
-    QString CONEXIONACTUALIZACION() override;
-    void Button_ReiniciarInstalarClick() override;
-
-    // ==== end of the updates' section ====
 };
+
+// Mailbox: the sender thread and the resend of one exam (serviciosweb.cpp; webbuzon.cpp).
+class BuzonEstacion : public ServicioBuzon {
+public:
+    void INICIARHILOBUZON() override;
+    bool REENVIARDOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal) override;
+};
+
+// Updates: check, download, hand-over to the updater (actualizacionservicios.cpp;
+// actualizacion.cpp).
+class ActualizacionEstacion : public ServicioActualizacion {
+public:
+    QString CONEXIONACTUALIZACION() override;
+    void REINICIARINSTALAR() override;
+};
+
+// The four together: what the program installs (setServicios(&serviciosEstacion())).
+class ServiciosEstacion : public WebEstacion, public CarpetaEstacion, public BuzonEstacion, public ActualizacionEstacion {};
 
 // The services the station program installs at start.
 ServiciosEstacion &serviciosEstacion();

@@ -9,43 +9,43 @@
 
 namespace klov {
 
-void ServiciosEstacion::INICIARHILOCARPETARED()
+void CarpetaEstacion::INICIARHILOCARPETARED()
 {
     klov::INICIARHILOCARPETARED();
 }
 
-void ServiciosEstacion::CONEXIONCARPETAREDSINHILO()
+void CarpetaEstacion::CONEXIONCARPETAREDSINHILO()
 {
     klov::CONEXIONCARPETAREDSINHILO();
 }
 
-QString ServiciosEstacion::OBTENERRUTACOMPARTIDA(const QString &carpetaRed)
+QString CarpetaEstacion::OBTENERRUTACOMPARTIDA(const QString &carpetaRed)
 {
     return klov::OBTENERRUTACOMPARTIDA(carpetaRed);
 }
 
-QString ServiciosEstacion::GETDATOSUSUARIOCARPETA(const QString &cedula)
+QString CarpetaEstacion::GETDATOSUSUARIOCARPETA(const QString &cedula)
 {
     const VistaPrincipal v = vistaPrincipal();
     return klov::GETDATOSUSUARIOCARPETA(cedula, v.CheckBox_VerPacieAnteriores && v.CheckBox_VerPacieAnteriores->isChecked());
 }
 
-bool ServiciosEstacion::ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc)
+ResumenEscrito CarpetaEstacion::ENVIARARCHPLANODOCUMENTOACTUAL(const QString &numeroDocumento, const QString &tipoDoc)
 {
     return klov::ENVIARARCHPLANODOCUMENTOACTUAL(numeroDocumento, tipoDoc);
 }
 
-bool ServiciosEstacion::ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen)
+bool CarpetaEstacion::ENVIODATOSRED(const QString &numeroDocumento, const QString &tipoDoc, qint32 numeroExamen)
 {
     return klov::ENVIODATOSRED(numeroDocumento, tipoDoc, QString::number(numeroExamen)) == 1;
 }
 
-bool ServiciosEstacion::REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal)
+bool CarpetaEstacion::REENVIARARCHPLANODOCUMENTO(const QString &numeroDocumento, const QString &fechaFinal)
 {
     return klov::REENVIARARCHPLANODOCUMENTO(numeroDocumento, fechaFinal);
 }
 
-void ServiciosEstacion::VERLISTADOPACIENTES()
+void CarpetaEstacion::VERLISTADOPACIENTES()
 {
     klov::VERLISTADOPACIENTES();
 }

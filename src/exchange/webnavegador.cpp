@@ -1,10 +1,11 @@
 // Browser launch of the web system: the auto-login address reaches the browser through a local
 // page readable only by the station's user, so that it never stands on a command line.
 #include "exchange/formloginquvoweb.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "exchange/webquvo.h"
 #include "platform/commandrunner.h"
 #include "platform/paths.h"
+#include "platform/segundoplano.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 
@@ -92,23 +93,21 @@ void botonQuvoWeb(QWidget *ventanaPrincipal)
     const QString pagina = escribirPaginaReenvio(direccionAutoLogin());
     if (pagina.isEmpty())
         return;
-    // TMyThread_Firefox: starts the browser, waits for it, then removes the page (not before the
-    // browser has had time to read it: a browser already running hands the page over and ends).
-    QThread *hilo = QThread::create([pagina] {
+    // TMyThread_Firefox: starts the browser, then removes the page once the browser has had time
+    // to read it (a browser already running is handed the page and its new process ends at once),
+    // or as soon as the station quits; the browser itself stays open.
+    INICIARTRABAJADOR([pagina] {
         QDeadlineTimer minimo(60000);
         Command c;
         c.program = QStringLiteral("/usr/bin/firefox");
         c.arguments = {QUrl::fromLocalFile(pagina).toString()};
-        c.timeoutMs = -1;
+        c.detached = true;
         runCommand(c);
-        while (!minimo.hasExpired() && QFile::exists(pagina))
+        while (!minimo.hasExpired() && QFile::exists(pagina) && !DETENCIONSOLICITADA())
             QThread::msleep(200);
         QFile::remove(pagina);
         QDir().rmdir(QFileInfo(pagina).absolutePath());
     });
-    hilo->setStackSize(4 * 1024 * 1024);
-    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    hilo->start();
 }
 
 } // namespace klov::web

@@ -3,7 +3,9 @@
 // account form post, the reading of submission answers, the log files of "LogBuzon", and the
 // operations built on them (intake from the queue, queue mark, account check, submission,
 // cancellation, mailbox sender, resend, browser launch). The station reaches them through
-// ServiciosEstacion (serviciosestacion.h).
+// WebEstacion and BuzonEstacion (serviciosestacion.h); the main window's web-system button calls
+// botonQuvoWeb. Transport in webquvo.cpp, queue intake in webcola.cpp, submission and
+// cancellation in webenvio.cpp, mailbox and resend in webbuzon.cpp, browser in webnavegador.cpp.
 //
 // No log, day file or message holds the web password or a session token.
 #include "exchange/clientehttps.h"
@@ -135,8 +137,5 @@ QString direccionAutoLogin();
 // Writes the 0600 local page that forwards to the address; returns its path (empty on failure).
 QString escribirPaginaReenvio(const QString &direccion);
 void botonQuvoWeb(QWidget *ventanaPrincipal);
-
-// Runs a function on the GUI thread and waits for it (directly when already there).
-void enHiloPrincipal(const std::function<void()> &f);
 
 } // namespace klov::web

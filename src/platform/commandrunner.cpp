@@ -1,7 +1,9 @@
 #include "platform/commandrunner.h"
 
 #include "platform/daylog.h"
+#include "platform/segundoplano.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -78,8 +80,26 @@ CommandResult ProcessRunner::run(const Command &command)
     if (!command.input.isEmpty())
         process.write(command.input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(command.timeoutMs)) {
-        result.timedOut = true;
+    // Waited for in short steps, so that a worker asked to stop ends its command at once.
+    const QDeadlineTimer limite = command.timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                        : QDeadlineTimer(command.timeoutMs);
+    bool terminado = false;
+    for (;;) {
+        const qint64 paso = limite.isForever() ? 100 : qBound(qint64(1), limite.remainingTime(), qint64(100));
+        if (process.state() == QProcess::NotRunning || process.waitForFinished(int(paso))) {
+            terminado = true;
+            break;
+        }
+        if (limite.hasExpired()) {
+            result.timedOut = true;
+            break;
+        }
+        if (DETENCIONSOLICITADA()) {
+            result.interrupted = true;
+            break;
+        }
+    }
+    if (!terminado) {
         const qint64 grupo = process.processId();
         if (grupo > 0)
             ::kill(-pid_t(grupo), SIGKILL);

@@ -10,11 +10,12 @@ namespace klov {
 struct Command {
     QString program;
     QStringList arguments{};
-    QByteArray input{};               // written to standard input, then closed
-    QString workingDirectory{};       // empty: inherit
+    QByteArray input{};                // written to standard input, then closed
+    QString workingDirectory{};        // empty: inherit
     QProcessEnvironment environment{}; // empty: inherit
-    int timeoutMs = 120000;           // -1: wait as long as it takes; on time-out the command's
-                                      // whole process group is ended
+    int timeoutMs = 120000;            // -1: wait as long as it takes; on time-out, or when the
+                                       // worker that runs it is asked to stop, the command's whole
+                                       // process group is ended
     bool detached = false;            // start and return at once (browser, viewers)
     // The station's own helper: it only reads the machine or writes inside the program folder
     // (PDF converter, tar on "Update/", lsb_release, the event-log viewer). KLOV_SYSTEM=dry runs
@@ -32,6 +33,7 @@ struct CommandResult {
     QByteArray standardOutput;
     QByteArray standardError;
     bool timedOut = false;            // ended by the runner when its time ran out
+    bool interrupted = false;         // ended by the runner because its worker was asked to stop
 };
 
 // Every command the station runs on the machine goes through the current runner.

@@ -1,8 +1,11 @@
 #pragma once
 // Work that must not hold the window's thread (network transfers): it runs on a thread of its
-// own while the windows keep painting.
+// own while the windows keep painting; and the station's worker threads, their hand-over to the
+// GUI thread and their end when the station quits.
 #include <QString>
 #include <functional>
+
+class QThread;
 
 namespace klov {
 
@@ -15,5 +18,29 @@ void ENSEGUNDOPLANO(const std::function<void()> &trabajo, const QString &texto);
 
 // The notice of the work running for the GUI thread now (empty when none).
 QString TRABAJOENCURSO();
+
+// ---- Worker threads ----------------------------------------------------------------------------
+// A worker (share connection, mailbox, browser, update download, start-up checks) runs on a thread
+// of its own. Every worker can be asked to stop: it ends at its next step, and the calls it waits
+// on (commands, web requests) end early. When the station quits (the application's aboutToQuit)
+// every worker is asked to stop and waited for, so that no worker outlives the main window.
+
+// Starts trabajo on a worker thread of its own (4 MiB stack) that frees itself when done.
+QThread *INICIARTRABAJADOR(std::function<void()> trabajo);
+// Makes a thread the station created (not yet started) one of its workers.
+void REGISTRARTRABAJADOR(QThread *hilo);
+// True when the calling thread is a worker that has been asked to stop, or the station is
+// stopping its workers (never on the GUI thread).
+bool DETENCIONSOLICITADA();
+// Asks every worker to stop and waits for each, at most limiteMs in all; true when every worker
+// has ended. Called on the GUI thread; the station calls it when it quits.
+bool DETENERTRABAJADORES(int limiteMs = 30000);
+// The number of workers that have not ended yet.
+int TRABAJADORESACTIVOS();
+
+// Runs f on the GUI thread and waits for it (directly when already there or without an
+// application). While the workers are being stopped, a hand-over that has not begun is dropped
+// and the call returns at once: the GUI thread that waits for the workers does not run it.
+void ENHILOPRINCIPAL(const std::function<void()> &f);
 
 } // namespace klov

@@ -388,7 +388,7 @@ void TFrreporteconsultaresul::Button_EnvioResultPendientesClick()
         if (p.modo == QLatin1String("W")) {
             const QString registro = OBTENERDATOSDB_PRINC(p.doc, p.tipo, p.examen, p.referencia, p.inicio, p.nombre, p.apellido);
             // The saved form: this exam's own reference number, and the mark below goes to this row.
-            const int estado = servicios().ENVIODATOSQUVOWEBGUARDADO(registro, p.doc, p.tipo, p.referencia);
+            const int estado = servicioWeb().ENVIODATOSQUVOWEBGUARDADO(registro, p.doc, p.tipo, p.referencia);
             if (estado == 1 || estado == 4 || estado == 8 || estado == 9 || estado == 10) {
                 marcas << Marca{QStringLiteral("ENVIADOWEB"), QStringLiteral("S"), &p};
                 ++enviados;
@@ -436,7 +436,7 @@ void TFrreporteconsultaresul::Button_ReenvioResultClick()
     }
     // The services find the exam by document number and end date, the exam's own end date.
     if (e.modoOperac == QLatin1String("O") || e.modoOperac == QLatin1String("S"))
-        servicios().REENVIARARCHPLANODOCUMENTO(e.numeroDocumento, e.fechaFinal);
+        servicioCarpeta().REENVIARARCHPLANODOCUMENTO(e.numeroDocumento, e.fechaFinal);
     else if (e.modoOperac == QLatin1String("W"))
-        servicios().REENVIARDOCUMENTO(e.numeroDocumento, e.fechaFinal);
+        servicioBuzon().REENVIARDOCUMENTO(e.numeroDocumento, e.fechaFinal);
 }

@@ -272,11 +272,8 @@ bool GUARDADOGENERAL()
         DayLog::append(texto);
         Dialogs::message(texto, nullptr, QStringLiteral("Guardar Examenes"));
     }
-    servicios().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo);
-    // A writer that came back without the exam folder's "resumen.dat" still owes it.
-    const bool examenEscrito = QFileInfo::exists(
-        programPath(QStringLiteral("BD2/") + momento.date().toString(QStringLiteral("ddMMyyyy")) + u'/' + tipo + documento
-                    + u'_' + QString::number(examenGuardado) + QStringLiteral("/resumen.dat")));
+    // A writer that came back without writing the exam folder's "resumen.dat" still owes it.
+    const bool examenEscrito = servicioCarpeta().ENVIARARCHPLANODOCUMENTOACTUAL(documento, tipo).examen;
     if (general && examenEscrito) {
         if (pendiente.local) {
             pendiente.fase = 1;
@@ -424,7 +421,8 @@ bool RECUPERARRESUMENPENDIENTE()
     bool escrito = false;
     try {
         if (p.fase < 1) {
-            escrito = servicios().ENVIARARCHPLANODOCUMENTOACTUAL(p.documento, p.tipo);
+            const ResumenEscrito r = servicioCarpeta().ENVIARARCHPLANODOCUMENTOACTUAL(p.documento, p.tipo);
+            escrito = r.examen || r.salida;
             hecho << QStringLiteral("resumen.dat del examen");
         }
         if (p.local && p.fase < 2) {

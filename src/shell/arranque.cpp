@@ -1,6 +1,7 @@
 #include "shell/arranque.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
+#include "platform/segundoplano.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
 #include "platform/esperaventana.h"
@@ -174,11 +175,8 @@ void Arranque::primeraActivacion()
     const ConfigArranque cfg = config();
 
     PRINCIPAL.PASSWOR_INICIALAPP.clear();
-    if (m_pasos.chequeoTonos && !m_hiloTonos) {
-        m_hiloTonos.reset(QThread::create(m_pasos.chequeoTonos));
-        m_hiloTonos->setStackSize(4 * 1024 * 1024);
-        m_hiloTonos->start();
-    }
+    if (m_pasos.chequeoTonos && !m_hiloTonos)
+        m_hiloTonos = INICIARTRABAJADOR(m_pasos.chequeoTonos);
     bool aceptado = false;
     if (m_pasos.mostrarAcceso) {
         try {
@@ -257,7 +255,7 @@ void Arranque::Timer1Timer()
     if (revisarRed) {
         m_form.Label_ErrorConecRed->clear();
         if (cfg.USONOFUERADELINEA)
-            servicios().INICIARHILOCARPETARED();
+            servicioCarpeta().INICIARHILOCARPETARED();
     }
 }
 
@@ -356,7 +354,7 @@ void Arranque::FORMINIWEB()
             return false;
         }
     };
-    independiente([] { servicios().INICIARHILOBUZON(); });
+    independiente([] { servicioBuzon().INICIARHILOBUZON(); });
 
     const QString act = programPath(QStringLiteral("actualizacion.act"));
     if (QFile::exists(act)) {
@@ -368,7 +366,7 @@ void Arranque::FORMINIWEB()
         const QString version = lineas.first();
         if (version.trimmed() == QLatin1String(VERSIONKLOV)) {
             QFile::remove(act);
-            servicios().VERLISTADOPACIENTES();
+            servicioCarpeta().VERLISTADOPACIENTES();
             return;
         }
         if (Dialogs::question(QStringLiteral("Desea Instalar la Actualización pendiente: ") + version, &m_form,
@@ -381,14 +379,14 @@ void Arranque::FORMINIWEB()
             runCommand(power);
             return;
         }
-        servicios().VERLISTADOPACIENTES();
+        servicioCarpeta().VERLISTADOPACIENTES();
         return;
     }
 
     if (!INTERCAMBIO.DESCACTENPROCESO)
-        independiente([] { servicios().CONEXIONACTUALIZACION(); });
+        independiente([] { servicioActualizacion().CONEXIONACTUALIZACION(); });
     independiente([this] { REESCRIBIRAUTOSTART({QString::fromLatin1(AUTOSTARTKLOV)}, m_pasos.archivoAutostart); });
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
 }
 
 void REESCRIBIRAUTOSTART(const QStringList &entradas, const QString &archivo)

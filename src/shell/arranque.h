@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <QString>
 #include <QStringList>
@@ -127,7 +128,7 @@ private:
     PasosArranque m_pasos;
     std::unique_ptr<Timer> m_timer1, m_timer3, m_timer2;
     std::unique_ptr<Timer> m_timerPaso2; // step 2 put off
-    std::unique_ptr<QThread> m_hiloTonos; // the tone check, waited for before the start-up goes
+    QPointer<QThread> m_hiloTonos; // the tone check, waited for before the start-up goes
     bool m_paso2Hecho = false;
     bool m_paso2TrasLogin = false;      // step 2 asked for by a login: waits for modal windows too
     void loginWebAceptado();

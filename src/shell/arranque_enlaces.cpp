@@ -1,6 +1,7 @@
 // The station's own start-up steps: the calls into the panel link, configuration, result
 // database, provisioning, norm files and tone player.
 #include "core/servicios.h"
+#include "platform/segundoplano.h"
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "platform/ventanas.h"
@@ -17,7 +18,6 @@
 #include "battery/alplayersound.h"
 
 #include <QApplication>
-#include <QThread>
 
 namespace klov {
 
@@ -94,12 +94,10 @@ PasosArranque pasosEstacion()
     p.HAYRESUMENPENDIENTE = [] { return HAYRESUMENPENDIENTE(); };
     p.verificarCuentaWeb = [](const QString &usuario, const QString &password, std::function<void(bool)> done) {
         // Never waited for: a result that comes after Timer2 is dropped by done.
-        QThread *hilo = QThread::create([usuario, password, done] {
-            const bool valida = servicios().VERIFICARUSUARIOQUVOWEB(usuario, password);
+        INICIARTRABAJADOR([usuario, password, done] {
+            const bool valida = servicioWeb().VERIFICARUSUARIOQUVOWEB(usuario, password);
             QMetaObject::invokeMethod(qApp, [done, valida] { done(valida); }, Qt::QueuedConnection);
         });
-        QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-        hilo->start();
     };
     p.configuracion = [] { return configuracionArranque(); };
     return p;

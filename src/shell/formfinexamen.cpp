@@ -3,7 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "results/exportar.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "results/formreporte.h"
 #include "results/guardado.h"
 #include "results/registroexamen.h"
@@ -78,9 +78,9 @@ void CONTROLREPETICIONPRUEBASENVIODATOS(VentanaSesion &ventana)
         s.GUARDARTODO = 0;
     }
     if (s.MODEUSO == kModoWeb && CONFIGURACION.USONOFUERADELINEA) {
-        servicios().ENVIODATOSQUVOWEB(OBTENERDATOSPRUEBA(), s.NUMERODOCUMENTO, s.TIPODOC, OBTENERDATOSBG());
+        servicioWeb().ENVIODATOSQUVOWEB(OBTENERDATOSPRUEBA(), s.NUMERODOCUMENTO, s.TIPODOC, OBTENERDATOSBG());
     } else if (s.MODEUSO == kModoLocal) {
-        servicios().ENVIODATOSRED(s.NUMERODOCUMENTO, s.TIPODOC, s.NUMEROINTEXAMENGUARDAR);
+        servicioCarpeta().ENVIODATOSRED(s.NUMERODOCUMENTO, s.TIPODOC, s.NUMEROINTEXAMENGUARDAR);
         // The delivery copied the exam folder's "resumen.dat": no summary file is left to write.
         TERMINARRESUMENPENDIENTE();
     }

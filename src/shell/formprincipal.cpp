@@ -1,6 +1,7 @@
 #include "shell/formprincipal.h"
 
 #include "core/servicios.h"
+#include "exchange/webquvo.h"
 #include "platform/daylog.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
@@ -214,11 +215,10 @@ void TFormPrincipal::construirControles()
 void TFormPrincipal::conectarComandos()
 {
     connect(Button_Iniciar, &QPushButton::clicked, this, [this] { iniciarPrueba(); });
-    connect(ActualizarLista, &TLabelEnlace::clicked, this, [] { klov::servicios().VERLISTADOPACIENTES(); });
-    connect(CheckBox_VerPacieAnteriores, &QCheckBox::toggled, this, [] { klov::servicios().VERLISTADOPACIENTES(); });
-    connect(Button_QuvoWeb, &QPushButton::clicked, this, [this] { klov::servicios().Button_QuvoWebClick(this); });
-    connect(Button_ReiniciarInstalar, &QPushButton::clicked, this,
-            [] { klov::servicios().Button_ReiniciarInstalarClick(); });
+    connect(ActualizarLista, &TLabelEnlace::clicked, this, [] { klov::servicioCarpeta().VERLISTADOPACIENTES(); });
+    connect(CheckBox_VerPacieAnteriores, &QCheckBox::toggled, this, [] { klov::servicioCarpeta().VERLISTADOPACIENTES(); });
+    connect(Button_QuvoWeb, &QPushButton::clicked, this, &TFormPrincipal::Button_QuvoWebClick);
+    connect(Button_ReiniciarInstalar, &QPushButton::clicked, this, &TFormPrincipal::Button_ReiniciarInstalarClick);
     klov::conectarProtegido(Button_ConsultaReportes, &QPushButton::clicked, this, &TFormPrincipal::Button_ConsultaReportesClick);
     klov::conectarProtegido(Button_Configuracion, &QPushButton::clicked, this, &TFormPrincipal::Button_ConfiguracionClick);
     klov::conectarProtegido(Button_Acerca, &QPushButton::clicked, this, &TFormPrincipal::Button_AcercaClick);
@@ -307,7 +307,7 @@ void TFormPrincipal::eliminarSolicitudSeleccionada()
         ? klov::INTERCAMBIO.ARRAYFECHAHORAUNIXLISTA[size_t(orden)]
         : QString();
     klov::ELIMINARARCHLISTPACIENTE(identificacion, fecha, QStringLiteral("O"));
-    klov::servicios().VERLISTADOPACIENTES();
+    klov::servicioCarpeta().VERLISTADOPACIENTES();
 }
 
 namespace {
@@ -351,6 +351,16 @@ void TFormPrincipal::Button_ApagarClick()
     c.program = QStringLiteral("/home/.pow/power");
     c.arguments = {QStringLiteral("apagar")};
     klov::runCommand(c);
+}
+
+void TFormPrincipal::Button_QuvoWebClick()
+{
+    klov::web::botonQuvoWeb(this);
+}
+
+void TFormPrincipal::Button_ReiniciarInstalarClick()
+{
+    klov::servicioActualizacion().REINICIARINSTALAR();
 }
 
 void TFormPrincipal::Button_ImprimirClick()

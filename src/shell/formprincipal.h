@@ -94,6 +94,10 @@ public:
     void Button_AcercaClick();
     void Button_ApagarClick();
     void Button_ImprimirClick();
+    // The web system in the browser (in web mode after the web login window).
+    void Button_QuvoWebClick();
+    // Installs the downloaded update: autostart hand-over to the updater and reboot.
+    void Button_ReiniciarInstalarClick();
     void eliminarSolicitudSeleccionada();
     // The key of a patient-list entry (source letter + identification).
     static QString claveEntrada(const QListWidgetItem *item);

@@ -64,7 +64,7 @@ void TFrConfigActualizacion::FormActivate()
 void TFrConfigActualizacion::Button_BuscarActClick()
 {
     if (!INTERCAMBIO.DESCACTENPROCESO)
-        servicios().CONEXIONACTUALIZACION();
+        servicioActualizacion().CONEXIONACTUALIZACION();
 }
 
 void TFrConfigActualizacion::Button_RecuperarClick()

@@ -325,7 +325,7 @@ void TFrConfigUso::Button_GuardarClick()
                 return;
             }
         } else if (!CheckBox_UsoFueradeLinea->isChecked()
-                   && servicios().VERIFICARUSUARIOQUVOWEB(Edit_Usuario_QuvoWeb->text(), Edit_Password_QuvoWeb->text())) {
+                   && servicioWeb().VERIFICARUSUARIOQUVOWEB(Edit_Usuario_QuvoWeb->text(), Edit_Password_QuvoWeb->text())) {
             INTERCAMBIO.LOGIN_OK = true;
             c.USUARIO_QUVOWEB = Edit_Usuario_QuvoWeb->text();
             c.PASSWORD_QUVOWEB = Edit_Password_QuvoWeb->text();
@@ -385,14 +385,14 @@ void TFrConfigUso::Button_GuardarClick()
 
     // 9.
     if (!c.CARPETACOMPARTIDA.isEmpty() && c.USONOFUERADELINEA)
-        servicios().INICIARHILOCARPETARED();
+        servicioCarpeta().INICIARHILOCARPETARED();
     // 10.
     if (!GUARDARCONFIG())
         throw std::runtime_error("No se puede escribir el archivo configuracion.txt.");
     deshacer.guardado = true;
     // 11.
     if (c.USONOFUERADELINEA)
-        servicios().VERLISTADOPACIENTES();
+        servicioCarpeta().VERLISTADOPACIENTES();
     accept();
 }
 

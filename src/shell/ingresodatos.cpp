@@ -1,6 +1,6 @@
 #include "shell/ingresodatos.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "core/configuracion.h"
@@ -47,7 +47,7 @@ ResultadoIngreso terminar(VentanaSesion &v)
 {
     MDIPRINCIPAL.NUMERODOCUMENTO.clear();
     MOSTRARPANELES(v, true);
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
     return ResultadoIngreso::Terminar;
 }
 
@@ -95,7 +95,7 @@ bool leerFuenteCarpeta(VentanaSesion &v, const QString &identificacion, bool &te
                 m.CANCELARPRUEBA = true;
         }
     } else if (m.SERVICIO_MODEUSO == QLatin1String("O")) {
-        const QString registro = servicios().GETDATOSUSUARIOCARPETA(identificacion).trimmed();
+        const QString registro = servicioCarpeta().GETDATOSUSUARIOCARPETA(identificacion).trimmed();
         if (registro.contains(QLatin1Char('"'))) {
             QStringList vacios;
             for (int i = 0; i < 12; ++i)
@@ -129,7 +129,7 @@ ResultadoIngreso fuenteWeb(VentanaSesion &v, const QString &identificacion)
 {
     auto &m = MDIPRINCIPAL;
     VACIARDATOSEVALUADO();
-    const QString registro = servicios().GETDATOSUSUARIOQUVOWEB(identificacion).trimmed();
+    const QString registro = servicioWeb().GETDATOSUSUARIOQUVOWEB(identificacion).trimmed();
     if (registro.contains(QStringLiteral("\"\",\"\",\"\",\"0\",\"\""))) {
         Dialogs::message(kSinPacientes);
         return terminar(v);
@@ -145,13 +145,13 @@ ResultadoIngreso fuenteWeb(VentanaSesion &v, const QString &identificacion)
         VACIARDATOSEVALUADO();
         return terminar(v);
     }
-    servicios().PACIENTEENESTECONSULTORIO(m.NUMERODOCUMENTOCOMPLETO, QStringLiteral("H"));
+    servicioWeb().PACIENTEENESTECONSULTORIO(m.NUMERODOCUMENTOCOMPLETO, QStringLiteral("H"));
 
     for (int n = 0;;) {
         mostrarConfirmacion(v);
         if (!m.CANCELARPRUEBA)
             return ResultadoIngreso::Continuar;
-        if (servicios().CANCELARPRUEBAQUVOWEB())
+        if (servicioWeb().CANCELARPRUEBAQUVOWEB())
             return terminar(v);
         Dialogs::message(QStringLiteral("Envio ") + QString::number(n + 1)
                          + QStringLiteral(": No logro Cancelar la Prueba del Servidor."));
@@ -188,9 +188,9 @@ void VERIFICARCARPETARED(VentanaSesion &v)
 {
     auto &x = INTERCAMBIO;
     if (!x.CARPETAREDCONECTADAINICIALMENTE && !x.FTPCONEXIONOK)
-        servicios().CONEXIONCARPETAREDSINHILO();
+        servicioCarpeta().CONEXIONCARPETAREDSINHILO();
     if (!CONFIGURACION.CARPETACOMPARTIDA.trimmed().isEmpty() && !x.FTPCONEXIONOK) {
-        const QString local = servicios().OBTENERRUTACOMPARTIDA(CONFIGURACION.CARPETACOMPARTIDA);
+        const QString local = servicioCarpeta().OBTENERRUTACOMPARTIDA(CONFIGURACION.CARPETACOMPARTIDA);
         if (carpetaExiste(local)) {
             x.CARPETACOMPARTIDA_LOCAL = local.endsWith(QLatin1Char('/')) ? local : local + QLatin1Char('/');
             x.CARPETAREDCONECTADA = true;

@@ -1,6 +1,7 @@
 #include "shell/iniciarexamen.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
+#include "exchange/formloginquvoweb.h"
 #include "platform/dialogs.h"
 #include "results/numeroexamen.h"
 #include "core/configuracion.h"
@@ -15,6 +16,29 @@
 #include <exception>
 
 namespace klov {
+
+namespace {
+std::function<bool(QWidget *)> &loginGuionado()
+{
+    static std::function<bool(QWidget *)> f;
+    return f;
+}
+} // namespace
+
+bool MOSTRARLOGINQUVOWEB(QWidget *parent)
+{
+    if (loginGuionado())
+        return loginGuionado()(parent);
+    TFormLoginQuvoWeb login(parent);
+    login.setWindowState(Qt::WindowMaximized);
+    login.exec();
+    return INTERCAMBIO.LOGIN_OK;
+}
+
+void setLoginQuvoWeb(std::function<bool(QWidget *)> login)
+{
+    loginGuionado() = std::move(login);
+}
 
 namespace {
 
@@ -102,7 +126,7 @@ void Button_IniciarClick(VentanaSesion &v)
     m.VERIFICAEXAMENSINTERMINAR = true;
     INICIOPRUEBA(v, QString());
     Dialogs::message(QStringLiteral("NO Hay Pacientes en la Lista.."), v.owner);
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
     m.VERIFICAEXAMENSINTERMINAR = false;
 }
 
@@ -182,7 +206,7 @@ void INICIOPRUEBA(VentanaSesion &v, const QString &CEDULA_)
     // 6. Web account.
     if (m.MODEUSO.trimmed() == kModoWeb) {
         if (c.USUARIO_QUVOWEB.isEmpty() || c.PASSWORD_QUVOWEB.isEmpty())
-            servicios().MOSTRARLOGINQUVOWEB(v.owner);
+            MOSTRARLOGINQUVOWEB(v.owner);
         if (!CONFIGURACION.USUARIO_QUVOWEB.isEmpty()) {
             if (v.LabelUsuario)
                 v.LabelUsuario->setText(CONFIGURACION.USUARIO_QUVOWEB);

@@ -7,6 +7,7 @@
 #include "shell/iniciarpruebas.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -22,5 +23,11 @@ void Button_IniciarClick(VentanaSesion &ventana);
 // empty key. Also called by the list's double click and Enter with the selected entry's key.
 void INICIOPRUEBA(QWidget *mainWindow, const QString &CEDULA_);
 void INICIOPRUEBA(VentanaSesion &ventana, const QString &CEDULA_);
+
+// The web login window TFormLoginQuvoWeb, modal and maximized, owned by parent: true when an
+// account was accepted (LOGIN_OK).
+bool MOSTRARLOGINQUVOWEB(QWidget *parent);
+// Tests put a scripted login in the window's place; an empty function restores the window.
+void setLoginQuvoWeb(std::function<bool(QWidget *)> login);
 
 } // namespace klov

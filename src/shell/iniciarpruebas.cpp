@@ -1,7 +1,7 @@
 #include "shell/iniciarpruebas.h"
 
 #include "exchange/carpetared.h"
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/dialogs.h"
@@ -68,7 +68,7 @@ void terminarSinExamen(VentanaSesion &v)
 {
     MOSTRARPANELES(v, true);
     MDIPRINCIPAL.NUMERODOCUMENTO.clear();
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
 }
 
 } // namespace
@@ -297,7 +297,7 @@ void FINALIZARSESIONEXAMEN(VentanaSesion &v)
         SESIONPASOS.finExamen(v);
     MOSTRARPANELES(v, true);
     ELIMINARARCHLISTPACIENTE(m.TIPODOC + m.NUMERODOCUMENTO, m.FECHAHORAUNIXEXAMEN, m.SERVICIO_MODEUSO);
-    servicios().VERLISTADOPACIENTES();
+    servicioCarpeta().VERLISTADOPACIENTES();
 }
 
 void INICIARPRUEBAS(QWidget *mainWindow, const QString &CEDULA_)

@@ -1,6 +1,7 @@
 #include "exchange/serviciosestacion.h"
 #include "core/comandos.h"
 #include "platform/idioma.h"
+#include "platform/segundoplano.h"
 #include "platform/ventanas.h"
 #include "shell/formprincipal.h"
 
@@ -18,9 +19,13 @@ int main(int argc, char *argv[])
     klov::setServicios(&klov::serviciosEstacion());
 
     TFormPrincipal form;
-    if (form.terminacionSolicitada())
+    if (form.terminacionSolicitada()) {
+        // Ended before the event loop: the workers the start-up began end with the window.
+        klov::DETENERTRABAJADORES();
         return 0;
+    }
     klov::maximizarEnPantalla(&form);
     form.show();
+    // Quitting the event loop asks every worker to stop and waits for it (aboutToQuit).
     return app.exec();
 }

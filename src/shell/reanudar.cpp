@@ -1,6 +1,6 @@
 #include "shell/reanudar.h"
 
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
