@@ -109,8 +109,9 @@ public:
     TempProgramDir dir;
     RecordingRunner runner;
     DialogRecorder dialogos;
-    // Today's date: the test writers name the exam's day folder by the system date.
-    FakeClock reloj{0, QDateTime(QDate::currentDate(), QTime(9, 30, 0))};
+    // The station's clock: the start-up's, the session's and so the exam's (every date an exam
+    // writes); it starts at the moment the test gives, by default today at 09:30.
+    FakeClock reloj;
     PanelEmulator emu;
     RecordingTones tonos;
     FakeRandom azar{7};
@@ -153,7 +154,9 @@ public:
 
     // carpeta: an existing program folder to use instead of the temporary one (a second
     // station run on the same folder).
-    explicit EstacionE2E(const QString &carpeta = QString())
+    explicit EstacionE2E(const QString &carpeta = QString(),
+                         const QDateTime &inicioReloj = QDateTime(QDate::currentDate(), QTime(9, 30, 0)))
+        : reloj(0, inicioReloj)
     {
         if (!carpeta.isEmpty())
             setProgramDir(carpeta);

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
+#include "core/relojexamen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -279,7 +280,7 @@ void setRelojIntercambio(Clock *reloj)
 
 Clock &relojIntercambio()
 {
-    return relojActual() ? *relojActual() : Clock::system();
+    return relojActual() ? *relojActual() : relojExamen();
 }
 
 // ---- Mount ---------------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 #include "shell/ctrpruebas.h"
 
+#include "platform/clock.h"
 #include "platform/daylog.h"
+#include "shell/iniciarpruebas.h"
 #include "shell/formprincipal.h"
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <map>
 
@@ -78,7 +79,7 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
     if (!fabrica || !fabrica->crear) {
         DayLog::append(QStringLiteral("CTRPRUEBAS: la prueba ") + QString::fromUtf8(p.nombre)
                        + QStringLiteral(" no está disponible en esta estación; se omite -> ")
-                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                       + relojSesion().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return;
     }
     LimpiezaVentana limpieza{*fabrica, p.receptor};
