@@ -8,6 +8,7 @@
 #include "core/panellink.h"
 
 #include <QDialog>
+#include <malloc.h>
 #include <map>
 
 // The test windows register themselves from their headers. Including them here makes every
@@ -67,6 +68,9 @@ struct LimpiezaVentana {
         if (fabrica.asignarGlobal)
             fabrica.asignarGlobal(nullptr);
         delete ventana;
+        // The window's pictures and buffers, freed, go back to the system before the next window
+        // (or the end-of-exam screen) takes its own.
+        malloc_trim(0);
     }
 };
 
