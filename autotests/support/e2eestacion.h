@@ -9,6 +9,7 @@
 #include "panelemu/panelemulator.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/ventanas.h"
 #include "pruebafixture.h"
 #include "platform/informe.h"
 #include "results/basedatos.h"
@@ -53,6 +54,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,8 +111,9 @@ public:
     TempProgramDir dir;
     RecordingRunner runner;
     DialogRecorder dialogos;
-    // Today's date: the test writers name the exam's day folder by the system date.
-    FakeClock reloj{0, QDateTime(QDate::currentDate(), QTime(9, 30, 0))};
+    // The station's clock: the start-up's, the session's and so the exam's (every date an exam
+    // writes); it starts at the moment the test gives, by default today at 09:30.
+    FakeClock reloj;
     PanelEmulator emu;
     RecordingTones tonos;
     FakeRandom azar{7};
@@ -150,10 +153,17 @@ public:
     bool redPorHilo = false;
     bool recuperacionPendiente = false; // the start found summary files left to write
     bool recuperacionHecha = false;     // the start-up's summary-file recovery has run
+    // Called while the access window is up, before the code is typed.
+    std::function<void()> alAcceso;
+    // The station as the program runs it (benchmarks): the tone check of the start-up, the main
+    // window and the test windows maximised, the test windows' own tone player.
+    bool comoEstacion = false;
 
     // carpeta: an existing program folder to use instead of the temporary one (a second
     // station run on the same folder).
-    explicit EstacionE2E(const QString &carpeta = QString())
+    explicit EstacionE2E(const QString &carpeta = QString(),
+                         const QDateTime &inicioReloj = QDateTime(QDate::currentDate(), QTime(9, 30, 0)))
+        : reloj(0, inicioReloj)
     {
         if (!carpeta.isEmpty())
             setProgramDir(carpeta);
@@ -242,9 +252,17 @@ public:
         QObject::connect(&emu, &PanelEmulator::commandReceived, [this](const QByteArray &c) { alComando(c); });
 
         PasosArranque p = pasosEstacion();
-        p.chequeoTonos = nullptr;
-        p.mostrarAcceso = [](QWidget *owner, const QString &clave) {
+        if (!comoEstacion)
+            p.chequeoTonos = nullptr;
+        else
+            p.chequeoTonos = [this, chequeo = p.chequeoTonos] {
+                chequeo();
+                m_tonosChequeados = true;
+            };
+        p.mostrarAcceso = [this](QWidget *owner, const QString &clave) {
             TFormPassworInicialApp acceso(clave, owner);
+            if (alAcceso)
+                alAcceso();
             acceso.Edit_pass->setText(QStringLiteral("otra"));
             acceso.Button_passClick(); // a wrong code empties the field, the window stays
             if (!acceso.Edit_pass->text().isEmpty() || acceso.result() == QDialog::Accepted)
@@ -280,6 +298,8 @@ public:
         m_contador.destino = m_enlace;
         m_contador.enviados = &m_enviados;
         PANELLINK.SDPOSERIALCONEX = &m_contador;
+        if (comoEstacion)
+            maximizarEnPantalla(principal.get());
         principal->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -300,6 +320,14 @@ public:
         }
         if (!principal->Button_Iniciar->isEnabled())
             return fallar(QStringLiteral("\"Iniciar Prueba\" not enabled after the start-up chain"));
+        if (comoEstacion) {
+            // The operator comes after the start-up's tone check has sounded.
+            QDeadlineTimer espera(30000);
+            while (!m_tonosChequeados && !espera.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!m_tonosChequeados)
+                return fallar(QStringLiteral("the start-up's tone check did not end"));
+        }
         if (redPorHilo) {
             const auto listo = [this] {
                 return recuperacionPendiente ? recuperacionHecha : INTERCAMBIO.CARPETAREDCONECTADA;
@@ -349,8 +377,10 @@ public:
         auto entorno = [this]() {
             PruebaEntorno e = PruebaEntorno::estacion();
             e.clock = &reloj;
-            e.tonos = &tonos;
-            e.crearTonos = nullptr;
+            if (!comoEstacion) {
+                e.tonos = &tonos;
+                e.crearTonos = nullptr;
+            }
             e.random = &azar;
             e.panel = &m_sink;
             return e;
@@ -454,6 +484,7 @@ private:
     };
 
     std::unique_ptr<QTimer> m_cerrarConF2;
+    std::atomic<bool> m_tonosChequeados{false};
     // Windows already closed; a window made after one was deleted may get its address, so the
     // deleted ones drop out (null).
     QList<QPointer<QWidget>> m_cerradasConF2;
@@ -608,8 +639,10 @@ private:
         m_logica = ventana->logica();
         m_ultimaOnset.clear();
         w->show();
-        w->setWindowState(Qt::WindowNoState);
-        w->setGeometry(0, 0, 1024, 768);
+        if (!comoEstacion) {
+            w->setWindowState(Qt::WindowNoState);
+            w->setGeometry(0, 0, 1024, 768);
+        }
         QCoreApplication::processEvents();
         const bool ok = m_pasoActual == 6 ? conducirPercepcion(static_cast<PercepcionLogica &>(*m_logica))
                                           : conducir(*m_logica);

@@ -196,7 +196,7 @@ struct ITEMSREG {
 };
 
 // What the logic needs from the station. PruebaEntorno::estacion() fills it from the running
-// station (system clock, the panel link, configuration, main window state); tests fill it with
+// station (the exam's clock, the panel link, configuration, main window state); tests fill it with
 // fakes.
 struct PruebaEntorno {
     Clock *clock = nullptr;

@@ -1,4 +1,4 @@
-// The station's side of a test's environment: real clock, panel link, tone player,
+// The station's side of a test's environment: the exam's clock, panel link, tone player,
 // configuration and main-window state.
 #include "battery/prueba.h"
 
@@ -8,6 +8,7 @@
 #include "core/principal.h"
 #include "core/panellink.h"
 #include "core/registro.h"
+#include "core/relojexamen.h"
 #include "battery/alplayersound.h"
 
 namespace klov {
@@ -53,7 +54,7 @@ PruebaEntorno PruebaEntorno::estacion()
     static SystemRandom random;
     static EnlacePanel enlace;
     PruebaEntorno e;
-    e.clock = &Clock::system();
+    e.clock = &relojExamen();
     e.random = &random;
     e.panel = &enlace;
     e.crearTonos = [](int mix) -> std::unique_ptr<ToneSink> { return std::make_unique<ReproductorVentana>(mix); };

@@ -8,7 +8,9 @@
 #include "results/encoder.h"
 #include "core/principal.h"
 #include "core/mdiprincipal.h"
+#include "core/relojexamen.h"
 #include "core/settpru.h"
+#include "platform/clock.h"
 
 #include <QDate>
 #include <QDir>
@@ -59,14 +61,14 @@ QString textoResultado(double valor)
 
 QString carpetaExamenRelativa()
 {
-    return QStringLiteral("BD2/") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('/')
+    return QStringLiteral("BD2/") + relojExamen().now().date().toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('/')
         + MDIPRINCIPAL.TIPODOC + MDIPRINCIPAL.NUMERODOCUMENTO + QLatin1Char('_')
         + QString::number(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR);
 }
 
 void borrarCarpetasAntiguas()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = relojExamen().now().date();
     for (int d = 8; d <= 30; ++d) {
         QDir dir(programPath(QStringLiteral("BD2/") + today.addDays(-d).toString(QStringLiteral("ddMMyyyy"))));
         if (dir.exists())

@@ -54,7 +54,8 @@ bool guardarResultados(const ResultadoPrueba &resultado, QWidget *parent = nullp
 
 // Parts of the frame, usable on their own.
 // Exam folder of the running exam: "BD2/" + today "ddmmyyyy" + "/" + TIPODOC + NUMERODOCUMENTO
-// + "_" + NUMEROINTEXAMENGUARDAR (relative to the program folder).
+// + "_" + NUMEROINTEXAMENGUARDAR (relative to the program folder). Today is the exam's clock's
+// (core/relojexamen.h), as for every date the writer reads.
 QString carpetaExamenRelativa();
 // Deletes the day folders of the days 8 to 30 days before today under "BD2/".
 void borrarCarpetasAntiguas();

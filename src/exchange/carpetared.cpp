@@ -11,6 +11,7 @@
 #include "platform/segundoplano.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
+#include "core/relojexamen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -274,7 +275,7 @@ void setRelojIntercambio(Clock *reloj)
 
 Clock &relojIntercambio()
 {
-    return relojActual() ? *relojActual() : Clock::system();
+    return relojActual() ? *relojActual() : relojExamen();
 }
 
 // ---- Mount ---------------------------------------------------------------------------------

@@ -54,7 +54,9 @@ void setVistaPrincipal(const VistaPrincipal *vista); // nullptr: look the widget
 // Sets the main window's status line Label_ErrorConecRed (GUI thread, AVISOCARPETARED).
 void MOSTRARESTADORED(const QString &texto);
 
-// Clock of the exchange (probe names, the date filter of request files); nullptr: the real one.
+// Clock of the exchange (probe names, the date filter of request files, the day folder of the
+// summary files): the exam's clock (core/relojexamen.h) unless one is set here; nullptr: back to
+// the exam's clock.
 void setRelojIntercambio(Clock *reloj);
 Clock &relojIntercambio();
 

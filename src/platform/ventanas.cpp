@@ -2,8 +2,11 @@
 
 #include "platform/dialogs.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -12,10 +15,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 namespace klov {
 
@@ -138,6 +145,80 @@ QRect areaDisponible(QWidget *ventana)
     QScreen *pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
     return pantalla ? pantalla->availableGeometry() : QRect();
 }
+
+// A full-screen window, once shown, has the windows it wholly covers give back their window images
+// (one screen of pixels each) and hold their paints, whether asked by the program or by the
+// display: nothing of them can be seen meanwhile. Hidden or gone, it gives back its own image and
+// has them repainted at once: the paint finds the image smaller than the window, makes it whole
+// again and paints all of the window into it before it is shown.
+class TapaVentanas : public QObject {
+public:
+    explicit TapaVentanas(QWidget *ventana) : QObject(ventana), m_ventana(ventana)
+    {
+        setObjectName(QString::fromLatin1(kNombre));
+        ventana->installEventFilter(this);
+    }
+    static constexpr const char *kNombre = "TapaVentanas";
+    ~TapaVentanas() override { destapar(); }
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto != m_ventana) // a covered window or its native window
+            return evento->type() == QEvent::UpdateRequest || evento->type() == QEvent::Expose;
+        if (evento->type() == QEvent::Show)
+            tapar();
+        else if (evento->type() == QEvent::Hide)
+            destapar();
+        return false;
+    }
+
+private:
+    struct Tapada {
+        QPointer<QWidget> ventana;
+        QPointer<QWindow> nativa;
+    };
+
+    void tapar()
+    {
+        const QRect tapa = m_ventana->frameGeometry();
+        for (QWidget *otra : QApplication::topLevelWidgets()) {
+            QBackingStore *imagen = otra->backingStore();
+            if (otra == m_ventana || !otra->isVisible() || !imagen || !tapa.contains(otra->frameGeometry()))
+                continue;
+            if (std::any_of(m_tapadas.cbegin(), m_tapadas.cend(), [otra](const Tapada &t) { return t.ventana == otra; }))
+                continue;
+            Tapada t{otra, otra->windowHandle()};
+            otra->installEventFilter(this);
+            if (t.nativa)
+                t.nativa->installEventFilter(this);
+            imagen->resize(QSize(1, 1));
+            m_tapadas << t;
+        }
+    }
+    void destapar()
+    {
+        const QList<Tapada> tapadas = std::exchange(m_tapadas, {});
+        if (QBackingStore *propia = m_ventana->backingStore(); propia && !tapadas.isEmpty() && !m_ventana->isVisible())
+            propia->resize(QSize(1, 1));
+        for (const Tapada &t : tapadas) {
+            if (t.nativa)
+                t.nativa->removeEventFilter(this);
+            if (!t.ventana)
+                continue;
+            t.ventana->removeEventFilter(this);
+            if (!t.ventana->isVisible())
+                continue;
+            // A first showing held while covered: the display shows the window already.
+            if (t.nativa && t.nativa->isExposed())
+                t.ventana->setAttribute(Qt::WA_Mapped);
+            t.ventana->repaint();
+        }
+    }
+
+    QWidget *m_ventana;
+    QList<Tapada> m_tapadas;
+};
+
 } // namespace
 
 void maximizarEnPantalla(QWidget *ventana)
@@ -146,6 +227,8 @@ void maximizarEnPantalla(QWidget *ventana)
     if (area.isValid())
         ventana->setGeometry(area);
     ventana->setWindowState(ventana->windowState() | Qt::WindowMaximized);
+    if (!ventana->findChild<QObject *>(QString::fromLatin1(TapaVentanas::kNombre), Qt::FindDirectChildrenOnly))
+        new TapaVentanas(ventana);
 }
 
 void centrarEnPantalla(QWidget *ventana)

@@ -17,6 +17,8 @@ namespace klov {
 // Window placement that does not rely on a window manager: where none runs (a kiosk session,
 // Xvfb) the window state alone is not honoured, so the windows place themselves on the screen.
 // Full screen: the screen's available geometry, and the maximised state for a window manager.
+// Shown, a full-screen window has the windows it wholly covers (the main window under the access
+// and test windows) give back their window images until they are uncovered and repainted.
 void maximizarEnPantalla(QWidget *ventana);
 // The window (at its current size) centred on the screen's available geometry.
 void centrarEnPantalla(QWidget *ventana);

@@ -9,6 +9,7 @@
 #include "core/baremos.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
+#include "core/relojexamen.h"
 #include "core/settpru.h"
 
 #include "results/exportar.h"
@@ -29,10 +30,9 @@ QDateTime &momentoFijado()
     return m;
 }
 
-std::function<Clock &()> &relojGuardado()
+QDateTime momentoGuardado()
 {
-    static std::function<Clock &()> r;
-    return r;
+    return momentoFijado().isValid() ? momentoFijado() : relojExamen().now();
 }
 
 struct ParResumen {
@@ -136,11 +136,6 @@ void setMomentoGuardado(const QDateTime &momento)
     momentoFijado() = momento;
 }
 
-void setRelojGuardado(std::function<Clock &()> reloj)
-{
-    relojGuardado() = std::move(reloj);
-}
-
 void ASEGURARINDICESHISTORIAL()
 {
     static QStringList hechos;
@@ -169,8 +164,7 @@ void UPDATE_RESULTADO_OBSERVACIONES()
 
 bool GUARDADOGENERAL()
 {
-    const QDateTime momento = momentoFijado().isValid() ? momentoFijado()
-                             : (relojGuardado() ? relojGuardado()() : Clock::system()).now();
+    const QDateTime momento = momentoGuardado();
     const QString documento = MDIPRINCIPAL.NUMERODOCUMENTO;
     const QString tipo = MDIPRINCIPAL.TIPODOC;
     const QString baremo = BAREMOS.VERSION_BAREMO_ACTUAL;
@@ -308,8 +302,7 @@ namespace {
 
 QDate hoyGuardado()
 {
-    return (momentoFijado().isValid() ? momentoFijado() : (relojGuardado() ? relojGuardado()() : Clock::system()).now())
-        .date();
+    return momentoGuardado().date();
 }
 
 QString carpetaExamenHoy(const QDate &hoy, const ResumenPendiente &p)

@@ -3,12 +3,9 @@
 // ("bd_") into the history tables ("pr_") of the result database, closes the exam in "settpru"
 // and has the summary-file writer of the remote exchange write "resumen.dat".
 #include <QDateTime>
-#include <functional>
 #include <QString>
 
 namespace klov {
-
-class Clock;
 
 // Model and software version written into every saved general row.
 inline const QString MODEL_EQ = QStringLiteral("MUV-ZUQ");
@@ -58,11 +55,7 @@ void ASEGURARINDICESHISTORIAL();
 // Seconds since 1970-01-01 00:00:00 of a local wall-clock moment, with no time-zone shift.
 qint64 segundosUnixLocales(const QDateTime &momento);
 
-// Test seam: the moment of the save (default: the current local time).
+// Test seam: the moment of the save (default: the exam's clock now, core/relojexamen.h).
 void setMomentoGuardado(const QDateTime &momento); // invalid QDateTime: back to the clock
-
-// The clock the save reads when no moment is fixed. The exam session hands in its own clock
-// (relojSesion(), shell/iniciarpruebas.h); empty (the default): the system clock.
-void setRelojGuardado(std::function<Clock &()> reloj);
 
 } // namespace klov

@@ -1,12 +1,14 @@
 #include "shell/ctrpruebas.h"
 
+#include "platform/clock.h"
 #include "platform/daylog.h"
+#include "shell/iniciarpruebas.h"
 #include "shell/formprincipal.h"
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 
-#include <QDateTime>
 #include <QDialog>
+#include <malloc.h>
 #include <map>
 
 // The test windows register themselves from their headers. Including them here makes every
@@ -66,6 +68,9 @@ struct LimpiezaVentana {
         if (fabrica.asignarGlobal)
             fabrica.asignarGlobal(nullptr);
         delete ventana;
+        // The window's pictures and buffers, freed, go back to the system before the next window
+        // (or the end-of-exam screen) takes its own.
+        malloc_trim(0);
     }
 };
 
@@ -78,7 +83,7 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
     if (!fabrica || !fabrica->crear) {
         DayLog::append(QStringLiteral("CTRPRUEBAS: la prueba ") + QString::fromUtf8(p.nombre)
                        + QStringLiteral(" no está disponible en esta estación; se omite -> ")
-                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                       + relojSesion().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return;
     }
     LimpiezaVentana limpieza{*fabrica, p.receptor};

@@ -21,6 +21,7 @@
 #include "core/mdiprincipal.h"
 #include "shell/reanudar.h"
 #include "core/registro.h"
+#include "core/relojexamen.h"
 #include "core/settpru.h"
 
 
@@ -79,8 +80,9 @@ SesionPasos::SesionPasos()
     finExamen = [](VentanaSesion &v) { CONTROLREPETICIONPRUEBASENVIODATOS(v.owner); };
     reanudar = [](VentanaSesion &v) { INICIARPRUEBASSINTERMINAR(v.owner); };
     mostrarModal = [](QDialog &d) { d.exec(); };
-    // The save (results) reads the session's clock through a callback.
-    setRelojGuardado([]() -> Clock & { return relojSesion(); });
+    // Every part of an exam below the shell (test windows and writers, the save, the exchange)
+    // reads the session's clock.
+    setRelojExamen([]() -> Clock & { return relojSesion(); });
 }
 
 Clock &relojSesion()
