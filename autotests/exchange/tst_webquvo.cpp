@@ -111,7 +111,10 @@ private slots:
         QFETCH(int, estado);
         QFETCH(QString, marca);
         QFETCH(QString, mensaje);
-        web::setTiemposMs(400, 0, 400);
+        // Only a silent server gets the short bound: an answer must never lose a race against it,
+        // however slowly the machine runs.
+        if (sinRespuesta)
+            web::setTiemposMs(400, 0, 400);
         RespuestaGuionada r = RespuestaGuionada::texto(cuerpo, http);
         r.sinRespuesta = sinRespuesta;
         fake().agregar("/rx_pmotriz", r);
@@ -371,7 +374,8 @@ private slots:
         QFETCH(bool, sinRespuesta);
         QFETCH(bool, cancelada);
         QFETCH(QStringList, mensajes);
-        web::setTiemposMs(300, 0);
+        if (sinRespuesta) // the short bound for the silent server only (see above)
+            web::setTiemposMs(300, 0);
         RespuestaGuionada r = RespuestaGuionada::texto(respuesta);
         r.sinRespuesta = sinRespuesta;
         fake().agregar("/rx_pmotriz", r);

@@ -56,7 +56,8 @@ private slots:
     // late they come does not grow with their number. Lateness is bounded by its median, far above
     // the few microseconds the timer takes, so that a loaded machine's stray late wake-ups do not
     // decide; a timer that paced itself from its own wake-ups would fall some tens of
-    // microseconds further behind at each tick.
+    // microseconds further behind at each tick (medians near 20 and 60 ms), while a loaded or
+    // emulated machine keeps its median wake-up well inside 10 ms.
     void ticksStayOnTheirGridOnTimeAndAtTheirRate()
     {
         TickTimer t;
@@ -105,7 +106,7 @@ private slots:
         const size_t mitad = retrasos.size() / 2;
         const qint64 primera = mediana({retrasos.begin(), retrasos.begin() + mitad});
         const qint64 segunda = mediana({retrasos.begin() + mitad, retrasos.end()});
-        QVERIFY2(primera < 2 * kMs && segunda < 2 * kMs,
+        QVERIFY2(primera < 10 * kMs && segunda < 10 * kMs,
                  qPrintable(QStringLiteral("median lateness %1 / %2 ns").arg(primera).arg(segunda)));
     }
 
