@@ -46,8 +46,7 @@
 //   protected:
 //       void crearControlesPropios() override;  // extra labels, moved geometry, caption
 //   };
-//   KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)    // in the window's header, see
-//                                                              // src/battery/registropruebas.h
+//   // and the window's row in the sequencer's table of steps (shell/ctrpruebas.cpp)
 //
 // Tests whose stimulus cycle differs wholly (braking, speed perception) override ONTIMER,
 // TimerDelayTimer, OBTENERRESPUESTAESTIMULO, panel_EstimuloPaint (with componerEstimulo returning

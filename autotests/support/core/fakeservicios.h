@@ -1,7 +1,7 @@
 #pragma once
 // Remote-exchange services for tests: records every call (name and arguments) and answers with
 // the values set in the public members. Installed for the lifetime of the object.
-#include "exchange/servicios.h"
+#include "core/servicios.h"
 
 #include <QMutex>
 #include <QStringList>
