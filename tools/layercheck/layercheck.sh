@@ -47,6 +47,8 @@ for l in "${layers[@]}"; do known[$l]=1; done
 
 # may <layer> <other>: whether the row of <layer> lists <other>.
 may() { [[ ${allowed[$1]} == *" $2 "* ]]; }
+# The layers the row of <layer> lists, for a message.
+listed() { [ -n "${allowed[$1]// /}" ] && printf " %s" ${allowed[$1]} || echo " none"; }
 
 # The test helpers of a layer (autotests/support/<layer>/) are included by bare name.
 declare -A support_layer=()
@@ -76,7 +78,7 @@ for layer in "${layers[@]}"; do
                 [ "$target" = "$layer" ] && continue
                 [ "$dir" = "$root/src/$layer" ] && includes["$layer $target"]=1
                 may "$layer" "$target" && continue
-                echo "${file#$root/}:$line: layer $layer includes \"$header\" of layer $target (may include:$(printf " %s" ${allowed[$layer]}))"
+                echo "${file#$root/}:$line: layer $layer includes \"$header\" of layer $target (may include:$(listed "$layer"))"
                 bad=$((bad + 1))
             done < <(grep -nE '^[[:space:]]*#[[:space:]]*(include|if|elif).*"[^"]+"' "$file")
         done < <(find "$dir" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inc' \) -print0)
@@ -125,7 +127,7 @@ if [ -n "$libraries" ]; then
             # Symbols: needed, defined in <other>, defined nowhere this layer may reach.
             if ! may "$layer" "$other"; then
                 while read -r sym obj; do
-                    echo "${library[$layer]}($obj): layer $layer calls $(echo "$sym" | c++filt), defined only in layer $other (may use:$(printf " %s" ${allowed[$layer]}))"
+                    echo "${library[$layer]}($obj): layer $layer calls $(echo "$sym" | c++filt), defined only in layer $other (may use:$(listed "$layer"))"
                     bad=$((bad + 1))
                 done < <(awk 'FILENAME == ARGV[1] { r[$1] = 1; next } FILENAME == ARGV[2] { o[$1] = 1; next }
                               ($1 in o) && !($1 in r)' "$work/reach" "$work/$other.def" "$work/need")
@@ -138,7 +140,7 @@ if [ -n "$libraries" ]; then
             # Links: only layers the row lists, each of them used.
             if [[ ${links[$layer]} == *" ${library[$other]} "* ]]; then
                 if ! may "$layer" "$other"; then
-                    echo "${library[$layer]}: layer $layer links ${library[$other]} of layer $other (may link:$(printf " %s" ${allowed[$layer]}))"
+                    echo "${library[$layer]}: layer $layer links ${library[$other]} of layer $other (may link:$(listed "$layer"))"
                     bad=$((bad + 1))
                 elif [ -z "$uses" ]; then
                     echo "${library[$layer]}: layer $layer links ${library[$other]} but uses nothing of layer $other"
