@@ -1,5 +1,11 @@
 #include "shell/ctrpruebas.h"
 
+#include "battery/atencion/atencion.h"
+#include "battery/bimanual/bimanual.h"
+#include "battery/bimanualgruesa/bimanualgruesa.h"
+#include "battery/frenado/frenado.h"
+#include "battery/percepcion/percepcion.h"
+#include "battery/reacciones/reacciones.h"
 #include "platform/clock.h"
 #include "platform/daylog.h"
 #include "shell/iniciarpruebas.h"
@@ -11,29 +17,30 @@
 #include <malloc.h>
 #include <map>
 
-// The test windows register themselves from their headers. Including them here makes every
-// registered window part of any program that runs the sequencer (a static library only links the
-// units something refers to). A test whose header is not there yet is skipped at run time.
-#include "battery/atencion/atencion.h"
-#if __has_include("battery/reacciones/reacciones.h")
-#include "battery/reacciones/reacciones.h"
-#endif
-#if __has_include("battery/frenado/frenado.h")
-#include "battery/frenado/frenado.h"
-#endif
-#if __has_include("battery/bimanual/bimanual.h")
-#include "battery/bimanual/bimanual.h"
-#endif
-#if __has_include("battery/bimanualgruesa/bimanualgruesa.h")
-#include "battery/bimanualgruesa/bimanualgruesa.h"
-#endif
-#if __has_include("battery/percepcion/percepcion.h")
-#include "battery/percepcion/percepcion.h"
-#endif
-
 namespace klov {
 
 namespace {
+
+template <typename Ventana>
+FabricaPrueba fabricaDe(Ventana *MdiPrincipalUnit::*global, const char *nombre)
+{
+    return FabricaPrueba{[](QWidget *owner) -> QDialog * { return new Ventana(owner); },
+                         [global](QDialog *w) { MDIPRINCIPAL.*global = static_cast<Ventana *>(w); },
+                         QString::fromLatin1(nombre)};
+}
+
+std::map<int, FabricaPrueba> &tablaPruebas()
+{
+    static std::map<int, FabricaPrueba> tabla = {
+        {1, fabricaDe(&MdiPrincipalUnit::ATENCION_, "TFormAtencion")},
+        {2, fabricaDe(&MdiPrincipalUnit::REACCIONES_, "TFormReacciones")},
+        {3, fabricaDe(&MdiPrincipalUnit::FRENADO_, "TFormFrenado")},
+        {4, fabricaDe(&MdiPrincipalUnit::BIMANUAL_, "TFormBimanual")},
+        {5, fabricaDe(&MdiPrincipalUnit::BIMANUALGRUESA_, "TFormBimanualGruesa")},
+        {6, fabricaDe(&MdiPrincipalUnit::PERCEPCION_, "TFormPercepcion")},
+    };
+    return tabla;
+}
 
 MostrarModal &mostrar()
 {
@@ -101,6 +108,23 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
 }
 
 } // namespace
+
+bool registrarPrueba(int paso, FabricaPrueba fabrica)
+{
+    tablaPruebas()[paso] = std::move(fabrica);
+    return true;
+}
+
+const FabricaPrueba *fabricaPrueba(int paso)
+{
+    auto it = tablaPruebas().find(paso);
+    return it == tablaPruebas().end() ? nullptr : &it->second;
+}
+
+void quitarPrueba(int paso)
+{
+    tablaPruebas().erase(paso);
+}
 
 void setMostrarModal(MostrarModal m)
 {

@@ -3,13 +3,9 @@
 // reactions, braking, fine two-hand, coarse two-hand, speed perception, each window shown
 // modally, reachable for the panel link through its running-test global while it is shown.
 //
-// Test windows are reached through the battery's registry (battery/registropruebas.h), where
-// each test plugs its window in from its own header with KLOV_REGISTRAR_PRUEBA. ctrpruebas.cpp
-// includes the headers battery/reacciones/reacciones.h, battery/frenado/frenado.h,
-// battery/bimanual/bimanual.h, battery/bimanualgruesa/bimanualgruesa.h and
-// battery/percepcion/percepcion.h when they exist, so a window declared there is always linked
-// in. A step whose flag is set but has no registered window is skipped with a line in the day log.
-#include "battery/registropruebas.h"
+// The sequencer makes the window of each step from its table: the six test windows of the
+// battery, which a test may replace (registrarPrueba) or take out (quitarPrueba). A step whose
+// flag is set but has no window in the table is skipped with a line in the day log.
 #include "core/mdiprincipal.h"
 
 #include <QString>
@@ -19,6 +15,22 @@ class QDialog;
 class QWidget;
 
 namespace klov {
+
+// How the sequencer makes the window of a step.
+struct FabricaPrueba {
+    // Creates the window with the main window as owner (its creation handler runs here).
+    std::function<QDialog *(QWidget *owner)> crear;
+    // Sets the running-test global to the window (nullptr: none).
+    std::function<void(QDialog *window)> asignarGlobal;
+    QString nombre; // for the day log
+};
+
+// Sets the window of a step (1 .. 6), replacing the one there. Returns true.
+bool registrarPrueba(int paso, FabricaPrueba fabrica);
+// The window of a step, or nullptr.
+const FabricaPrueba *fabricaPrueba(int paso);
+// Takes a step's window out of the table (tests).
+void quitarPrueba(int paso);
 
 // Shows a created test window modally (QDialog::exec). Tests replace it to drive the window
 // without an event loop of their own; nullptr restores exec().

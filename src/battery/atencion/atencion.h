@@ -4,7 +4,6 @@
 // order triangle, ellipse, rectangle, tone, with the pauses of DATOSVARIABLESDELAY; each answered
 // with its own input (left hand, right hand, left foot, right foot). Built on the test skeleton
 // (battery/prueba.h).
-#include "battery/registropruebas.h"
 #include "battery/prueba.h"
 #include "battery/resultados.h"
 
@@ -67,5 +66,3 @@ public:
 protected:
     void crearControlesPropios() override;
 };
-
-KLOV_REGISTRAR_PRUEBA(1, TFormAtencion, ATENCION_)

@@ -15,6 +15,3 @@ public:
     TFormBimanual(QWidget *owner, const klov::PruebaEntorno &entorno);
     TFormBimanual(QWidget *owner, const klov::PruebaEntorno &entorno, klov::bimanual::Parametros parametros);
 };
-
-#include "battery/registropruebas.h"
-KLOV_REGISTRAR_PRUEBA(4, TFormBimanual, BIMANUAL_)

@@ -16,6 +16,3 @@ public:
     TFormBimanualGruesa(QWidget *owner, const klov::PruebaEntorno &entorno);
     TFormBimanualGruesa(QWidget *owner, const klov::PruebaEntorno &entorno, klov::bimanual::Parametros parametros);
 };
-
-#include "battery/registropruebas.h"
-KLOV_REGISTRAR_PRUEBA(5, TFormBimanualGruesa, BIMANUALGRUESA_)

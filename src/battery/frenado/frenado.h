@@ -112,6 +112,3 @@ public:
 protected:
     void crearControlesPropios() override;
 };
-
-#include "battery/registropruebas.h"
-KLOV_REGISTRAR_PRUEBA(3, TFormFrenado, FRENADO_)

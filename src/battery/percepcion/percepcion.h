@@ -153,6 +153,3 @@ private:
     QWidget *m_frameIzq = nullptr;
     QWidget *m_mensajes = nullptr;
 };
-
-#include "battery/registropruebas.h"
-KLOV_REGISTRAR_PRUEBA(6, TFormPercepcion, PERCEPCION_)

@@ -61,6 +61,3 @@ public:
 protected:
     void crearControlesPropios() override;
 };
-
-#include "battery/registropruebas.h"
-KLOV_REGISTRAR_PRUEBA(2, TFormReacciones, REACCIONES_)

@@ -2,6 +2,9 @@
 // Fakes for driving a test's logic without a window: a recording panel, a recording tone sink, and
 // a bench that creates a test logic on a FakeClock with a fresh program folder holding the
 // pictures of "recursos/". Header-only: the tests' KLOV_BINARY_DIR locates the drawn pictures.
+// The session state (core/mdiprincipal.h) comes with it: the tests set and read the windows'
+// running-test globals there.
+#include "core/mdiprincipal.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/sinks.h"

@@ -237,7 +237,7 @@ inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool pre
 
 
 // With KLOV_CAPTURAS=<folder> set, saves a PNG of each screen once (offscreen grab). With
-// pantallas.prueba set, every screen is checked (autotests/support/pantallas.h).
+// pantallas.prueba set, every screen is checked (autotests/support/platform/pantallas.h).
 struct Capturas {
     QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
     QString prefijo;

@@ -1,0 +1,6 @@
+#include "abajo/abajo.h"
+
+int abajo()
+{
+    return 1;
+}

@@ -1,0 +1,8 @@
+#include "arriba/arriba.h"
+
+#include "abajo/abajo.h"
+
+int arriba()
+{
+    return abajo() + 1;
+}

@@ -1,0 +1,6 @@
+#include "lado/lado.h"
+
+int lado()
+{
+    return 2;
+}
