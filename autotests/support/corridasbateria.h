@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -127,6 +128,28 @@ inline QStringList columnasFila(int n, const QString &examen = QStringLiteral("1
 inline QByteArray lineaDat(const QStringList &valores)
 {
     return (QStringLiteral("1767225600,\"CC\",\"12345678\",") + valores.join(u',') + QStringLiteral("\r\n")).toUtf8();
+}
+
+// The summary of a reaction-time test (attention, multiple reactions) after the examinee's
+// columns: the counts, the mean times of answers and of hits, the norms' ranges and T values.
+struct Tiempos {
+    int aciertos, errores, sinRespuesta, ptiempos, ptiempacie;
+};
+inline QList<Columna> resumenTiempos(QList<Columna> r, const Tiempos &t, const QString &rango,
+                                     const std::array<QString, 3> &rangos, const std::array<double, 6> &norma)
+{
+    r << columnaApellido() << columnaFecha() << Columna{QStringLiteral("TACIERTOS"), QString::number(t.aciertos)}
+      << Columna{QStringLiteral("TERRORES"), QString::number(t.errores)} << Columna{QStringLiteral("TANTICIPOS"), QStringLiteral("0")}
+      << Columna{QStringLiteral("TSINRESP"), QString::number(t.sinRespuesta)}
+      << Columna{QStringLiteral("PTIEMPOS"), QString::number(t.ptiempos)}
+      << Columna{QStringLiteral("PTIEMPACIE"), QString::number(t.ptiempacie)}
+      << Columna{QStringLiteral("VER_BAREMO"), QStringLiteral("2")} << Columna{QStringLiteral("RANGO_APRO"), rango}
+      << Columna{QStringLiteral("TMRR_RANGO"), rangos[0]} << Columna{QStringLiteral("TMRA_RANGO"), rangos[1]}
+      << Columna{QStringLiteral("ERR_RANGO"), rangos[2]}
+      << Columna{QStringLiteral("VALORT_TMRR"), valorT(t.ptiempos, norma[0], norma[1])}
+      << Columna{QStringLiteral("VALORT_TMRA"), valorT(t.ptiempacie, norma[2], norma[3])}
+      << Columna{QStringLiteral("VALORT_ERR"), valorT(t.errores + t.sinRespuesta, norma[4], norma[5])};
+    return r;
 }
 
 // One battery test's run: its norms and script; what it saw is kept for the test's own checks.
@@ -297,20 +320,10 @@ public:
         }
         const int ptiempos = int(std::nearbyint(double(sumaA + sumaE) / (nA + nE)));
         const int ptiempacie = int(std::nearbyint(double(sumaA) / nA));
-        QList<Columna> r = columnasEvaluado(true);
-        r << columnaApellido() << columnaFecha()
-          << Columna{QStringLiteral("TACIERTOS"), QString::number(nA)} << Columna{QStringLiteral("TERRORES"), QString::number(nE)}
-          << Columna{QStringLiteral("TANTICIPOS"), QStringLiteral("0")} << Columna{QStringLiteral("TSINRESP"), QString::number(nS)}
-          << Columna{QStringLiteral("PTIEMPOS"), QString::number(ptiempos)}
-          << Columna{QStringLiteral("PTIEMPACIE"), QString::number(ptiempacie)}
-          << Columna{QStringLiteral("VER_BAREMO"), QStringLiteral("2")}
-          << Columna{QStringLiteral("RANGO_APRO"), QStringLiteral("TMRR <= 715, TMRA <= 714, ERR <= 8")}
-          << Columna{QStringLiteral("TMRR_RANGO"), QStringLiteral("<= 715")} << Columna{QStringLiteral("TMRA_RANGO"), QStringLiteral("<= 714")}
-          << Columna{QStringLiteral("ERR_RANGO"), QStringLiteral("<= 8")}
-          << Columna{QStringLiteral("VALORT_TMRR"), valorT(ptiempos, 520.5, 95.25)}
-          << Columna{QStringLiteral("VALORT_TMRA"), valorT(ptiempacie, 505, 90)}
-          << Columna{QStringLiteral("VALORT_ERR"), valorT(nE + nS, 4, 3.5)};
-        e.resumenes << ResumenEsperado{QStringLiteral("bd_atencion_resumen"), r};
+        e.resumenes << ResumenEsperado{QStringLiteral("bd_atencion_resumen"),
+                                       resumenTiempos(columnasEvaluado(true), {nA, nE, nS, ptiempos, ptiempacie},
+                                                      QStringLiteral("TMRR <= 715, TMRA <= 714, ERR <= 8"),
+                                                      {"<= 715", "<= 714", "<= 8"}, {520.5, 95.25, 505, 90, 4, 3.5})};
         e.dat = QStringLiteral("atencion.dat");
         e.lineasSettpru = {{8, QStringLiteral("1")}};
         e.conteoGuardado = &MDIPRINCIPAL.CONTEOGUARDADOATENCION;
@@ -513,20 +526,10 @@ public:
         const int nA = cuenta(1), nAcs = cuenta(2), nE = cuenta(3), nS = items.size() - nA - nAcs - nE;
         const int ptiempos = int(std::nearbyint(double(sumaA + sumaE) / (nA + nE)));
         const int ptiempacie = int(std::nearbyint(double(sumaA) / nA));
-        QList<Columna> r = columnasEvaluado();
-        r << columnaApellido() << columnaFecha()
-          << Columna{QStringLiteral("TACIERTOS"), QString::number(nA + nAcs)} << Columna{QStringLiteral("TERRORES"), QString::number(nE)}
-          << Columna{QStringLiteral("TANTICIPOS"), QStringLiteral("0")} << Columna{QStringLiteral("TSINRESP"), QString::number(nS)}
-          << Columna{QStringLiteral("PTIEMPOS"), QString::number(ptiempos)}
-          << Columna{QStringLiteral("PTIEMPACIE"), QString::number(ptiempacie)}
-          << Columna{QStringLiteral("VER_BAREMO"), QStringLiteral("2")}
-          << Columna{QStringLiteral("RANGO_APRO"), QStringLiteral("(T.M.R.R <= 750 ms.),(T.M.R.A <= 740 ms.),(Errores <= 7)")}
-          << Columna{QStringLiteral("TMRR_RANGO"), QStringLiteral("<= 750")} << Columna{QStringLiteral("TMRA_RANGO"), QStringLiteral("<= 740")}
-          << Columna{QStringLiteral("ERR_RANGO"), QStringLiteral("<= 7")}
-          << Columna{QStringLiteral("VALORT_TMRR"), valorT(ptiempos, 610.5, 101.25)}
-          << Columna{QStringLiteral("VALORT_TMRA"), valorT(ptiempacie, 600, 98)}
-          << Columna{QStringLiteral("VALORT_ERR"), valorT(nE + nS, 3, 2.5)};
-        e.resumenes << ResumenEsperado{QStringLiteral("bd_reaccion_resumen"), r};
+        e.resumenes << ResumenEsperado{QStringLiteral("bd_reaccion_resumen"),
+                                       resumenTiempos(columnasEvaluado(), {nA + nAcs, nE, nS, ptiempos, ptiempacie},
+                                                      QStringLiteral("(T.M.R.R <= 750 ms.),(T.M.R.A <= 740 ms.),(Errores <= 7)"),
+                                                      {"<= 750", "<= 740", "<= 7"}, {610.5, 101.25, 600, 98, 3, 2.5})};
         e.dat = QStringLiteral("reaccion.dat");
         e.lineasSettpru = {{10, QStringLiteral("1")}, {8, QStringLiteral("0")}};
         e.conteoGuardado = &MDIPRINCIPAL.CONTEOGUARDADOREACCIONES;
