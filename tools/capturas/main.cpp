@@ -1,7 +1,9 @@
-// Writes a picture of each settings, check and query window, of the panel emulator's window, of
-// the updater's steps and of the web-mode main and login windows into <folder>/<window>/, and of
-// the end-of-exam screen with its summary report into <folder> itself.
+// Writes a picture of every screen of the six battery tests into <folder>/<test>/, of each
+// settings, check and query window, of the panel emulator's window, of the updater's steps and of
+// the web-mode main and login windows into <folder>/<window>/, and of the end-of-exam screen with
+// its summary report into <folder> itself.
 #include "bancoactualizador.h"
+#include "corridasbateria.h"
 #include "e2eestacion.h"
 #include "exchange/formloginquvoweb.h"
 #include "examenfixture.h"
@@ -153,6 +155,22 @@ void actualizador()
     b.tic(6); // restore steps and hand-over
     guardarImagen(f->grab().toImage(), carpeta, QStringLiteral("restauracion"));
 }
+// Every screen of the six battery tests, as their scripted end-to-end runs show them, into
+// <folder>/<test>/ (the runs of tst_bateria_e2e).
+void bateria()
+{
+    const QLocale local;
+    for (int i = 0; i < testing::CASOSBATERIA; ++i) {
+        const std::unique_ptr<testing::CasoBateria> caso = testing::casoBateria(i);
+        const QString carpeta = g_destino + QLatin1Char('/') + caso->nombre();
+        if (!caso->correr(carpeta))
+            std::fprintf(stderr, "la corrida de %s falló: %s\n", qPrintable(caso->nombre()), qPrintable(caso->error()));
+        else
+            std::printf("%s\n", qPrintable(carpeta));
+        QLocale::setDefault(local);
+    }
+}
+
 // The main window of a web-mode station with its patient list, and the web login window.
 void web()
 {
@@ -191,6 +209,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     g_destino = QString::fromLocal8Bit(argv[1]);
+    bateria();
+    PANELLINK.reset();
+    MDIPRINCIPAL.reset();
+    INTERCAMBIO.reset();
+    BAREMOS.reset();
     testing::TempProgramDir dir;
     testing::RecordingRunner runner;
     testing::DialogRecorder dialogs;

@@ -236,10 +236,10 @@ inline bool enviarYEsperar(PanelEmulator &emu, int mascara, int tiempo, bool pre
 }
 
 
-// With KLOV_CAPTURAS=<folder> set, saves a PNG of each screen once (offscreen grab). With
+// With carpeta set (by tools/capturas), saves a PNG of each screen once (offscreen grab). With
 // pantallas.prueba set, every screen is checked (autotests/support/platform/pantallas.h).
 struct Capturas {
-    QString carpeta = qEnvironmentVariable("KLOV_CAPTURAS");
+    QString carpeta;
     QString prefijo;
     QSet<QString> hechas;
     Pantallas pantallas;
