@@ -1,7 +1,7 @@
 // Writing a test's item rows: one transaction per statement against one transaction for all.
 // Usage: bench_basedatos [rows]   (default 500; prints milliseconds for each way)
 #include "platform/paths.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

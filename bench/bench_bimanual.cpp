@@ -13,7 +13,7 @@
 #include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "pruebafixture.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 #include "core/settpru.h"

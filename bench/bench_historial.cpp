@@ -3,10 +3,10 @@
 //   bench_historial [largest history, default 100000]
 #include "examenfixture.h"
 #include "fakeservicios.h"
-#include "results/basedatos.h"
-#include "results/guardado.h"
-#include "results/registroexamen.h"
-#include "results/reportehtml.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/guardado.h"
+#include "results/almacen/registroexamen.h"
+#include "results/reportes/reportehtml.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"
 

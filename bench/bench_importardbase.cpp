@@ -3,8 +3,8 @@
 // The cost per record must stay flat as the tables grow.
 //   bench_importardbase [largest table, default 100000]
 #include "examenfixture.h"
-#include "results/basedatos.h"
-#include "results/importardbase.h"
+#include "results/almacen/basedatos.h"
+#include "results/importacion/importardbase.h"
 #include "core/baremos.h"
 #include "tablasdbf.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 // Concentrated attention test: stimulus order and pauses, tones, painting, the evaluation's
 // summary and the rows its writer stores.
 #include "pruebafixture.h"
-#include "results/encoder.h"
+#include "results/almacen/encoder.h"
 #include "core/baremos.h"
 #include "battery/atencion/atencion.h"
 

@@ -5,7 +5,7 @@
 #include "core/servicios.h"
 #include "platform/daylog.h"
 #include "pruebafixture.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/settpru.h"
 #include "battery/bimanual/bimanual.h"
 #include "battery/bimanualgruesa/bimanualgruesa.h"

@@ -2,8 +2,8 @@
 // progress file; failures leave nothing of the test.
 #include "core/servicios.h"
 #include "pruebafixture.h"
-#include "results/basedatos.h"
-#include "results/encoder.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/encoder.h"
 #include "core/settpru.h"
 #include "battery/atencion/atencion.h"
 #include "battery/frenado/frenado.h"

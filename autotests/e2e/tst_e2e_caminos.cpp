@@ -4,9 +4,9 @@
 // integrator, and a web-mode exam from the queue.
 #include "e2eestacion.h"
 #include "fakeservicios.h"
-#include "results/basedatos.h"
-#include "results/encoder.h"
-#include "results/guardado.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/encoder.h"
+#include "results/almacen/guardado.h"
 #include "core/settpru.h"
 
 #include <QJsonArray>

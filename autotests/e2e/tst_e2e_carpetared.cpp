@@ -5,7 +5,7 @@
 #include "core/mdiprincipal.h"
 #include "e2eestacion.h"
 #include "exchange/serviciosestacion.h"
-#include "results/guardado.h"
+#include "results/almacen/guardado.h"
 
 #include <QListWidget>
 #include <QtTest>

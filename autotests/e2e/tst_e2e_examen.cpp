@@ -5,9 +5,9 @@
 // loaded norms, "atencion.dat", the progress file, the exam folder, the history rows, the exam
 // record and the exam number.
 #include "e2eestacion.h"
-#include "results/basedatos.h"
-#include "results/encoder.h"
-#include "results/guardado.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/encoder.h"
+#include "results/almacen/guardado.h"
 #include "core/settpru.h"
 
 #include <QJsonArray>

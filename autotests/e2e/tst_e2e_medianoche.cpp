@@ -8,7 +8,7 @@
 // years away from the exam's).
 #include "e2eestacion.h"
 #include "exchange/serviciosestacion.h"
-#include "results/guardado.h"
+#include "results/almacen/guardado.h"
 
 #include <QScopeGuard>
 #include <QtTest>

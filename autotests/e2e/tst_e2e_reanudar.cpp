@@ -4,7 +4,7 @@
 // program folder asks to continue the unfinished exam, runs only the tests not done and ends the
 // exam like a new one, with the first test's results kept.
 #include "e2eestacion.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/settpru.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 // every ".dat" of an "Output/" folder) is then byte for byte the set an uninterrupted exam leaves.
 // A further start writes nothing, not even a copy the integrator already took away.
 #include "e2eestacion.h"
-#include "exchange/carpetared.h"
+#include "exchange/carpetared/carpetared.h"
 #include "exchange/serviciosestacion.h"
 #include "platform/daylog.h"
-#include "results/guardado.h"
+#include "results/almacen/guardado.h"
 #include "core/settpru.h"
 
 #include <QApplication>

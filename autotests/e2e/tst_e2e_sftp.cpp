@@ -5,11 +5,11 @@
 // program folder's own files stay as they were although the server holds files of their names.
 #include "core/mdiprincipal.h"
 #include "e2eestacion.h"
-#include "exchange/carpetared.h"
+#include "exchange/carpetared/carpetared.h"
 #include "exchange/serviciosestacion.h"
-#include "results/guardado.h"
+#include "results/almacen/guardado.h"
 #include "servidorsftp.h"
-#include "shell/provision.h"
+#include "shell/arranque/provision.h"
 
 #include <QListWidget>
 #include <QtTest>

@@ -3,10 +3,10 @@
 // record and the queue mark, the tests, the end-of-exam screen and the submission of the saved
 // exam; the cancellation loop; the start-up check answered too late.
 #include "e2eestacion.h"
-#include "exchange/formloginquvoweb.h"
+#include "exchange/web/formloginquvoweb.h"
 #include "exchange/serviciosestacion.h"
-#include "exchange/webquvo.h"
-#include "results/basedatos.h"
+#include "exchange/web/webquvo.h"
+#include "results/almacen/basedatos.h"
 #include "servidorhttpsfake.h"
 
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 // The station's update check against a local HTTPS store, the background download with its update
 // order, and the "Reiniciar e Instalar" hand-over to the updater.
-#include "exchange/actualizacion.h"
+#include "exchange/actualizacion/actualizacion.h"
 #include "paqueteactualizacion.h"
 #include "tiendafake.h"
 #include "platform/daylog.h"

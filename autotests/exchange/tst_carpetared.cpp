@@ -1,7 +1,7 @@
 // Share paths, the credential choice and the SMB mount of the share-connection thread against a
 // recording fake of "gvfs-mount" whose mount root is a temporary folder.
 #include "core/principal.h"
-#include "exchange/carpetared.h"
+#include "exchange/carpetared/carpetared.h"
 #include "core/servicios.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"

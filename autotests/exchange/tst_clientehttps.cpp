@@ -1,6 +1,6 @@
 // The HTTPS request helper against the local HTTPS fake: header order, form bodies, TLS
 // verification through CERTIFICADOSCA, redirects, time-outs, streaming into a file, threads.
-#include "exchange/clientehttps.h"
+#include "exchange/web/clientehttps.h"
 #include "servidorhttpsfake.h"
 #include "core/configuracion.h"
 

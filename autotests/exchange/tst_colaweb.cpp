@@ -1,7 +1,7 @@
 // The web queue read by its two readers, the patient list and the intake, against the local
 // HTTPS fake: an entry the list shows is one the intake takes, and what one refuses the other
 // refuses too.
-#include "exchange/carpetared.h"
+#include "exchange/carpetared/carpetared.h"
 #include "exchange/listapacientes.h"
 #include "core/servicios.h"
 #include "exchange/serviciosestacion.h"

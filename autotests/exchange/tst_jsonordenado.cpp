@@ -1,7 +1,7 @@
 // The JSON reader of the web system's and the update store's answers: member order, repeated
 // members and number text kept, a byte-order mark skipped, and what is not JSON refused with its
 // reason and position.
-#include "exchange/jsonordenado.h"
+#include "exchange/web/jsonordenado.h"
 
 #include <QtTest>
 

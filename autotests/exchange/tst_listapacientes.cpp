@@ -2,8 +2,8 @@
 // order of the three sources, the kept selection, the bounded request-time table, the web queue
 // rules and the share remount through the gvfs fake.
 #include "core/principal.h"
-#include "exchange/archivossolicitud.h"
-#include "exchange/carpetared.h"
+#include "exchange/carpetared/archivossolicitud.h"
+#include "exchange/carpetared/carpetared.h"
 #include "exchange/listapacientes.h"
 #include "core/servicios.h"
 #include "platform/clock.h"

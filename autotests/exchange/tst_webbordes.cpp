@@ -2,12 +2,12 @@
 // plain HTTP addresses, the bound of result posts, pending rows that share a start time, server
 // errors, answers that cannot be read, the login window as a connection, and the windows waiting
 // while a request runs.
-#include "exchange/formloginquvoweb.h"
-#include "exchange/jsonordenado.h"
+#include "exchange/web/formloginquvoweb.h"
+#include "exchange/web/jsonordenado.h"
 #include "exchange/serviciosestacion.h"
-#include "exchange/webquvo.h"
-#include "results/basedatos.h"
-#include "results/frreporteconsultaresul.h"
+#include "exchange/web/webquvo.h"
+#include "results/almacen/basedatos.h"
+#include "results/consultas/frreporteconsultaresul.h"
 #include "servidorhttpsfake.h"
 #include "webfixture.h"
 #include "core/configuracion.h"

@@ -1,11 +1,11 @@
 // The web system's operations against the local HTTPS fake: login exchange, queue intake and
 // mark, account check, submission answers and marks, cancellation, mailbox sender, resend and
 // browser launch.
-#include "exchange/formloginquvoweb.h"
+#include "exchange/web/formloginquvoweb.h"
 #include "core/servicios.h"
 #include "exchange/serviciosestacion.h"
-#include "exchange/webquvo.h"
-#include "results/basedatos.h"
+#include "exchange/web/webquvo.h"
+#include "results/almacen/basedatos.h"
 #include "servidorhttpsfake.h"
 #include "webfixture.h"
 #include "core/configuracion.h"

@@ -1,8 +1,8 @@
 #include "platform/paths.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
-#include "results/versionbaremo.h"
+#include "results/almacen/versionbaremo.h"
 #include "testsupport.h"
 
 #include <QtTest>

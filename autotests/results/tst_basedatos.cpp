@@ -1,7 +1,7 @@
 // Result database: the 24 tables as declared, the upgrade of an older file, reading texts back
 // at their declared width, defaults, bound values, transactions and waiting for a lock.
 #include "platform/paths.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Scrambler of the integrators' flat files: byte fixtures worked out by hand from the keys
 // "KEWOMB" (4B 45 57 4F 4D 42) and "ZARVIQ" (5A 41 52 56 49 51).
-#include "results/encoder.h"
+#include "results/almacen/encoder.h"
 #include "core/configuracion.h"
 
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 // Saving a finished exam into the history tables.
 #include "examenfixture.h"
 #include "fakeservicios.h"
-#include "results/basedatos.h"
-#include "results/guardado.h"
-#include "results/registroexamen.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/guardado.h"
+#include "results/almacen/registroexamen.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"

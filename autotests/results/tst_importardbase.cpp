@@ -3,8 +3,8 @@
 // the renaming, a second start that changes nothing, and a failure part-way that leaves the
 // history and the files as they were so that the next start imports everything.
 #include "examenfixture.h"
-#include "results/basedatos.h"
-#include "results/importardbase.h"
+#include "results/almacen/basedatos.h"
+#include "results/importacion/importardbase.h"
 #include "core/baremos.h"
 #include "platform/daylog.h"
 #include "tablasdbf.h"

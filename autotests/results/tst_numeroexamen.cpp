@@ -1,6 +1,6 @@
 // Next internal exam number from the history, and the reset of the work tables.
-#include "results/basedatos.h"
-#include "results/numeroexamen.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/numeroexamen.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 // T scores: truncation toward zero, the twelve norm pairs, and no score without a usable norm.
-#include "results/puntajet.h"
+#include "results/almacen/puntajet.h"
 #include "core/baremos.h"
 
 #include <QtTest>

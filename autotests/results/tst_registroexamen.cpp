@@ -1,7 +1,7 @@
 // The exam record: 37 strings from the work or history tables.
 #include "examenfixture.h"
-#include "results/basedatos.h"
-#include "results/registroexamen.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/registroexamen.h"
 #include "core/configuracion.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // HTML report of a saved exam: placeholders filled from the history, organisation and serial.
 #include "examenfixture.h"
-#include "results/basedatos.h"
-#include "results/reportehtml.h"
+#include "results/almacen/basedatos.h"
+#include "results/reportes/reportehtml.h"
 #include "core/configuracion.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 // The report layer (templates, data sets, HTML, pages) and the current-exam report window.
 #include "examenfixture.h"
 #include "platform/informe.h"
-#include "results/basedatos.h"
-#include "results/formreporte.h"
+#include "results/almacen/basedatos.h"
+#include "results/reportes/formreporte.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"
 

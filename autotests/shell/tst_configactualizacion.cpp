@@ -4,7 +4,7 @@
 // reported and does not reboot.
 #include "core/servicios.h"
 #include "fakeservicios.h"
-#include "shell/frconfigactualizacion.h"
+#include "shell/configuracion/frconfigactualizacion.h"
 #include "testsupport.h"
 
 #include <QFile>

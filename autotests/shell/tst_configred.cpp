@@ -2,7 +2,7 @@
 // name-server files written byte for byte through the root helper (compared with golden files in
 // a temporary folder), the networking reload, and a refused root copy reported.
 #include "core/configuracion.h"
-#include "shell/frconfigred.h"
+#include "shell/configuracion/frconfigred.h"
 #include "core/mdiprincipal.h"
 #include "testsupport.h"
 

@@ -4,15 +4,15 @@
 // its web address, the bar adjustment file, and what "Guardar" and "Volver" store.
 #include "sesionfakes.h"
 #include "core/configuracion.h"
-#include "shell/formconfiguracion.h"
-#include "shell/formprincipal.h"
-#include "shell/frconfigotras.h"
+#include "shell/configuracion/formconfiguracion.h"
+#include "shell/principal/formprincipal.h"
+#include "shell/configuracion/frconfigotras.h"
 #include "platform/ventanas.h"
 #include "battery/componentes/ajustebarras.h"
 #include "battery/componentes/testeocomponentes.h"
 #include "fakepanel.h"
 #include "testsupport.h"
-#include "shell/arranque.h"
+#include "shell/arranque/arranque.h"
 
 #include <QDir>
 #include <QSpinBox>

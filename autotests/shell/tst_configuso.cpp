@@ -4,7 +4,7 @@
 #include "fakeservicios.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
-#include "shell/frconfiguso.h"
+#include "shell/configuracion/frconfiguso.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Test sequencer: fixed order, flags, running-test receivers while a window is shown, windows
 // not available, errors while showing.
 #include "platform/daylog.h"
-#include "shell/ctrpruebas.h"
+#include "shell/sesion/ctrpruebas.h"
 #include "core/panellink.h"
 #include "testsupport.h"
 #include "battery/atencion/atencion.h"

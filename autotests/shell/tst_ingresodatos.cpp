@@ -1,12 +1,12 @@
 // Examinee intake: the share check, the standard examinee file "klov.klv", request and web
 // records, the web cancellation, and the refusal of values that would become unsafe file names.
 #include "platform/clock.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "entornosesion.h"
 #include "sesionfakes.h"
-#include "shell/formingreso.h"
-#include "shell/ingresodatos.h"
-#include "shell/iniciarpruebas.h"
+#include "shell/sesion/formingreso.h"
+#include "shell/sesion/ingresodatos.h"
+#include "shell/sesion/iniciarpruebas.h"
 #include "core/settpru.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 // Examinee entry window: the regional catalogue (file order, codes), presets from the session,
 // confirmation mode, validation by hand, city search, and a missing or broken catalogue.
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "sesionfakes.h"
-#include "shell/formingreso.h"
+#include "shell/sesion/formingreso.h"
 #include "testsupport.h"
 
 #include <QComboBox>

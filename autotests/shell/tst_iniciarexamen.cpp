@@ -1,10 +1,10 @@
 // Exam start: unfinished-exam question, panel check, source letter and mode, web account, and
 // the key taken from the patient list.
 #include "platform/clock.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "entornosesion.h"
 #include "sesionfakes.h"
-#include "shell/iniciarexamen.h"
+#include "shell/sesion/iniciarexamen.h"
 #include "core/settpru.h"
 #include "testsupport.h"
 

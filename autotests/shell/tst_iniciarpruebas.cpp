@@ -2,15 +2,15 @@
 // sequencer (progress file, exam folder and "general.dat", work-table row, log header), the day
 // folders, and the removal of the request.
 #include "platform/clock.h"
-#include "results/basedatos.h"
-#include "results/encoder.h"
+#include "results/almacen/basedatos.h"
+#include "results/almacen/encoder.h"
 #include "entornosesion.h"
 #include "sesionfakes.h"
-#include "shell/ctrpruebas.h"
-#include "shell/formingreso.h"
-#include "shell/formlistapruebas.h"
-#include "shell/iniciarexamen.h"
-#include "shell/iniciarpruebas.h"
+#include "shell/sesion/ctrpruebas.h"
+#include "shell/sesion/formingreso.h"
+#include "shell/sesion/formlistapruebas.h"
+#include "shell/sesion/iniciarexamen.h"
+#include "shell/sesion/iniciarpruebas.h"
 #include "core/settpru.h"
 #include "testsupport.h"
 

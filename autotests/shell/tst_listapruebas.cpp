@@ -1,7 +1,7 @@
 // Test selection window: all tests by default, a choice of single tests, the all-tests box and
 // its label, acceptance and cancellation.
 #include "sesionfakes.h"
-#include "shell/formlistapruebas.h"
+#include "shell/sesion/formlistapruebas.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/baremos.h"
 #include "core/comandos.h"
 #include "core/configuracion.h"
-#include "shell/frconfigotras.h"
-#include "shell/provision.h"
+#include "shell/configuracion/frconfigotras.h"
+#include "shell/arranque/provision.h"
 #include "testsupport.h"
 
 #include <QLocale>

@@ -42,7 +42,7 @@
 //   protected:
 //       void crearControlesPropios() override;  // extra labels, moved geometry, caption
 //   };
-//   // and the window's row in the sequencer's table of steps (shell/ctrpruebas.cpp)
+//   // and the window's row in the sequencer's table of steps (shell/sesion/ctrpruebas.cpp)
 //
 // The run of a test is one step machine in the base (CONTROLESTIMULO, ONTIMER, TimerDelayTimer):
 // a table of steps, each with what it does when the run enters it and when its delay runs out. The

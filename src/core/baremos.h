@@ -2,7 +2,7 @@
 // Norm values: the approval thresholds of "Regional/<PAIS>/baremos.inc", the T-score means and
 // standard deviations of "Regional/<PAIS>/baremospt.inc", the approval-range texts built from the
 // thresholds, and the message of the check that the result database holds no exam of a newer
-// norm version (the check itself reads the database: results/versionbaremo.h).
+// norm version (the check itself reads the database: results/almacen/versionbaremo.h).
 #include <QByteArray>
 #include <QString>
 

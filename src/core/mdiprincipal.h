@@ -4,8 +4,8 @@
 // whole run; reset() puts every value back to its start-up value (tests use it).
 //
 // Values of the session kept in other units: MOSTRARDATOS (entry window in confirmation mode) in
-// klov::INGRESO (shell/formingreso.h); the test selector SELECTPRUEBA and the share status text
-// of the intake in klov::INGRESODATOS_ (shell/ingresodatos.h); the share and server state
+// klov::INGRESO (shell/sesion/formingreso.h); the test selector SELECTPRUEBA and the share status text
+// of the intake in klov::INGRESODATOS_ (shell/sesion/ingresodatos.h); the share and server state
 // (CARPETACOMPARTIDA_LOCAL, CARPETAREDCONECTADA, FTPCONEXIONOK, ...) in klov::INTERCAMBIO
 // (core/servicios.h); the configuration (PAIS, USONOFUERADELINEA, ...) in
 // klov::CONFIGURACION (core/configuracion.h).

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's data that the parts below the shell read and write (test mode, program
 // folder, start-up values) and its share-status line. The window itself is TFormPrincipal
-// (shell/formprincipal.h).
+// (shell/principal/formprincipal.h).
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -27,7 +27,7 @@ extern PrincipalCampos PRINCIPAL;
 
 // The main window's share-status line Label_ErrorConecRed, for the parts below the shell (the
 // battery's save, the exchange): sets its text while a main window exists. The main window
-// hands in the setter (shell/formprincipal.cpp); while none is handed in, nothing happens.
+// hands in the setter (shell/principal/formprincipal.cpp); while none is handed in, nothing happens.
 void setAvisoCarpetaRed(std::function<void(const QString &texto)> mostrar);
 void AVISOCARPETARED(const QString &texto);
 

@@ -2,7 +2,7 @@
 // The clock of an exam. Every date and time an exam reads (the test windows' ticks, timers and
 // result dates, the test writers' day folder, the save's end time and day folder, the exchange's
 // summary files) comes from this one clock, so an exam that runs across midnight puts each of
-// them on the same calendar. The session hands its clock in (shell/iniciarpruebas.cpp); while
+// them on the same calendar. The session hands its clock in (shell/sesion/iniciarpruebas.cpp); while
 // nothing is handed in it is the system clock.
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "core/configuracion.h"
 #include "exchange/listapacientes.h"
-#include "exchange/webquvo.h"
+#include "exchange/web/webquvo.h"
 
 namespace klov {
 

@@ -4,7 +4,7 @@
 // every placeholder that has a value. Other text, unknown placeholders included, stays as it is,
 // and a value is never read again as a template. Values are given either as text (escaped here)
 // or as HTML already made. The exam's printable report ("BD_PRINCIPAL/reporte.html",
-// results/reportehtml.h) and the report layer's pages (platform/informe.h) are both filled by it.
+// results/reportes/reportehtml.h) and the report layer's pages (platform/informe.h) are both filled by it.
 #include <QHash>
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "platform/idioma.h"
 #include "platform/segundoplano.h"
 #include "platform/ventanas.h"
-#include "shell/formprincipal.h"
+#include "shell/principal/formprincipal.h"
 
 #include <QApplication>
 

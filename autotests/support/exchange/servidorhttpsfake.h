@@ -7,7 +7,7 @@
 //
 // It records every request (method, path, headers and form fields in the order sent) and plays
 // scripted answers (status, body, extra headers, delay, no answer at all).
-#include "exchange/clientehttps.h"
+#include "exchange/web/clientehttps.h"
 
 #include <QByteArray>
 #include <QList>

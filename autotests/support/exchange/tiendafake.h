@@ -3,7 +3,7 @@
 // station settings that point the update check at it (URLTIENDA, store account, CERTIFICADOSCA,
 // panel serial, on-line use). Also a stand-in main window holding Label_DescargaAct and
 // Button_ReiniciarInstalar, as the download's end shows them.
-#include "exchange/actualizacion.h"
+#include "exchange/actualizacion/actualizacion.h"
 #include "core/servicios.h"
 #include "servidorhttpsfake.h"
 #include "core/configuracion.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the web client's tests against the local HTTPS fake share (autotests/exchange).
-#include "exchange/webquvo.h"
-#include "results/basedatos.h"
+#include "exchange/web/webquvo.h"
+#include "results/almacen/basedatos.h"
 #include "servidorhttpsfake.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"

@@ -2,7 +2,7 @@
 // A finished exam in the work tables for the end-of-exam tests: CC 123, internal number 154,
 // reference 7, every test summary with known values; and helpers to read the history back.
 #include "core/mdiprincipal.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

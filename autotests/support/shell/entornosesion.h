@@ -6,9 +6,9 @@
 // window's panels. A test class derives from EntornoSesion (after QObject), calls
 // abrirEntornoSesion() in init() and cerrarEntornoSesion() in cleanup(). Header-only.
 #include "platform/clock.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "sesionfakes.h"
-#include "shell/iniciarpruebas.h"
+#include "shell/sesion/iniciarpruebas.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -2,13 +2,13 @@
 // Fakes for the exam session's tests: remote services that answer from a script and record
 // their calls, and a reset of every unit the session reads and writes.
 #include "core/servicios.h"
-#include "results/basedatos.h"
+#include "results/almacen/basedatos.h"
 #include "core/baremos.h"
 #include "core/configuracion.h"
-#include "shell/formingreso.h"
-#include "shell/ingresodatos.h"
-#include "shell/iniciarexamen.h"
-#include "shell/iniciarpruebas.h"
+#include "shell/sesion/formingreso.h"
+#include "shell/sesion/ingresodatos.h"
+#include "shell/sesion/iniciarexamen.h"
+#include "shell/sesion/iniciarpruebas.h"
 #include "core/mdiprincipal.h"
 #include "core/panellink.h"
 #include "core/registro.h"

@@ -1,6 +1,6 @@
 #include "battery/atencion/atencion.h"
 
-#include "results/puntajet.h"
+#include "results/almacen/puntajet.h"
 #include "core/baremos.h"
 #include "core/mdiprincipal.h"
 

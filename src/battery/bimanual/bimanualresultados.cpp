@@ -2,7 +2,7 @@
 // 10 ms and the supplementary summary of all periods, on the common result frame.
 #include "battery/bimanual/bimanuallogica.h"
 
-#include "results/puntajet.h"
+#include "results/almacen/puntajet.h"
 #include "core/mdiprincipal.h"
 
 namespace klov::bimanual {

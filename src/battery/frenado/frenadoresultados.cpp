@@ -2,7 +2,7 @@
 // common result frame.
 #include "battery/frenado/frenado.h"
 
-#include "results/puntajet.h"
+#include "results/almacen/puntajet.h"
 #include "core/baremos.h"
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"

@@ -2,7 +2,7 @@
 // the common result frame.
 #include "battery/percepcion/percepcion.h"
 
-#include "results/puntajet.h"
+#include "results/almacen/puntajet.h"
 #include "core/baremos.h"
 #include "core/mdiprincipal.h"
 #include "core/settpru.h"
