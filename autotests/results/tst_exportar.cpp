@@ -7,6 +7,7 @@
 #include "results/reportes/reportehtml.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
+#include "core/sftp.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -108,14 +109,17 @@ private slots:
         QTest::newRow("folders") << "//srv/exams/station1" << "srv" << "/exams/station1/";
         QTest::newRow("no trailing slash") << "//srv/exams" << "srv" << "/exams/";
         QTest::newRow("trailing slash") << "//10.0.0.5/a/" << "10.0.0.5" << "/a/";
-        QTest::newRow("host only") << "//srv" << "srv" << "/";
+        // No folder after the host: the export reads the setting as the SFTP check does (host
+        // empty), so it never sends to a server the check did not pass.
+        QTest::newRow("host only") << "//srv" << "" << "srv/";
     }
     void remoteFolder()
     {
         QFETCH(QString, direccion);
         QFETCH(QString, host);
         QFETCH(QString, carpeta);
-        const DestinoRemoto d = separarCarpetaCompartida(direccion);
+        CONFIGURACION.CARPETACOMPARTIDA = direccion;
+        const ParametrosSftp d = parametrosSftpConfigurados();
         QCOMPARE(d.host, host);
         QCOMPARE(d.carpeta, carpeta);
     }

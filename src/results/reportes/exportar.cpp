@@ -33,13 +33,6 @@ bool mismaRuta(const QString &a, const QString &b)
 }
 
 // The configured SFTP account with the host and folder of the share address.
-ParametrosSftp parametrosExportacion()
-{
-    const DestinoRemoto remoto = separarCarpetaCompartida(CONFIGURACION.CARPETACOMPARTIDA);
-    return ParametrosSftp{CONFIGURACION.FTPPUERTO, CONFIGURACION.ID_CONFIG, CONFIGURACION.PASSWORD_CONFIG, remoto.host,
-                          remoto.carpeta};
-}
-
 void escribirLinea(const QString &ruta, const QString &registro)
 {
     escribirTexto(ruta, registro + u'\n');
@@ -54,25 +47,8 @@ bool subirYConfirmar(const QString &local, const QString &nombre)
                        + QStringLiteral("\": el nombre contiene caracteres no permitidos."));
         return false;
     }
-    const ParametrosSftp p = parametrosExportacion();
+    const ParametrosSftp p = parametrosSftpConfigurados();
     return SUBIRYCONFIRMARSFTP(p, local, p.carpeta + QStringLiteral("Output/"));
-}
-
-DestinoRemoto separarCarpetaCompartida(const QString &carpetaCompartida)
-{
-    const QString resto = carpetaCompartida.mid(2);
-    const qsizetype barra = resto.indexOf(u'/');
-    DestinoRemoto d;
-    if (barra < 0) {
-        d.host = resto;
-        d.carpeta = QStringLiteral("/");
-    } else {
-        d.host = resto.left(barra);
-        d.carpeta = resto.mid(barra);
-        if (!d.carpeta.endsWith(u'/'))
-            d.carpeta += u'/';
-    }
-    return d;
 }
 
 qint64 fijarSelloUnix()
@@ -89,7 +65,7 @@ QString nombreBaseExportacion()
 
 void ejecutarSftp(const QString &verbo, const QString &ruta1, const QString &ruta2)
 {
-    EJECUTARSFTP(parametrosExportacion(), verbo, {ruta1, ruta2});
+    EJECUTARSFTP(parametrosSftpConfigurados(), verbo, {ruta1, ruta2});
 }
 
 void EXPORTARPDF()

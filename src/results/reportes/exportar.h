@@ -5,13 +5,6 @@
 
 namespace klov {
 
-// Host and remote folder of the share address "//host/path": host "host", folder "/path/".
-struct DestinoRemoto {
-    QString host;
-    QString carpeta; // always ends in "/"
-};
-DestinoRemoto separarCarpetaCompartida(const QString &carpetaCompartida);
-
 // Unix stamp U of the exported files: FECHAHORAUNIX_GUARDADO, first set to FECHAHORAUNIX when 0.
 qint64 fijarSelloUnix();
 // TIPODOC + NUMERODOCUMENTO + "_" + U.
