@@ -434,7 +434,6 @@ public:
     // Evaluates a press in a run: the test's answer (PantallasFase::respuesta) or the stimulus
     // cycle's.
     void OBTENERRESPUESTAESTIMULO();
-    const PantallasFase &pantallasFase() const { return m_fases; }
 
     // ---- Screens (they change CONTROLES and tell the window) ---------------------------------
     virtual void crearControles();   // initial control states (all the window's named controls)
