@@ -1,7 +1,8 @@
 // The end of a run, shared by every test of the battery and reached from each test's own steps:
 // the evaluation's save (written once; a failed write leaves the empty screen), the closing delay
 // and its watchdog, the final screen and its log lines, and the release that closes. One table
-// over the six tests, each with its own numbering of the end steps.
+// over the six tests, each with its own numbering of the end steps. And the phase screens the
+// panel's events walk, the base's for every test: a test of its own gives only its steps.
 #include "pruebafixture.h"
 #include "testsupport.h"
 #include "battery/atencion/atencion.h"
@@ -67,6 +68,63 @@ Fabrica fabrica(Args... args)
         return std::unique_ptr<PruebaLogica>(std::move(l));
     };
 }
+
+// A test of its own: its screens, runs and gates only note that they ran, and at which ESTADO.
+class Recorrido : public PruebaLogica {
+public:
+    Recorrido(const PruebaEntorno &e, bool pasoFijaEstado)
+        : PruebaLogica(e, {.NOMBRELOG = QStringLiteral("Recorrido"), .usaTimer3 = false, .usaTablero = false})
+    {
+        auto nota = [this](const char *paso) {
+            return [this, paso] { pasos << QStringLiteral("%1@%2").arg(QLatin1String(paso)).arg(ESTADO); };
+        };
+        // Steps 1 and 2: the runs, which wait for a release; 3 to 5: the end.
+        auto corrida = [this, pasoFijaEstado, nota](const char *paso, qint32 fase) {
+            return PasoCorrida{[this, pasoFijaEstado, nota, paso, fase] {
+                if (pasoFijaEstado)
+                    ESTADO = fase;
+                nota(paso)();
+            }};
+        };
+        definirCorrida({{1, corrida("corrida ensayo", ENENSAYO)}, {2, corrida("corrida prueba", ENPRUEBA)}},
+                       {.RESULFASEENSAYO = 3, .RESULFASEPRUEBA = 4, .DELAYFINEVALUACION = -1, .PANTALLAFINAL = 5});
+        definirFases({.alInicioEnsayo = nota("instrucciones ensayo"),
+                      .alEnsayo =
+                          [this, nota] {
+                              nota("ensayo")();
+                              CONTROLESTIMULO = 1;
+                          },
+                      .alInicioPrueba = nota("instrucciones prueba"),
+                      .alPrueba =
+                          [this, nota] {
+                              nota("prueba")();
+                              CONTROLESTIMULO = 2;
+                          },
+                      .vaciarItems = nota("vaciar"),
+                      .respuesta = nota("respuesta"),
+                      .soltarEnCorrida =
+                          [this, nota] {
+                              nota("soltar")();
+                              pasos << QStringLiteral("tiempo %1").arg(MEMOMILISEGUNDOS);
+                              terminarFase(INICIOFASEPRUEBA);
+                          },
+                      .antesDeEvento = [this] { return admite; },
+                      .puedeIniciarCorrida =
+                          [this, nota] {
+                              nota("puede")();
+                              return lista;
+                          },
+                      .pasoFijaEstado = pasoFijaEstado,
+                      .tiempoSoltar = true});
+    }
+    qint32 estimuloPosicion() override { return 0; }
+    void dibujarEstimulo(QPainter &, qint32) override {}
+    bool GUARDARRESULTADOS() override { return true; }
+
+    QStringList pasos;
+    bool admite = true; // antesDeEvento
+    bool lista = true;  // puedeIniciarCorrida
+};
 
 class VistaCierre : public PruebaVista {
 public:
@@ -191,6 +249,95 @@ private slots:
         QCOMPARE(b.vista->cierres, 1);
         QVERIFY(b.l->cerrada());
         QCOMPARE(b.panel.sent, QList<QByteArray>{"F"});
+        // A closed test takes no more events.
+        b.l->ONPRESIONAR(0);
+        b.l->ONSOLTAR();
+        QCOMPARE(b.vista->cierres, 1);
+        QCOMPARE(b.l->ESTADO, PANTALLAFINALPRUEBA);
+        QCOMPARE(b.registro().size(), esperado.size() + 2);
+    }
+
+    // The phase screens are the base's: a test that gives only its own steps is walked through
+    // them by the panel's events, each step once and in order, with the base's gates; a test whose
+    // run enters the phase itself sees the start screen's ESTADO in its start.
+    void pantallasFase_data()
+    {
+        QTest::addColumn<bool>("pasoFijaEstado");
+        QTest::newRow("la base fija ESTADO") << false;
+        QTest::newRow("el paso fija ESTADO") << true;
+    }
+    void pantallasFase()
+    {
+        QFETCH(bool, pasoFijaEstado);
+        Banco b(fabrica<Recorrido>(pasoFijaEstado));
+        auto *r = static_cast<Recorrido *>(b.l.get());
+        auto evento = [&](bool presion, quint32 tiempo, qint32 estado) {
+            if (presion)
+                r->ONPRESIONAR(tiempo);
+            else
+                r->ONSOLTAR(tiempo);
+            QCOMPARE(r->ESTADO, estado);
+        };
+        const QString inicioCorrida = QString::number(pasoFijaEstado ? PANTALLAINICIOENSAYO : ENENSAYO);
+        const QString inicioPrueba = QString::number(pasoFijaEstado ? PANTALLAINICIOPRUEBA : ENPRUEBA);
+        QCOMPARE(r->ESTADO, INICIADO);
+        r->ITEMS.agregar(ITEMSREG{});
+        evento(true, 1, INICIADO); // a press on a screen that is no run's: nothing
+        evento(false, 2, PANTALLAINICIOENSAYO);
+        QCOMPARE(r->ITEMS.cuenta(), 0);
+        r->lista = false;
+        evento(false, 3, PANTALLAINICIOENSAYO); // the run may not start yet
+        r->lista = true;
+        evento(false, 4, ENENSAYO);
+        QVERIFY(!r->INICIOFASEPRUEBA);
+        evento(true, 5, ENENSAYO);
+        evento(false, 6, PANTALLARESULTADOFASEENSAYO);
+        evento(false, 7, PANTALLARESULTADOFASEENSAYO); // not armed by a press
+        r->admite = false;
+        evento(true, 8, PANTALLARESULTADOFASEENSAYO); // ignored: arms nothing
+        evento(false, 9, PANTALLARESULTADOFASEENSAYO);
+        r->admite = true;
+        evento(false, 10, PANTALLARESULTADOFASEENSAYO);
+        evento(true, 11, PANTALLARESULTADOFASEENSAYO);
+        QVERIFY(r->ACTIVARPASOBOTONUP);
+        evento(false, 12, PANTALLAINICIOPRUEBA);
+        QVERIFY(!r->ACTIVARPASOBOTONUP);
+        evento(false, 13, ENPRUEBA);
+        QVERIFY(r->INICIOFASEPRUEBA);
+        evento(true, 14, ENPRUEBA);
+        evento(false, 15, PANTALLAFINALPRUEBA);
+        QCOMPARE(*b.contador.guardados, 1);
+        const QStringList pasos = r->pasos;
+        evento(false, 16, PANTALLAFINALPRUEBA);
+        QCOMPARE(b.vista->cierres, 1);
+        QCOMPARE(b.registro().mid(b.registro().size() - 2),
+                 QStringList({QStringLiteral("Recorrido: OnSoltar->Estado=PantallaFinalPrueba -> "),
+                              QStringLiteral("Recorrido: Cierre Prueba -> ")}));
+        // Closed: no step runs again.
+        evento(true, 17, PANTALLAFINALPRUEBA);
+        evento(false, 18, PANTALLAFINALPRUEBA);
+        QCOMPARE(b.vista->cierres, 1);
+        const QStringList esperado = {
+            QStringLiteral("vaciar@2"),
+            QStringLiteral("instrucciones ensayo@2"),
+            QStringLiteral("puede@2"),
+            QStringLiteral("puede@2"),
+            QStringLiteral("ensayo@") + inicioCorrida,
+            QStringLiteral("corrida ensayo@3"),
+            QStringLiteral("respuesta@3"),
+            QStringLiteral("soltar@3"),
+            QStringLiteral("tiempo 6"),
+            QStringLiteral("vaciar@5"),
+            QStringLiteral("instrucciones prueba@5"),
+            QStringLiteral("puede@5"),
+            QStringLiteral("prueba@") + inicioPrueba,
+            QStringLiteral("corrida prueba@6"),
+            QStringLiteral("respuesta@6"),
+            QStringLiteral("soltar@6"),
+            QStringLiteral("tiempo 15"),
+        };
+        QCOMPARE(pasos, esperado);
+        QCOMPARE(r->pasos, esperado);
     }
 
     void escrituraFallida_data() { tabla(); }

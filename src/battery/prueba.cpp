@@ -234,9 +234,14 @@ void PruebaLogica::agregarRegistroSiActivo(const QString &texto)
 // ---------------------------------------------------------------------------------------------
 // Panel events
 
+bool PruebaLogica::eventoAdmitido()
+{
+    return !m_cerrada && (!m_fases.antesDeEvento || m_fases.antesDeEvento());
+}
+
 void PruebaLogica::ONPRESIONAR(quint32 CAPTURETIEMPO)
 {
-    if (m_cerrada)
+    if (!eventoAdmitido())
         return;
     MEMOMILISEGUNDOS = qint32(CAPTURETIEMPO);
     if (ESTADO == ENENSAYO || ESTADO == ENPRUEBA) {
@@ -247,63 +252,47 @@ void PruebaLogica::ONPRESIONAR(quint32 CAPTURETIEMPO)
     }
 }
 
+void PruebaLogica::OBTENERRESPUESTAESTIMULO()
+{
+    if (m_fases.respuesta)
+        m_fases.respuesta();
+    else
+        respuestaEstimulo();
+}
+
 void PruebaLogica::ONSOLTAR()
 {
-    if (m_cerrada)
+    ONSOLTAR(quint32(PANELLINK.POINTTIEMPO));
+}
+
+void PruebaLogica::ONSOLTAR(quint32 CAPTURETIEMPO)
+{
+    if (!eventoAdmitido())
         return;
+    if (m_fases.tiempoSoltar)
+        MEMOMILISEGUNDOS = qint32(CAPTURETIEMPO);
     switch (ESTADO) {
     case INICIADO:
-        ESTADO = PANTALLAINICIOENSAYO;
-        ITEMS.CONTEO = 0;
-        m_desbordeRegistrado = false;
-        VISUALTITULO1(false);
-        DIBUJADOESCENA();
-        FASEENSAYO(true);
-        PANELVISIBLEESTIMULOMENSAJES(false);
+        abrirInstrucciones(false);
         break;
     case PANTALLAINICIOENSAYO:
-        ESTADO = ENENSAYO;
-        INICIOFASEPRUEBA = false;
-        CONTEOSERIES = 0;
-        VERLABELINSTRUCCION(false);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        enviar("F");
-        onInicioEnsayo();
-        ONTIMER();
+        iniciarCorrida(false);
         break;
     case ENENSAYO:
     case ENPRUEBA:
-        if (UNDIDOMAXIMO) {
-            CONTERUNDIDO = 0;
-            UNDIDOMAXIMO = false;
-            CONTROLESTIMULO = (FINALESTIMULO && ACIERTO_) ? DELAYMENSAJE : INICIOESTIMULO;
-            PINTARESTIMULOYMENSAJES();
-            ONTIMER();
-        }
+        if (m_fases.soltarEnCorrida)
+            m_fases.soltarEnCorrida();
+        else
+            reanudarPresionado();
         break;
     case PANTALLARESULTADOFASEENSAYO:
         if (ACTIVARPASOBOTONUP) {
             ACTIVARPASOBOTONUP = false;
-            ESTADO = PANTALLAINICIOPRUEBA;
-            ITEMS.CONTEO = 0; // the trial's items are dropped
-            m_desbordeRegistrado = false;
-            VISUALTITULO1(false);
-            DIBUJADOESCENA();
-            FASEENSAYO(false);
-            VISUALRESULTADOSFASE(false);
-            FASEPRUEBA(true);
-            PANELVISIBLEESTIMULOMENSAJES(false);
+            abrirInstrucciones(true);
         }
         break;
     case PANTALLAINICIOPRUEBA:
-        ESTADO = ENPRUEBA;
-        INICIOFASEPRUEBA = true;
-        CONTEOSERIES = 0;
-        CONTROLESTIMULO = INICIOESTIMULO;
-        VERLABELINSTRUCCION(false);
-        PANELVISIBLEESTIMULOMENSAJES(false);
-        enviar("F");
-        ONTIMER();
+        iniciarCorrida(true);
         break;
     case PANTALLAFINALPRUEBA:
         agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnSoltar->Estado=PantallaFinalPrueba -> "));
@@ -315,6 +304,68 @@ void PruebaLogica::ONSOLTAR()
     default:
         break;
     }
+}
+
+void PruebaLogica::abrirInstrucciones(bool evaluacion)
+{
+    ESTADO = evaluacion ? PANTALLAINICIOPRUEBA : PANTALLAINICIOENSAYO;
+    ITEMS.CONTEO = 0; // the trial's items are dropped
+    m_desbordeRegistrado = false;
+    if (m_fases.vaciarItems)
+        m_fases.vaciarItems();
+    const std::function<void()> &pantalla = evaluacion ? m_fases.alInicioPrueba : m_fases.alInicioEnsayo;
+    if (pantalla)
+        pantalla();
+    else
+        pantallaInstrucciones(evaluacion);
+}
+
+void PruebaLogica::iniciarCorrida(bool evaluacion)
+{
+    if (m_fases.puedeIniciarCorrida && !m_fases.puedeIniciarCorrida())
+        return;
+    if (!m_fases.pasoFijaEstado)
+        ESTADO = evaluacion ? ENPRUEBA : ENENSAYO;
+    INICIOFASEPRUEBA = evaluacion;
+    CONTEOSERIES = 0;
+    const std::function<void()> &inicio = evaluacion ? m_fases.alPrueba : m_fases.alEnsayo;
+    if (inicio)
+        inicio();
+    else
+        pantallaCorrida();
+    ONTIMER();
+}
+
+void PruebaLogica::pantallaInstrucciones(bool evaluacion, bool tablero, bool panelEstimulo)
+{
+    VISUALTITULO1(false);
+    if (tablero)
+        DIBUJADOESCENA();
+    FASEENSAYO(!evaluacion);
+    if (evaluacion) {
+        VISUALRESULTADOSFASE(false);
+        FASEPRUEBA(true);
+    }
+    PANELVISIBLEESTIMULOMENSAJES(panelEstimulo);
+}
+
+void PruebaLogica::pantallaCorrida()
+{
+    CONTROLESTIMULO = INICIOESTIMULO;
+    VERLABELINSTRUCCION(false);
+    PANELVISIBLEESTIMULOMENSAJES(false);
+    enviar("F");
+}
+
+void PruebaLogica::reanudarPresionado()
+{
+    if (!usaTimer3() || !UNDIDOMAXIMO)
+        return;
+    CONTERUNDIDO = 0;
+    UNDIDOMAXIMO = false;
+    CONTROLESTIMULO = (FINALESTIMULO && ACIERTO_) ? DELAYMENSAJE : INICIOESTIMULO;
+    PINTARESTIMULOYMENSAJES();
+    ONTIMER();
 }
 
 void PruebaLogica::WAITSYNC()

@@ -50,6 +50,9 @@
 // wholly (braking, speed perception, the two-hand tests) gives its own steps with
 // definirCorrida(). Every run ends in the base's end steps (FinCorrida: the trial's results, the
 // evaluation's save, the closing delay with its watchdog, the final screen), numbered by each test.
+// The phase screens are one machine in the base too (ONSOLTAR, ONPRESIONAR): the base takes each
+// screen to the next and keeps the guards; a test gives what its screens show, and its own part of
+// a press or release in a run, with definirFases() (PantallasFase).
 // usaTimer3() false leaves out the held-button watch and the blinking (braking).
 #include "platform/clock.h"
 #include "platform/sinks.h"
@@ -326,6 +329,35 @@ struct FinCorrida {
     std::function<void()> alResultadosEnsayo = {};   // the test's part of the trial's results screen
 };
 
+// The phase screens, as the panel's events take them on. The base walks them alike for every test:
+//   INICIADO                     release: the trial's instructions, PANTALLAINICIOENSAYO
+//   PANTALLAINICIOENSAYO         release: the trial's run, ENENSAYO, from its step CONTROLESTIMULO
+//   ENENSAYO, ENPRUEBA           press: the answer; release: soltarEnCorrida
+//   PANTALLARESULTADOFASEENSAYO  a press arms (ACTIVARPASOBOTONUP), the release after it: the
+//                                evaluation's instructions, PANTALLAINICIOPRUEBA
+//   PANTALLAINICIOPRUEBA         release: the evaluation's run, ENPRUEBA
+//   PANTALLAFINALPRUEBA          release: logged, the test closes
+// Both instructions screens empty the item tables first (ITEMS and vaciarItems). A run starts with
+// INICIOFASEPRUEBA set for the evaluation, CONTEOSERIES at 0, the test's start of the run and then
+// its step CONTROLESTIMULO (ONTIMER). An empty step is the base's (the attention test's).
+struct PantallasFase {
+    std::function<void()> alInicioEnsayo = {}; // what the trial's instructions show
+    std::function<void()> alEnsayo = {};       // the trial's run starts (sets CONTROLESTIMULO)
+    std::function<void()> alInicioPrueba = {}; // what the evaluation's instructions show
+    std::function<void()> alPrueba = {};       // the evaluation's run starts (sets CONTROLESTIMULO)
+    std::function<void()> vaciarItems = {};    // the test's own item tables
+    std::function<void()> respuesta = {};      // a press in a run (empty: the stimulus cycle's answer)
+    // A release in a run (empty: the held-button pause ends, for a test with that watch).
+    std::function<void()> soltarEnCorrida = {};
+    // False: the press or release is ignored (the two-hand tests while their pictures load).
+    std::function<bool()> antesDeEvento = {};
+    // False: the start screen stays, and the next release asks again (the two-hand tests: both
+    // vehicles on their roads).
+    std::function<bool()> puedeIniciarCorrida = {};
+    bool pasoFijaEstado = false; // the run's first step sets ENENSAYO / ENPRUEBA (speed perception)
+    bool tiempoSoltar = false;   // the release's panel time is kept in MEMOMILISEGUNDOS (braking)
+};
+
 class PruebaLogica {
 public:
     PruebaLogica(const PruebaEntorno &entorno, IdentidadPrueba identidad);
@@ -341,8 +373,9 @@ public:
     // ---- Entry points ------------------------------------------------------------------------
     virtual void FormCreate();
     virtual void FormClose();
-    virtual void ONPRESIONAR(quint32 CAPTURETIEMPO);
-    virtual void ONSOLTAR();
+    void ONPRESIONAR(quint32 CAPTURETIEMPO);
+    void ONSOLTAR(quint32 CAPTURETIEMPO); // the time is kept only for a test that asks (tiempoSoltar)
+    void ONSOLTAR(); // without a time: the time of the panel frame being dispatched
     virtual void WAITSYNC();
     void Edit_KeyDownKeyDown(int key);
     bool cerrada() const { return m_cerrada; }
@@ -378,7 +411,6 @@ public:
     virtual void tonosInicioEstimulo(qint32 estimulo); // gains at onset
     void tonosSilencio();                              // every built tone to gain 0
     virtual void onSinRespuesta();                     // end of the response window, no press
-    virtual void onInicioEnsayo() {}                   // release on the trial instructions
     virtual void onCambioSerie() {}                    // before a new series in step 6
     virtual bool esperaCorreccion(qint32 /*estimulo*/) const { return true; } // trial wait
 
@@ -399,7 +431,9 @@ public:
     void SETTIMERDELAYDISABLE();
     bool delayActivo() const;
     int delayIntervalo() const;
-    virtual void OBTENERRESPUESTAESTIMULO();
+    // Evaluates a press in a run: the test's answer (PantallasFase::respuesta) or the stimulus
+    // cycle's.
+    void OBTENERRESPUESTAESTIMULO();
 
     // ---- Screens (they change CONTROLES and tell the window) ---------------------------------
     virtual void crearControles();   // initial control states (all the window's named controls)
@@ -526,6 +560,13 @@ protected:
     // steps. antesDePaso runs before every step; false: no step runs now.
     void definirCorrida(std::initializer_list<std::pair<const qint32, PasoCorrida>> pasos, FinCorrida fin,
                         std::function<bool()> antesDePaso = {});
+    // The test's part of the phase screens.
+    void definirFases(PantallasFase fases) { m_fases = std::move(fases); }
+    // The base's screens, for a test that adds to them: the instructions of the trial or the
+    // evaluation (tablero: the board repainted; panelEstimulo: the stimulus panel shown), and the
+    // start of a run (step INICIOESTIMULO, the panel cleared with "F").
+    void pantallaInstrucciones(bool evaluacion, bool tablero = true, bool panelEstimulo = false);
+    void pantallaCorrida();
     // A message line of the stimulus panel at pos (its top-left), in Arial of `size` points, on the
     // panel's background colour (the line is laid out and drawn into its picture once).
     void mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color);
@@ -551,6 +592,13 @@ private:
     void vencePausa();
     void venceEstimulo();
     void venceMensaje();
+    void respuestaEstimulo(); // the stimulus cycle's answer
+    // The phase screens.
+    bool eventoAdmitido();
+    void abrirInstrucciones(bool evaluacion);
+    void iniciarCorrida(bool evaluacion);
+    void reanudarPresionado(); // the release after the held-button pause
+    PantallasFase m_fases;
     // The end steps.
     void pasoResultadosEnsayo();
     void pasoGuardarEvaluacion();
@@ -576,7 +624,7 @@ public:
 
     // Entry points called by the panel link through the running-test receiver.
     void ONPRESIONAR(quint32 CAPTURETIEMPO) override;
-    void ONSOLTAR(quint32 CAPTURETIEMPO) override; // the time is for the braking test only
+    void ONSOLTAR(quint32 CAPTURETIEMPO) override; // the time is kept by the braking test only
     void ONSOLTAR();
     void WAITSYNC() override;
 

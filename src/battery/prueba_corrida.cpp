@@ -290,7 +290,7 @@ void PruebaLogica::onSinRespuesta()
     }
 }
 
-void PruebaLogica::OBTENERRESPUESTAESTIMULO()
+void PruebaLogica::respuestaEstimulo()
 {
     if (ESTADOESTIMULO == ENMENSAJEESTIMULO) {
         if (!NOACERTOENSAYO)

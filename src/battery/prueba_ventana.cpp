@@ -386,9 +386,10 @@ void TFormPrueba::ONPRESIONAR(quint32 CAPTURETIEMPO)
         protegido(this, [&] { m_logica->ONPRESIONAR(CAPTURETIEMPO); });
 }
 
-void TFormPrueba::ONSOLTAR(quint32)
+void TFormPrueba::ONSOLTAR(quint32 CAPTURETIEMPO)
 {
-    ONSOLTAR();
+    if (m_logica)
+        protegido(this, [&] { m_logica->ONSOLTAR(CAPTURETIEMPO); });
 }
 
 void TFormPrueba::ONSOLTAR()

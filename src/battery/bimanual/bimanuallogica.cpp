@@ -59,6 +59,33 @@ BimanualLogica::BimanualLogica(const PruebaEntorno &entorno, Parametros parametr
                     .PANTALLAFINAL = PANTALLAFINAL, .FLECHAREGISTRO = P.FLECHAREGISTRO,
                     .alResultadosEnsayo = cargarEvaluacion},
                    [this] { return cargarImagenes(); });
+    // The phase screens: the roads run in the instructions (Timer1) and a run starts only with
+    // both vehicles on their roads; a press in a run answers nothing (the knobs steer). No press
+    // or release counts while the pictures load.
+    auto instrucciones = [this](bool evaluacion) {
+        pantallaInstrucciones(evaluacion, false, true); // the board was painted at creation
+        if (!m_timer1->isActive())
+            m_timer1->start(P.INTERVALOTIMER1);
+    };
+    definirFases({.alInicioEnsayo = [instrucciones] { instrucciones(false); },
+                  .alEnsayo =
+                      [this] {
+                          ACTIVARFASEENSAYO = true;
+                          VERLABELINSTRUCCION(false);
+                      },
+                  .alInicioPrueba = [instrucciones] { instrucciones(true); },
+                  .alPrueba =
+                      [this] {
+                          CONTROLESTIMULO = INICIOESTIMULOPRUEBA;
+                          VERLABELINSTRUCCION(false);
+                          setControl(QStringLiteral("panel_Frame_Indicativos"), false);
+                          setControl(QStringLiteral("Label_Subtitulo"), false);
+                          vista()->aplicarControles();
+                      },
+                  .vaciarItems = [this] { LIMPIARARREGLO(); },
+                  .respuesta = [] {},
+                  .antesDeEvento = [this] { return cargarImagenes(); },
+                  .puedeIniciarCorrida = [this] { return VERIFICARVEHICULOSENCAMINO(); }});
 }
 
 BimanualLogica::~BimanualLogica() = default;
@@ -145,69 +172,6 @@ void BimanualLogica::FormClose()
 
 // ---------------------------------------------------------------------------------------------
 // Panel events
-
-void BimanualLogica::ONPRESIONAR(quint32)
-{
-    if (cerrada() || !cargarImagenes())
-        return;
-    if (ESTADO == prueba::PANTALLARESULTADOFASEENSAYO)
-        ACTIVARPASOBOTONUP = true;
-}
-
-void BimanualLogica::ONSOLTAR()
-{
-    if (cerrada() || !cargarImagenes())
-        return;
-    switch (ESTADO) {
-    case prueba::INICIADO:
-        ESTADO = prueba::PANTALLAINICIOENSAYO;
-        LIMPIARARREGLO();
-        VISUALTITULO1(false);
-        FASEENSAYO(true);
-        PANELVISIBLEESTIMULOMENSAJES(true);
-        if (!m_timer1->isActive())
-            m_timer1->start(P.INTERVALOTIMER1);
-        break;
-    case prueba::PANTALLAINICIOENSAYO:
-        if (VERIFICARVEHICULOSENCAMINO()) {
-            ESTADO = prueba::ENENSAYO;
-            ACTIVARFASEENSAYO = true;
-            VERLABELINSTRUCCION(false);
-            ONTIMER();
-        }
-        break;
-    case prueba::PANTALLARESULTADOFASEENSAYO:
-        if (ACTIVARPASOBOTONUP) {
-            ACTIVARPASOBOTONUP = false;
-            ESTADO = prueba::PANTALLAINICIOPRUEBA;
-            LIMPIARARREGLO();
-            VISUALTITULO1(false);
-            FASEENSAYO(false);
-            VISUALRESULTADOSFASE(false);
-            FASEPRUEBA(true);
-            PANELVISIBLEESTIMULOMENSAJES(true);
-            if (!m_timer1->isActive())
-                m_timer1->start(P.INTERVALOTIMER1);
-        }
-        break;
-    case prueba::PANTALLAINICIOPRUEBA:
-        if (VERIFICARVEHICULOSENCAMINO()) {
-            ESTADO = prueba::ENPRUEBA;
-            CONTROLESTIMULO = INICIOESTIMULOPRUEBA;
-            VERLABELINSTRUCCION(false);
-            setControl(QStringLiteral("panel_Frame_Indicativos"), false);
-            setControl(QStringLiteral("Label_Subtitulo"), false);
-            vista()->aplicarControles();
-            ONTIMER();
-        }
-        break;
-    case prueba::PANTALLAFINALPRUEBA:
-        PruebaLogica::ONSOLTAR(); // logged, closed
-        break;
-    default:
-        break;
-    }
-}
 
 void BimanualLogica::CHANGEPERILLAS()
 {

@@ -230,8 +230,6 @@ public:
     // ---- Entry points -------------------------------------------------------------------------
     void FormCreate() override;
     void FormClose() override;
-    void ONPRESIONAR(quint32 CAPTURETIEMPO) override;
-    void ONSOLTAR() override;
     void WAITSYNC() override {}
     void CHANGEPERILLAS();
 

@@ -1,7 +1,5 @@
 #include "battery/frenado/frenado.h"
 
-#include "core/panellink.h"
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -72,28 +70,8 @@ void FrenadoLogica::PINTARFRENADO()
 // ---------------------------------------------------------------------------------------------
 // Panel events
 
-void FrenadoLogica::ONSOLTAR()
+void FrenadoLogica::soltarEnCorrida()
 {
-    ONSOLTAR(quint32(PANELLINK.POINTTIEMPO));
-}
-
-void FrenadoLogica::ONSOLTAR(quint32 CAPTURETIEMPO)
-{
-    if (cerrada())
-        return;
-    MEMOMILISEGUNDOS = qint32(CAPTURETIEMPO);
-    if (ESTADO != prueba::ENENSAYO && ESTADO != prueba::ENPRUEBA) {
-        // Phase screens as in the skeleton; the item table is emptied when the practice and the
-        // evaluation instructions appear.
-        const qint32 antes = ESTADO;
-        PruebaLogica::ONSOLTAR();
-        if ((antes == prueba::INICIADO && ESTADO == prueba::PANTALLAINICIOENSAYO)
-            || (antes == prueba::PANTALLARESULTADOFASEENSAYO && ESTADO == prueba::PANTALLAINICIOPRUEBA)) {
-            ITEMSFRENADO.CONTEO = 0;
-            m_desbordeFrenado = false;
-        }
-        return;
-    }
     // 1. Both pedals were down (or another input when the green was due): the trial restarts now.
     if (DOSPEDALES) {
         CONTROLESTIMULO = INICIOESTIMULO;
@@ -115,7 +93,7 @@ void FrenadoLogica::ONSOLTAR(quint32 CAPTURETIEMPO)
     }
 }
 
-void FrenadoLogica::OBTENERRESPUESTAESTIMULO()
+void FrenadoLogica::clasificarRespuesta()
 {
     ANTICIPO_ = false;
     ACIERTO_DOBLE = false;
@@ -181,6 +159,16 @@ FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno)
                    {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
                     .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = FINFASEPRUEBA},
                    [this] { return antesDePaso(); });
+    // The phase screens as in every test; the release carries the panel's time, and the item
+    // table is emptied when the practice and the evaluation instructions appear.
+    definirFases({.vaciarItems =
+                      [this] {
+                          ITEMSFRENADO.CONTEO = 0;
+                          m_desbordeFrenado = false;
+                      },
+                  .respuesta = [this] { clasificarRespuesta(); },
+                  .soltarEnCorrida = [this] { soltarEnCorrida(); },
+                  .tiempoSoltar = true});
 }
 
 bool FrenadoLogica::antesDePaso()

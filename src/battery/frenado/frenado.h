@@ -41,13 +41,6 @@ public:
     QPoint posicionIndicador(int n) const override;
     qint32 estimuloPosicion() override { return NUM_ESTIMULO; }
 
-    // Panel events. The release carries the panel's time of the release.
-    void ONSOLTAR(quint32 CAPTURETIEMPO);
-    // Without a time (a caller that has none): the time of the frame being dispatched.
-    void ONSOLTAR() override;
-
-    void OBTENERRESPUESTAESTIMULO() override;
-
     void crearControles() override;
     void VISUALRESULTADOSFASE(bool VISIBLE_) override;
     void RESUMENRESULTADOS() override;
@@ -79,6 +72,9 @@ private:
     void registrarFrenado(const frenado::ITEMSREGFRENADO &item);
     void itemError();
     void aMensaje(); // stop the delay, feedback stage, step 4, repaint, run it
+    // The panel's events in a run (OBTENERRESPUESTAESTIMULO of this test, and its release).
+    void clasificarRespuesta();
+    void soltarEnCorrida();
     // The trial's steps.
     bool antesDePaso();
     void pasoInicio();
@@ -104,10 +100,6 @@ public:
     explicit TFormFrenado(QWidget *owner = nullptr);
     TFormFrenado(QWidget *owner, const klov::PruebaEntorno &entorno);
     klov::FrenadoLogica *frenado() const { return static_cast<klov::FrenadoLogica *>(logica()); }
-
-    // The panel link's release for this test carries the panel time.
-    using TFormPrueba::ONSOLTAR;
-    void ONSOLTAR(quint32 CAPTURETIEMPO);
 
 protected:
     void crearControlesPropios() override;

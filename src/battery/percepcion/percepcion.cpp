@@ -263,9 +263,9 @@ void PercepcionLogica::WAITSYNC()
         parpadeoMarcador();
 }
 
-void PercepcionLogica::OBTENERRESPUESTAESTIMULO()
+void PercepcionLogica::DETECCIONPULSADOBOTON()
 {
-    // DETECCIONPULSADOBOTON: only while the disc moves.
+    // Only while the disc moves.
     MEMOTIEMPOPUSH = MEMOMILISEGUNDOS;
     if (CONTROLFASE != RUNESTIMULO || !ACTIVARESCENA)
         return;
@@ -303,64 +303,6 @@ void PercepcionLogica::OBTENERRESPUESTAESTIMULO()
     }
 }
 
-void PercepcionLogica::ONSOLTAR()
-{
-    if (cerrada())
-        return;
-    switch (ESTADO) {
-    case prueba::INICIADO:
-        ESTADO = prueba::PANTALLAINICIOENSAYO;
-        ITEMSPERCEPCION.CONTEO = 0;
-        m_desbordePercepcion = false;
-        VISUALTITULO1(false);
-        FASEENSAYO(true);
-        fijarSentido(true);
-        panel_FrameIzqPaint();
-        break;
-    case prueba::PANTALLAINICIOENSAYO:
-        INICIOFASEPRUEBA = false;
-        CONTEOSERIES = 0;
-        VERLABELINSTRUCCION(false);
-        setControl(QStringLiteral("panel_Mensajes"), true);
-        vista()->aplicarControles();
-        CONTROLESTIMULO = INICIOESTIMULOENSAYO;
-        ONTIMER();
-        break;
-    case prueba::PANTALLARESULTADOFASEENSAYO:
-        if (ACTIVARPASOBOTONUP) {
-            ACTIVARPASOBOTONUP = false;
-            fijarSentido(true);
-            VELOCIDAD_BAJA = true;
-            ITEMSPERCEPCION.CONTEO = 0;
-            m_desbordePercepcion = false;
-            VISUALTITULO1(false);
-            VISUALRESULTADOSFASE(false);
-            FASEPRUEBA(true);
-            INICIOFASEPRUEBA = true; // no exit marker on the evaluation's scene
-            panel_FrameIzqPaint();
-            INICIOFASEPRUEBA = false;
-            ESTADO = prueba::PANTALLAINICIOPRUEBA;
-        }
-        break;
-    case prueba::PANTALLAINICIOPRUEBA:
-        INICIOFASEPRUEBA = true;
-        agregarRegistroSiActivo(NOMBRELOG() + QStringLiteral(": OnTimer->ControlEstimulo=IniFasePrueba -> "));
-        VERLABELINSTRUCCION(false);
-        setControl(QStringLiteral("panel_FrameIzq"), false);
-        setControl(QStringLiteral("Label_Fondo"), false);
-        setControl(QStringLiteral("panel_Mensajes"), false);
-        vista()->aplicarControles();
-        CONTROLESTIMULO = INICIOESTIMULOPRUEBA;
-        ONTIMER();
-        break;
-    case prueba::PANTALLAFINALPRUEBA:
-        PruebaLogica::ONSOLTAR(); // log line and close
-        break;
-    default:
-        break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Steps
 
@@ -388,6 +330,51 @@ PercepcionLogica::PercepcionLogica(const PruebaEntorno &entorno)
                     {FINCAMINOBIMANUALPRUEBA, finCamino(true)}},
                    {.RESULFASEENSAYO = RESULFASEENSAYO, .RESULFASEPRUEBA = RESULFASEPRUEBA,
                     .DELAYFINEVALUACION = DELAYFINEVALUACION, .PANTALLAFINAL = PANTALLAFINAL});
+    // The phase screens: the road scene from its start, on the left; a run's first step shows the
+    // road and enters the phase.
+    definirFases({.alInicioEnsayo =
+                      [this] {
+                          VISUALTITULO1(false);
+                          FASEENSAYO(true);
+                          fijarSentido(true);
+                          panel_FrameIzqPaint();
+                      },
+                  .alEnsayo =
+                      [this] {
+                          VERLABELINSTRUCCION(false);
+                          setControl(QStringLiteral("panel_Mensajes"), true);
+                          vista()->aplicarControles();
+                          CONTROLESTIMULO = INICIOESTIMULOENSAYO;
+                      },
+                  .alInicioPrueba =
+                      [this] {
+                          fijarSentido(true);
+                          VELOCIDAD_BAJA = true;
+                          VISUALTITULO1(false);
+                          VISUALRESULTADOSFASE(false);
+                          FASEPRUEBA(true);
+                          INICIOFASEPRUEBA = true; // no exit marker on the evaluation's scene
+                          panel_FrameIzqPaint();
+                          INICIOFASEPRUEBA = false;
+                      },
+                  .alPrueba =
+                      [this] {
+                          agregarRegistroSiActivo(NOMBRELOG()
+                                                  + QStringLiteral(": OnTimer->ControlEstimulo=IniFasePrueba -> "));
+                          VERLABELINSTRUCCION(false);
+                          setControl(QStringLiteral("panel_FrameIzq"), false);
+                          setControl(QStringLiteral("Label_Fondo"), false);
+                          setControl(QStringLiteral("panel_Mensajes"), false);
+                          vista()->aplicarControles();
+                          CONTROLESTIMULO = INICIOESTIMULOPRUEBA;
+                      },
+                  .vaciarItems =
+                      [this] {
+                          ITEMSPERCEPCION.CONTEO = 0;
+                          m_desbordePercepcion = false;
+                      },
+                  .respuesta = [this] { DETECCIONPULSADOBOTON(); },
+                  .pasoFijaEstado = true});
 }
 
 void PercepcionLogica::pasoInicioEnsayo()

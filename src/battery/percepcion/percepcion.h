@@ -63,9 +63,8 @@ public:
 
     void FormCreate() override;
     void FormClose() override;
-    void ONSOLTAR() override;
     void WAITSYNC() override;
-    void OBTENERRESPUESTAESTIMULO() override; // DETECCIONPULSADOBOTON
+    void DETECCIONPULSADOBOTON(); // a press in a run (OBTENERRESPUESTAESTIMULO of this test)
 
     void crearControles() override;
     void FASEENSAYO(bool VISIBLE_) override;

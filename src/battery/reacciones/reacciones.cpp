@@ -18,6 +18,11 @@ ReaccionesLogica::ReaccionesLogica(const PruebaEntorno &entorno)
                              .NUMSERIES_PRUEBA = reacciones::NUMSERIES_PRUEBA,
                              .largoSerie = reacciones::NUMESTIMULOS})
 {
+    // The trial's run starts on a new row of the order table.
+    definirFases({.alEnsayo = [this] {
+        pantallaCorrida();
+        GENERARALEATORIO();
+    }});
 }
 
 void ReaccionesLogica::GENERARALEATORIO()

@@ -22,7 +22,6 @@ public:
     bool esEstimuloTono(qint32 estimulo) const override { return estimulo == 3 || estimulo == 4; }
     void tonosInicioEstimulo(qint32 estimulo) override;
     void onSinRespuesta() override;
-    void onInicioEnsayo() override { GENERARALEATORIO(); }
     void onCambioSerie() override { GENERARALEATORIO(); }
     bool esperaCorreccion(qint32 estimulo) const override { return estimulo >= 1 && estimulo <= 4; }
     QString textoDebeResponder(qint32 estimulo, QPoint &pos) const override;
