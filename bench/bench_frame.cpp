@@ -11,6 +11,7 @@
 // The fine two-hand test's road ticks are measured the same way (at the end of this file).
 #include "corridaatencion.h"
 #include "corridapruebas.h"
+#include "pantallasfase.h"
 #include "battery/reacciones/reacciones.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 using namespace klov;
 using klov::testing::CorridaAtencion;
+using klov::testing::pantallaDeFase;
 
 namespace {
 
@@ -154,17 +156,10 @@ bool corridaReacciones()
                     return false;
                 if (l.cerrada())
                     return true;
-                switch (l.ESTADO) {
-                case INICIADO:
-                case PANTALLAINICIOENSAYO:
-                case PANTALLARESULTADOFASEENSAYO:
-                case PANTALLAINICIOPRUEBA:
-                case PANTALLAFINALPRUEBA:
+                if (pantallaDeFase(l.ESTADO)) {
                     if (!c.tocar(1, 0))
                         return false;
                     continue;
-                default:
-                    break;
                 }
                 if (l.ESTADO == ENENSAYO && l.NOACERTOENSAYO && !l.PINTARESTIMULO) {
                     if (!c.tocar(reacciones::mascaraEsperada(l.NUM_ESTIMULO), 777))

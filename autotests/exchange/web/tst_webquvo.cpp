@@ -1,6 +1,6 @@
 // The web system's operations against the local HTTPS fake: login exchange, queue intake and
 // mark, account check, submission answers and marks, cancellation, mailbox sender, resend and
-// browser launch.
+// browser page.
 #include "exchange/web/formloginquvoweb.h"
 #include "core/servicios.h"
 #include "exchange/serviciosestacion.h"
@@ -16,7 +16,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -555,59 +554,12 @@ private slots:
 
     // --- Browser ----------------------------------------------------------------------------------------
 
-    // Web mode: the login window opens on every click, also with a stored account; an accepted
-    // login puts the user into the main window's label before the browser starts; a refused one
-    // starts no browser.
-    void navegadorEnModoWeb()
-    {
-        RecordingRunner runner;
-        MDIPRINCIPAL.MODEUSO = QString::fromUtf8(web::kModoWeb);
-        QWidget principal;
-        auto *usuario = new QLabel(QStringLiteral("viejo"), &principal);
-        usuario->setObjectName(QStringLiteral("LabelUsuario"));
-        auto *titulo = new QLabel(QStringLiteral("Usuario QuvoWeb:"), &principal);
-        titulo->setObjectName(QStringLiteral("LabelTituUsuario"));
-        titulo->setVisible(false);
-        int ventanas = 0;
-        QString mostrado;
-        QTimer operador;
-        QObject::connect(&operador, &QTimer::timeout, [&] {
-            auto *w = qobject_cast<TFormLoginQuvoWeb *>(QApplication::activeModalWidget());
-            if (!w || w->property("visto").toBool())
-                return;
-            w->setProperty("visto", true);
-            ++ventanas;
-            mostrado = w->Edit_Usuario->text();
-            w->Button_pass->click();
-            if (w->isVisible())
-                w->reject(); // refused: the operator leaves the window
-        });
-        operador.start(20);
-
-        fake().agregar("/next_offline", RespuestaGuionada::texto("CTAOK"));
-        web::botonQuvoWeb(&principal);
-        QCOMPARE(ventanas, 1);
-        QCOMPARE(mostrado, QStringLiteral("estacion1"));
-        QCOMPARE(usuario->text(), QStringLiteral("estacion1"));
-        QVERIFY(!titulo->isHidden());
-        QDeadlineTimer limite(60000);
-        while (runner.commands.isEmpty() && !limite.hasExpired())
-            QThread::msleep(10);
-        QCOMPARE(runner.commands.size(), 1);
-
-        fake().limpiar();
-        fake().agregar("/next_offline", RespuestaGuionada::texto("no"));
-        web::botonQuvoWeb(&principal);
-        QCOMPARE(ventanas, 2);
-        QThread::msleep(200);
-        QCOMPARE(runner.commands.size(), 1);
-        QVERIFY(CONFIGURACION.USUARIO_QUVOWEB.isEmpty());
-    }
-
+    // The web system in the browser (the main window's button, autotests/shell/principal/
+    // tst_botonquvoweb.cpp): the address reaches it through a local page only the station's user
+    // reads, never on the command line.
     void navegadorPorPaginaLocal()
     {
         RecordingRunner runner;
-        MDIPRINCIPAL.MODEUSO = QStringLiteral("Modo Local");
         CONFIGURACION.PASSWORD_QUVOWEB = QStringLiteral("a b\"c/d");
         QString pagina;
         runner.answer = [&pagina](const Command &c) {
@@ -617,7 +569,7 @@ private slots:
             r.exitCode = 0;
             return r;
         };
-        web::botonQuvoWeb(nullptr);
+        web::abrirEnNavegador();
         QDeadlineTimer limite(60000);
         while (runner.commands.isEmpty() && !limite.hasExpired())
             QThread::msleep(10);

@@ -2,6 +2,7 @@
 #include "fakepanel.h"
 #include "fakeservicios.h"
 #include "platform/clock.h"
+#include "platform/segundoplano.h"
 #include "shell/arranque/arranque.h"
 #include "shell/principal/formprincipal.h"
 #include "core/mdiprincipal.h"
@@ -9,6 +10,7 @@
 #include "core/registro.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QtTest>
 #include <atomic>
@@ -484,6 +486,26 @@ private slots:
             e.activar();
         }
         QVERIFY(terminado);
+    }
+
+    // A start-up that goes while its tone check still runs asks the check to stop before it
+    // waits for it, rather than waiting for all its rounds.
+    void toneCheckIsAskedToStopWhenTheStartUpGoes()
+    {
+        static std::atomic<bool> detenido;
+        detenido = false;
+        {
+            Estacion e;
+            e.crear();
+            e.form->arranque().pasos().chequeoTonos = [] {
+                QDeadlineTimer limite(20000);
+                while (!DETENCIONSOLICITADA() && !limite.hasExpired())
+                    QThread::msleep(5);
+                detenido = !limite.hasExpired();
+            };
+            e.activar();
+        }
+        QVERIFY(detenido);
     }
 
     void stepOneFailureStillArmsTheChain()

@@ -6,6 +6,7 @@
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "core/principal.h"
+#include "core/servicios.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>

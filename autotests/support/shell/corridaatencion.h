@@ -9,6 +9,7 @@
 #include "core/servicios.h"
 #include "panelemu/panelemulator.h"
 #include "platform/paths.h"
+#include "pantallasfase.h"
 #include "pruebafixture.h"
 #include "results/almacen/basedatos.h"
 #include "core/baremos.h"
@@ -246,17 +247,10 @@ private:
             mirarPantalla(true);
             if (l.cerrada())
                 return true;
-            switch (l.ESTADO) {
-            case INICIADO:
-            case PANTALLAINICIOENSAYO:
-            case PANTALLARESULTADOFASEENSAYO:
-            case PANTALLAINICIOPRUEBA:
-            case PANTALLAFINALPRUEBA:
+            if (pantallaDeFase(l.ESTADO)) {
                 if (!tocar(1, 0))
                     return false;
                 continue;
-            default:
-                break;
             }
             if ((l.ESTADO == ENENSAYO || l.ESTADO == ENPRUEBA) && l.ESTADOESTIMULO == ENESTIMULO && !l.PINTARESTIMULO
                 && l.MEMOMILISEGUNDOS1 != m_ultimoInicio) {

@@ -4,6 +4,7 @@
 // after "FY" in real time while the script's presses and knob frames arrive in between. The
 // window's timers run on a fake clock that follows the real one (times a factor). Header-only.
 #include "corridapruebas.h"
+#include "pantallasfase.h"
 #include "battery/percepcion/percepcion.h"
 
 namespace klov::testing {
@@ -132,17 +133,10 @@ private:
                 l.Edit_KeyDownKeyDown(prueba::TECLA_F2);
                 continue;
             }
-            switch (l.ESTADO) {
-            case prueba::INICIADO:
-            case prueba::PANTALLAINICIOENSAYO:
-            case prueba::PANTALLARESULTADOFASEENSAYO:
-            case prueba::PANTALLAINICIOPRUEBA:
-            case prueba::PANTALLAFINALPRUEBA:
+            if (pantallaDeFase(l.ESTADO)) {
                 if (!enviarYEsperar(emu, 1, 0, true) || !enviarYEsperar(emu, 1, 0, false))
                     return fallar(QStringLiteral("a phase-screen press was not dispatched"));
                 continue;
-            default:
-                break;
             }
             if (l.ACTIVARESCENA && corrida >= 0) {
                 // Follow the disc independently: one step per sync byte.

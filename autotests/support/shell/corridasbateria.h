@@ -9,6 +9,7 @@
 #include "corridaatencion.h"
 #include "corridapercepcion.h"
 #include "corridapruebas.h"
+#include "pantallasfase.h"
 #include "evaluadocorrida.h"
 #include "core/baremos.h"
 #include "battery/bimanual/bimanual.h"
@@ -452,17 +453,10 @@ public:
                     if (l.cerrada())
                         return true;
                     capturas.tomar(w, clave(l));
-                    switch (l.ESTADO) {
-                    case INICIADO:
-                    case PANTALLAINICIOENSAYO:
-                    case PANTALLARESULTADOFASEENSAYO:
-                    case PANTALLAINICIOPRUEBA:
-                    case PANTALLAFINALPRUEBA:
+                    if (pantallaDeFase(l.ESTADO)) {
                         if (!c.tocar(1, 0))
                             return false;
                         continue;
-                    default:
-                        break;
                     }
                     if (l.ESTADO == ENENSAYO && l.NOACERTOENSAYO && !l.PINTARESTIMULO) {
                         c.clock.advance(700); // the expected indicator is marked (it blinks every 600 ms)
@@ -605,12 +599,7 @@ public:
                     if (l.cerrada())
                         return true;
                     capturas.tomar(w, clave(l));
-                    switch (l.ESTADO) {
-                    case prueba::INICIADO:
-                    case prueba::PANTALLAINICIOENSAYO:
-                    case prueba::PANTALLARESULTADOFASEENSAYO:
-                    case prueba::PANTALLAINICIOPRUEBA:
-                    case prueba::PANTALLAFINALPRUEBA:
+                    if (pantallaDeFase(l.ESTADO)) {
                         if (l.ESTADO == prueba::PANTALLARESULTADOFASEENSAYO)
                             textosEnsayo << l.control(QStringLiteral("Label_Resultados2A2")).texto
                                          << l.control(QStringLiteral("Label_Resultados2A3")).texto;
@@ -621,8 +610,6 @@ public:
                         if (!c.tocar(1, 0))
                             return false;
                         continue;
-                    default:
-                        break;
                     }
                     const QString &fase = evaluacion ? plan : ensayo;
                     const bool pausa = l.ESTADOESTIMULO == ENPAUSAESTIMULO;

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ventanas.h"
+#include "pantallasfase.h"
 #include "pruebafixture.h"
 #include "platform/informe.h"
 #include "results/almacen/basedatos.h"
@@ -669,17 +670,10 @@ private:
                 enPrueba(m_pasoActual, l);
             if (l.cerrada())
                 return true;
-            switch (l.ESTADO) {
-            case INICIADO:
-            case PANTALLAINICIOENSAYO:
-            case PANTALLARESULTADOFASEENSAYO:
-            case PANTALLAINICIOPRUEBA:
-            case PANTALLAFINALPRUEBA:
+            if (pantallaDeFase(l.ESTADO)) {
                 if (!tocar(MANOIZQ, 0))
                     return false;
                 continue;
-            default:
-                break;
             }
             if (frenado && enFase(l) && l.ESTADOESTIMULO == frenado::ENPAUSAESTIMULO && emu.buttons() == 0) {
                 emu.press(PIEDER, 0); // the accelerator held down
@@ -741,17 +735,10 @@ private:
                 enPrueba(m_pasoActual, l);
             if (l.cerrada())
                 break;
-            switch (l.ESTADO) {
-            case INICIADO:
-            case PANTALLAINICIOENSAYO:
-            case PANTALLARESULTADOFASEENSAYO:
-            case PANTALLAINICIOPRUEBA:
-            case PANTALLAFINALPRUEBA:
+            if (pantallaDeFase(l.ESTADO)) {
                 if (!tocarPorEstado(MANOIZQ, 0))
                     return false;
                 continue;
-            default:
-                break;
             }
             const int corrida = int(comandos.count(QStringLiteral("FY")));
             if (l.ACTIVARESCENA && l.CONTROLFASE == percepcion::RUNESTIMULO && corridaPresionada < corrida) {

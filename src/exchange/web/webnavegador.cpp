@@ -1,23 +1,21 @@
 // Browser launch of the web system: the auto-login address reaches the browser through a local
 // page readable only by the station's user, so that it never stands on a command line.
-#include "exchange/web/formloginquvoweb.h"
-#include "core/servicios.h"
 #include "exchange/web/webquvo.h"
 #include "platform/commandrunner.h"
 #include "platform/paths.h"
 #include "platform/segundoplano.h"
 #include "core/configuracion.h"
-#include "core/mdiprincipal.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 namespace klov::web {
 
@@ -66,30 +64,8 @@ QString escribirPaginaReenvio(const QString &direccion)
     return ruta;
 }
 
-void botonQuvoWeb(QWidget *ventanaPrincipal)
+void abrirEnNavegador()
 {
-    if (MDIPRINCIPAL.MODEUSO.trimmed() == QString::fromUtf8(kModoWeb)) {
-        {
-            TFormLoginQuvoWeb login(ventanaPrincipal);
-            login.setWindowState(Qt::WindowMaximized);
-            login.exec();
-        }
-        if (CONFIGURACION.PASSWORD_QUVOWEB.isEmpty() || CONFIGURACION.USUARIO_QUVOWEB.isEmpty())
-            return;
-        auto *etiqueta = ventanaPrincipal ? ventanaPrincipal->findChild<QLabel *>(QStringLiteral("LabelUsuario")) : nullptr;
-        auto *titulo = ventanaPrincipal ? ventanaPrincipal->findChild<QLabel *>(QStringLiteral("LabelTituUsuario")) : nullptr;
-        if (!INTERCAMBIO.LOGIN_OK) {
-            if (etiqueta)
-                etiqueta->clear();
-            if (titulo)
-                titulo->setVisible(false);
-            return;
-        }
-        if (etiqueta)
-            etiqueta->setText(CONFIGURACION.USUARIO_QUVOWEB);
-        if (titulo)
-            titulo->setVisible(true);
-    }
     const QString pagina = escribirPaginaReenvio(direccionAutoLogin());
     if (pagina.isEmpty())
         return;

@@ -3,8 +3,8 @@
 // account form post, the reading of submission answers, the log files of "LogBuzon", and the
 // operations built on them (intake from the queue, queue mark, account check, submission,
 // cancellation, mailbox sender, resend, browser launch). The station reaches them through
-// WebEstacion and BuzonEstacion (serviciosestacion.h); the main window's web-system button calls
-// botonQuvoWeb. Transport in webquvo.cpp, queue intake in webcola.cpp, submission and
+// WebEstacion and BuzonEstacion (serviciosestacion.h); the main window's web-system button
+// (TFormPrincipal::Button_QuvoWebClick) calls abrirEnNavegador. Transport in webquvo.cpp, queue intake in webcola.cpp, submission and
 // cancellation in webenvio.cpp, mailbox and resend in webbuzon.cpp, browser in webnavegador.cpp.
 //
 // No log, day file or message holds the web password or a session token.
@@ -16,8 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class QWidget;
 
 namespace klov::web {
 
@@ -136,6 +134,8 @@ bool reenviarDocumento(const QString &noDoc, const QString &fechaExa);
 QString direccionAutoLogin();
 // Writes the 0600 local page that forwards to the address; returns its path (empty on failure).
 QString escribirPaginaReenvio(const QString &direccion);
-void botonQuvoWeb(QWidget *ventanaPrincipal);
+// Opens the web system in the browser, logged in with the station's web account: writes the
+// forwarding page and starts the browser on a worker thread, which removes the page again.
+void abrirEnNavegador();
 
 } // namespace klov::web

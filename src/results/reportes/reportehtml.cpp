@@ -163,7 +163,7 @@ QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumen
       .html(QStringLiteral("[resultado]"), palabraResultado(g.t("RESULTADO")))
       .texto(QStringLiteral("[notas_cm]"), g.t("OBSERVACIONES"));
     for (const auto &[prefijo, f] : {qMakePair(QStringLiteral("AC"), &ac), qMakePair(QStringLiteral("RM"), &rm)}) {
-        r .html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
+        r.html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
           .texto(u'[' + prefijo + QStringLiteral("_TMRR_rango]"), f->t("TMRR_RANGO") + ms)
           .texto(u'[' + prefijo + QStringLiteral("_TMRR_resp]"), f->t("PTIEMPOS") + ms)
           .texto(u'[' + prefijo + QStringLiteral("_TMRA_rango]"), f->t("TMRA_RANGO") + ms)
@@ -179,7 +179,7 @@ QString llenarReporteHtml(const QString &plantilla, const QString &numeroDocumen
       .texto(QStringLiteral("[RF_TPR_resp]"), rf.t("PTIEMPTOTA") + ms)
       .texto(QStringLiteral("[RF_TPR_T]"), rf.t("VALORT_TPR"));
     for (const auto &[prefijo, f] : {qMakePair(QStringLiteral("BF"), &bf), qMakePair(QStringLiteral("BG"), &bg)}) {
-        r .html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
+        r.html(QStringLiteral("[visible") + prefijo + u']', visible(*f))
           .texto(u'[' + prefijo + QStringLiteral("_TTE_rango]"), f->t("TTE_RANGO") + ms)
           .texto(u'[' + prefijo + QStringLiteral("_TTE_resp]"), f->t("TTOTAL") + ms)
           .texto(u'[' + prefijo + QStringLiteral("_ERR_rango]"), f->t("ERR_RANGO") + errores)

@@ -71,9 +71,12 @@ Arranque::Arranque(TFormPrincipal &form, Clock &clock, PasosArranque pasos)
 Arranque::~Arranque()
 {
     ALCONECTARSERVIDORWEB(nullptr);
-    // The tone check ends on its own within seconds; nothing it uses may go before it does.
-    if (m_hiloTonos)
+    // The tone check is asked to stop (it ends after the round it is in) and waited for: nothing
+    // it uses may go before it does.
+    if (m_hiloTonos) {
+        m_hiloTonos->requestInterruption();
         m_hiloTonos->wait();
+    }
 }
 
 void Arranque::loginWebAceptado()

@@ -12,6 +12,7 @@
 #include "shell/principal/formacerca.h"
 #include "shell/configuracion/formconfiguracion.h"
 #include "shell/sesion/iniciarexamen.h"
+#include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "shell/sesion/iniciarpruebas.h"
 
@@ -355,7 +356,22 @@ void TFormPrincipal::Button_ApagarClick()
 
 void TFormPrincipal::Button_QuvoWebClick()
 {
-    klov::web::botonQuvoWeb(this);
+    // Web mode: the web login window on every click, also with a stored account; an accepted
+    // login puts the user into the side panel before the browser starts, a refused one clears it.
+    if (klov::MDIPRINCIPAL.MODEUSO.trimmed() == QString::fromUtf8(klov::web::kModoWeb)) {
+        const bool aceptado = klov::MOSTRARLOGINQUVOWEB(this);
+        const auto &c = klov::CONFIGURACION;
+        if (c.PASSWORD_QUVOWEB.isEmpty() || c.USUARIO_QUVOWEB.isEmpty())
+            return;
+        if (!aceptado) {
+            LabelUsuario->clear();
+            LabelTituUsuario->setVisible(false);
+            return;
+        }
+        LabelUsuario->setText(c.USUARIO_QUVOWEB);
+        LabelTituUsuario->setVisible(true);
+    }
+    klov::web::abrirEnNavegador();
 }
 
 void TFormPrincipal::Button_ReiniciarInstalarClick()

@@ -7,8 +7,8 @@
 using namespace klov;
 using namespace klov::testing;
 
-// Until the remote exchange is built, every service says in the day log that it is not available
-// and reports "not done".
+// The remote-service stand-ins: each call says in the day log that the service is not available
+// and reports "not done", installed or answering while nothing is installed.
 class TestServicios : public QObject {
     Q_OBJECT
 private slots:
