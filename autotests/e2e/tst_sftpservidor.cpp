@@ -13,6 +13,7 @@
 #include "results/almacen/basedatos.h"
 #include "results/reportes/exportar.h"
 #include "results/almacen/registroexamen.h"
+#include "llavessftp.h"
 #include "servidorsftp.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
@@ -387,16 +388,8 @@ private slots:
     void hostKeysForTheConfiguredPort()
     {
         QTemporaryDir llaves;
-        QByteArray script = SCRIPT_IMPSSHKEYS();
-        script.replace("/home/.KLOV/Log/log_eventos", llaves.filePath("log").toUtf8());
-        script.replace("/home/muv/.ssh/known_hosts", llaves.filePath("muv").toUtf8());
-        script.replace("/home/tharn/.ssh/known_hosts", llaves.filePath("tharn").toUtf8());
-        script.replace("chown ", "true ");
+        QVERIFY(escribirScriptLlaves(llaves.path()));
         QFile f(llaves.filePath("imp-ssh-keys"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(script);
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString entrada = QStringLiteral("[127.0.0.1]:%1").arg(m_srv.puerto());
         for (const QString &usuario : {QStringLiteral("muv"), QStringLiteral("tharn")})
             escribir(llaves.filePath(usuario), "[127.0.0.1]:" + QByteArray::number(m_srv.puerto()) + " ssh-ed25519 AAAAviejo\n");

@@ -103,7 +103,7 @@ bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringLi
     c.environment = env;
     c.timeoutMs = LIMITESFTPMS(bytes);
     CommandResult r;
-    ENSEGUNDOPLANO([&] { r = runCommand(c); }, QStringLiteral("Comunicando con el servidor FTP. Espere por favor..."));
+    ENSEGUNDOPLANO([&] { r = runCommand(c); }, QString::fromLatin1(AVISOSFTP));
     if (r.timedOut) {
         DayLog::append(QStringLiteral("sftp_command: \"") + verbo + QStringLiteral("\" no terminó en ")
                        + QString::number(c.timeoutMs / 1000) + QStringLiteral(" s; el servidor ") + p.host

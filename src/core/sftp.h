@@ -33,6 +33,9 @@ struct ParametrosSftp {
 };
 ParametrosSftp parametrosSftpConfigurados();
 
+// The notice the station shows while it waits for the SFTP server (transfers, host-key scans).
+inline constexpr const char *AVISOSFTP = "Comunicando con el servidor FTP. Espere por favor...";
+
 // The time one call may take: a base for the connection and the listing or probe, plus the
 // bytes that travel at a slow line's rate.
 int LIMITESFTPMS(qint64 bytes = 0);

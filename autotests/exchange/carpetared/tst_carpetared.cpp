@@ -338,6 +338,7 @@ private slots:
         QCOMPARE(cmd.workingDirectory, m_dir->path());
         QCOMPARE(cmd.environment.value(QStringLiteral("SSHPASS")), QStringLiteral("s3creta clave"));
         QVERIFY(!cmd.arguments.join(u' ').contains(QLatin1String("s3creta")));
+        QVERIFY(!cmd.display().contains(QLatin1String("s3creta")));
 
         for (const QString &host : {QStringLiteral(""), QStringLiteral("srv;reboot"), QStringLiteral("-oProxyCommand=x"),
                                     QStringLiteral("srv name")}) {
@@ -346,6 +347,9 @@ private slots:
         }
         p.host = QStringLiteral("srv");
         QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x\nrm *")}));
+        QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x\rrm *")}));
+        p.usuario = QStringLiteral("-oProxyCommand=x");
+        QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x")}));
         QCOMPARE(m_runner->commands.size(), 1);
     }
 };
