@@ -57,17 +57,27 @@ DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida)
     return d;
 }
 
+bool ESNOMBRESEGURO(const QString &nombre, const LectorNombre &lector)
+{
+    if ((lector.completo && nombre.isEmpty()) || nombre.contains(QStringLiteral("..")) || tieneControl(nombre))
+        return false;
+    if (lector.loteSftp && lector.completo && (nombre.startsWith(QLatin1Char('-')) || nombre.startsWith(QLatin1Char('.'))))
+        return false;
+    static const QString ruta = QStringLiteral("/\\");
+    static const QString lote = QStringLiteral("*?[]#\"'");
+    static const QString campo = QStringLiteral(",\"");
+    for (const QChar c : nombre) {
+        if (ruta.contains(c) || (lector.loteSftp && lote.contains(c)))
+            return false;
+        if (lector.campoLinea && (campo.contains(c) || c.isSpace() || c.category() == QChar::Other_Control))
+            return false;
+    }
+    return true;
+}
+
 bool ESNOMBREARCHIVOSEGURO(const QString &nombre)
 {
-    if (nombre.isEmpty() || nombre.contains(QStringLiteral("..")) || nombre.startsWith(QLatin1Char('-'))
-        || nombre.startsWith(QLatin1Char('.')) || tieneControl(nombre))
-        return false;
-    // "#" opens a comment in an sftp batch line.
-    static const QString prohibidos = QStringLiteral("*?[]/\\\"'#");
-    for (const QChar c : nombre)
-        if (prohibidos.contains(c))
-            return false;
-    return true;
+    return ESNOMBRESEGURO(nombre, LectorNombre{.completo = true, .loteSftp = true, .campoLinea = false});
 }
 
 ParametrosSftp parametrosSftpConfigurados()
