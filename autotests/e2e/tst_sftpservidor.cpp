@@ -414,14 +414,9 @@ private slots:
     // "working" notice up; nothing is marked delivered.
     void silentServerEndsAtItsBound()
     {
-        QTcpServer mudo;
-        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> abiertas;
-        connect(&mudo, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket *s = mudo.nextPendingConnection())
-                abiertas << s;
-        });
-        const QByteArray puerto = QByteArray::number(mudo.serverPort());
+        PeerMudo mudo;
+        QVERIFY(mudo.escucha());
+        const QByteArray puerto = QByteArray::number(mudo.puerto());
         CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//127.0.0.1/srv/Sede Norte");
         CONFIGURACION.FTPPUERTO = QString::fromLatin1(puerto);
         INTERCAMBIO.FTPCONEXIONOK = false;
@@ -439,13 +434,13 @@ private slots:
         pintura.stop();
         QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
         QCOMPARE(m_estado.text(), QStringLiteral("Error en Verificación conexión FTP."));
-        QVERIFY(!abiertas.isEmpty());
+        QVERIFY(mudo.conexiones() > 0);
         QVERIFY2(vueltas > 0, "the window's thread was held");
         QVERIFY(!aviso.isEmpty());
         // One stalled call ends the check: a bound, not one per call.
         QCOMPARE(m_runner->sftp, 1);
         QTRY_COMPARE_WITH_TIMEOUT(procesosCon('\0' + puerto + '\0') + procesosCon("Port " + puerto), 0, 20000);
-        qDeleteAll(abiertas);
+        mudo.cerrar();
 
         // The summary's upload stalls the same way: not delivered.
         escribir(m_dir->file("Output/CC1_5.dat"), "x\n");

@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -325,14 +323,8 @@ private slots:
     {
         ServidorSftp srv;
         KLOV_ARRANCAR_SERVIDOR_SFTP(srv);
-        QTcpServer mudo;
-        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> abiertas;
-        connect(&mudo, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket *s = mudo.nextPendingConnection())
-                abiertas << s;
-        });
-        const auto cerrar = qScopeGuard([&] { qDeleteAll(abiertas); });
+        PeerMudo mudo;
+        QVERIFY(mudo.escucha());
         QVERIFY(escribirScriptLlaves(dir->path()));
 
         std::atomic<int> vueltas{0}; // read by the import's thread
@@ -362,7 +354,7 @@ private slots:
         };
 
         const QString ok = QStringLiteral("Usted ha Aceptado Hacer Backups en la Nube.");
-        for (const int puerto : {srv.puerto(), int(mudo.serverPort())}) {
+        for (const int puerto : {srv.puerto(), mudo.puerto()}) {
             const bool servidor = puerto == srv.puerto();
             dialogs->requests.clear();
             ventanaViva = false;
@@ -394,7 +386,7 @@ private slots:
             QVERIFY(buscar.waitForFinished(30000));
             QCOMPARE(buscar.readAllStandardOutput().contains("ssh-ed25519"), servidor);
         }
-        QVERIFY(!abiertas.isEmpty());
+        QVERIFY(mudo.conexiones() > 0);
 
         // A script that never ends: stopped at its bound, nothing of it left.
         const QByteArray marca = "3599.7" + QByteArray::number(QCoreApplication::applicationPid());
