@@ -13,6 +13,7 @@
 #include "results/almacen/basedatos.h"
 #include "results/reportes/exportar.h"
 #include "results/almacen/registroexamen.h"
+#include "llavessftp.h"
 #include "servidorsftp.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
@@ -387,16 +388,8 @@ private slots:
     void hostKeysForTheConfiguredPort()
     {
         QTemporaryDir llaves;
-        QByteArray script = SCRIPT_IMPSSHKEYS();
-        script.replace("/home/.KLOV/Log/log_eventos", llaves.filePath("log").toUtf8());
-        script.replace("/home/muv/.ssh/known_hosts", llaves.filePath("muv").toUtf8());
-        script.replace("/home/tharn/.ssh/known_hosts", llaves.filePath("tharn").toUtf8());
-        script.replace("chown ", "true ");
+        QVERIFY(escribirScriptLlaves(llaves.path()));
         QFile f(llaves.filePath("imp-ssh-keys"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(script);
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString entrada = QStringLiteral("[127.0.0.1]:%1").arg(m_srv.puerto());
         for (const QString &usuario : {QStringLiteral("muv"), QStringLiteral("tharn")})
             escribir(llaves.filePath(usuario), "[127.0.0.1]:" + QByteArray::number(m_srv.puerto()) + " ssh-ed25519 AAAAviejo\n");
@@ -421,14 +414,9 @@ private slots:
     // "working" notice up; nothing is marked delivered.
     void silentServerEndsAtItsBound()
     {
-        QTcpServer mudo;
-        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> abiertas;
-        connect(&mudo, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket *s = mudo.nextPendingConnection())
-                abiertas << s;
-        });
-        const QByteArray puerto = QByteArray::number(mudo.serverPort());
+        PeerMudo mudo;
+        QVERIFY(mudo.escucha());
+        const QByteArray puerto = QByteArray::number(mudo.puerto());
         CONFIGURACION.CARPETACOMPARTIDA = QStringLiteral("//127.0.0.1/srv/Sede Norte");
         CONFIGURACION.FTPPUERTO = QString::fromLatin1(puerto);
         INTERCAMBIO.FTPCONEXIONOK = false;
@@ -446,13 +434,13 @@ private slots:
         pintura.stop();
         QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
         QCOMPARE(m_estado.text(), QStringLiteral("Error en Verificación conexión FTP."));
-        QVERIFY(!abiertas.isEmpty());
+        QVERIFY(mudo.conexiones() > 0);
         QVERIFY2(vueltas > 0, "the window's thread was held");
         QVERIFY(!aviso.isEmpty());
         // One stalled call ends the check: a bound, not one per call.
         QCOMPARE(m_runner->sftp, 1);
         QTRY_COMPARE_WITH_TIMEOUT(procesosCon('\0' + puerto + '\0') + procesosCon("Port " + puerto), 0, 20000);
-        qDeleteAll(abiertas);
+        mudo.cerrar();
 
         // The summary's upload stalls the same way: not delivered.
         escribir(m_dir->file("Output/CC1_5.dat"), "x\n");

@@ -8,6 +8,8 @@
 
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -144,6 +146,53 @@ private slots:
             QStringLiteral("Trabajando"));
         QVERIFY(visto);
         QVERIFY(!EsperaVentana::activa());
+    }
+
+    // Work on a thread of its own is the same window wait as a web request's: a click or a key
+    // meant for a window open when the wait began is dropped, neither run under the work nor kept
+    // to run a second action once it has ended; a window opened during the wait (a box a worker
+    // hands over) takes its click; after the wait the window takes input again.
+    void backgroundWorkDropsInputForTheWaitingWindows()
+    {
+        QWidget ventana;
+        auto *boton = new QPushButton(QStringLiteral("Guardar"), &ventana);
+        auto *edit = new QLineEdit(&ventana);
+        edit->move(0, 40);
+        ventana.show();
+        int pulsado = 0;
+        QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+        std::unique_ptr<QPushButton> caja;
+        int pulsadoCaja = 0;
+        std::atomic<bool> hecho{false};
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            if (hecho || TRABAJOENCURSO().isEmpty())
+                return;
+            QTest::mouseClick(boton, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("12"));
+            caja = std::make_unique<QPushButton>(QStringLiteral("Aceptar"));
+            QObject::connect(caja.get(), &QPushButton::clicked, [&] { ++pulsadoCaja; });
+            caja->show();
+            QTest::mouseClick(caja.get(), Qt::LeftButton);
+            hecho = true;
+        });
+        reloj.start();
+        ENSEGUNDOPLANO(
+            [&] {
+                QDeadlineTimer limite(30000);
+                while (!hecho && !limite.hasExpired())
+                    QThread::msleep(5);
+            },
+            QStringLiteral("Trabajando"));
+        reloj.stop();
+        QCoreApplication::processEvents();
+        QVERIFY(hecho);
+        QCOMPARE(pulsado, 0);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(pulsadoCaja, 1);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QCOMPARE(pulsado, 1);
     }
 
     // The station quits while its workers are busy: one inside a slow command, one handing work

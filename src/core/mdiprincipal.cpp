@@ -1,5 +1,7 @@
 #include "core/mdiprincipal.h"
 
+#include "core/sftp.h"
+
 namespace klov {
 
 MdiPrincipalUnit MDIPRINCIPAL;
@@ -30,16 +32,9 @@ QString MOTIVODATOSEVALUADO(const QString &tipoDoc, const QString &numeroDocumen
 
 bool ESVALORSEGUROARCHIVO(const QString &valor)
 {
-    if (valor.contains(QLatin1Char('/')) || valor.contains(QLatin1Char('\\')) || valor.contains(QStringLiteral("..")))
-        return false;
-    // These values also become names inside sftp batches (where *, ? and [ are patterns and # a
-    // comment) and unquoted fields of "general.dat" and the ".dat" lines (where " and , break the
-    // fields).
-    static const QString kPatronesYSeparadores = QStringLiteral("*?[]#\"',");
-    for (const QChar ch : valor)
-        if (ch.category() == QChar::Other_Control || ch.isSpace() || kPatronesYSeparadores.contains(ch))
-            return false;
-    return true;
+    // These values become parts of folder and file names, names inside sftp batches and unquoted
+    // fields of "general.dat" and the ".dat" lines.
+    return ESNOMBRESEGURO(valor, LectorNombre{.completo = false, .loteSftp = true, .campoLinea = true});
 }
 
 } // namespace klov

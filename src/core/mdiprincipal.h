@@ -95,7 +95,8 @@ extern MdiPrincipalUnit MDIPRINCIPAL;
 // an examinee (intake, entry window, patient list) checks with it.
 QString MOTIVODATOSEVALUADO(const QString &tipoDoc, const QString &numeroDocumento, const QString &fechaSolicitud,
                             const QString &nombre, const QString &apellido);
-// One value that becomes part of a name.
+// One value that becomes part of a name (ESNOMBRESEGURO, core/sftp.h: a part of a name, read by
+// an sftp batch and as a field of a hand-over line; so it may be empty but holds no blank).
 bool ESVALORSEGUROARCHIVO(const QString &valor);
 
 } // namespace klov

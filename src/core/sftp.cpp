@@ -57,17 +57,27 @@ DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida)
     return d;
 }
 
+bool ESNOMBRESEGURO(const QString &nombre, const LectorNombre &lector)
+{
+    if ((lector.completo && nombre.isEmpty()) || nombre.contains(QStringLiteral("..")) || tieneControl(nombre))
+        return false;
+    if (lector.loteSftp && lector.completo && (nombre.startsWith(QLatin1Char('-')) || nombre.startsWith(QLatin1Char('.'))))
+        return false;
+    static const QString ruta = QStringLiteral("/\\");
+    static const QString lote = QStringLiteral("*?[]#\"'");
+    static const QString campo = QStringLiteral(",\"");
+    for (const QChar c : nombre) {
+        if (ruta.contains(c) || (lector.loteSftp && lote.contains(c)))
+            return false;
+        if (lector.campoLinea && (campo.contains(c) || c.isSpace() || c.category() == QChar::Other_Control))
+            return false;
+    }
+    return true;
+}
+
 bool ESNOMBREARCHIVOSEGURO(const QString &nombre)
 {
-    if (nombre.isEmpty() || nombre.contains(QStringLiteral("..")) || nombre.startsWith(QLatin1Char('-'))
-        || nombre.startsWith(QLatin1Char('.')) || tieneControl(nombre))
-        return false;
-    // "#" opens a comment in an sftp batch line.
-    static const QString prohibidos = QStringLiteral("*?[]/\\\"'#");
-    for (const QChar c : nombre)
-        if (prohibidos.contains(c))
-            return false;
-    return true;
+    return ESNOMBRESEGURO(nombre, LectorNombre{.completo = true, .loteSftp = true, .campoLinea = false});
 }
 
 ParametrosSftp parametrosSftpConfigurados()
@@ -103,7 +113,7 @@ bool EJECUTARSFTP(const ParametrosSftp &p, const QString &verbo, const QStringLi
     c.environment = env;
     c.timeoutMs = LIMITESFTPMS(bytes);
     CommandResult r;
-    ENSEGUNDOPLANO([&] { r = runCommand(c); }, QStringLiteral("Comunicando con el servidor FTP. Espere por favor..."));
+    ENSEGUNDOPLANO([&] { r = runCommand(c); }, QString::fromLatin1(AVISOSFTP));
     if (r.timedOut) {
         DayLog::append(QStringLiteral("sftp_command: \"") + verbo + QStringLiteral("\" no terminó en ")
                        + QString::number(c.timeoutMs / 1000) + QStringLiteral(" s; el servidor ") + p.host

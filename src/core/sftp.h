@@ -17,10 +17,28 @@ struct DestinoSftp {
 };
 DestinoSftp LEERDESTINOSFTP(const QString &carpetaCompartida);
 
+// The one check of a name taken from outside (a request file's name, an examinee's values), by
+// what reads it next. Every name stays one name of a local path: no "/" or "\\", no "..", no
+// control character of the ASCII range (below " ", DEL). What each reader adds:
+struct LectorNombre {
+    // A whole name: not empty. False for a value put into a name, which may be empty and starts
+    // nothing.
+    bool completo = true;
+    // It reaches a line of an sftp batch: no patterns ("*", "?", "[", "]"), no "#" (a comment),
+    // no quotes; and a whole name starts with neither "-" (an option) nor "." (a hidden file, as
+    // the ".part" of an upload).
+    bool loteSftp = false;
+    // It is also an unquoted field of the comma-separated lines of the hand-over files
+    // ("general.dat", the summary ".dat"): no blank of any kind, no ",", and no control character
+    // of any range (a reader may take one as a line end).
+    bool campoLinea = false;
+};
+bool ESNOMBRESEGURO(const QString &nombre, const LectorNombre &lector);
+
 // A file name taken from outside (a request file, a document number in a file name) that may
 // be put into a folder path or an SFTP command line: not empty, no control characters, no
 // wildcards ("*", "?", "[", "]"), no "#", no path separators, no quotes, no ".." and not
-// starting with "-" or ".".
+// starting with "-" or ".". (ESNOMBRESEGURO for a whole name read by an sftp batch.)
 bool ESNOMBREARCHIVOSEGURO(const QString &nombre);
 
 // What one SFTP call needs of the configuration, taken on the GUI thread.
@@ -32,6 +50,9 @@ struct ParametrosSftp {
     QString carpeta; // remote folder, ends in "/"
 };
 ParametrosSftp parametrosSftpConfigurados();
+
+// The notice the station shows while it waits for the SFTP server (transfers, host-key scans).
+inline constexpr const char *AVISOSFTP = "Comunicando con el servidor FTP. Espere por favor...";
 
 // The time one call may take: a base for the connection and the listing or probe, plus the
 // bytes that travel at a slow line's rate.

@@ -1,7 +1,5 @@
 #include "platform/esperaventana.h"
 
-#include "platform/segundoplano.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -97,8 +95,7 @@ EsperaVentana::~EsperaVentana()
 
 bool EsperaVentana::activa()
 {
-    // Work handed to a thread of its own (ENSEGUNDOPLANO) is waited for on the GUI thread too.
-    return g_profundidad > 0 || !TRABAJOENCURSO().isEmpty();
+    return g_profundidad > 0;
 }
 
 } // namespace klov

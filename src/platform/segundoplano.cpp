@@ -1,5 +1,7 @@
 #include "platform/segundoplano.h"
 
+#include "platform/esperaventana.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -62,10 +64,14 @@ void ENSEGUNDOPLANO(const std::function<void()> &trabajo, const QString &texto)
     // Queued to this thread: the loop below is already running when the signal arrives.
     QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
     avisos().append(texto);
+    // The windows wait as for a web request: a click or key meant for them is dropped (it would
+    // otherwise run a second action once this one ends, on windows this one may have changed),
+    // while a window opened meanwhile (a box a worker hands over) takes its input.
+    const EsperaVentana ventanas;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const std::unique_ptr<QLabel> aviso = mostrarAviso(texto);
     hilo->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    espera.exec();
     hilo->wait();
     QApplication::restoreOverrideCursor();
     avisos().removeLast();

@@ -10,10 +10,11 @@ class QThread;
 namespace klov {
 
 // Runs trabajo on a thread of its own and waits for it. Called on the GUI thread of a widget
-// application, the windows keep painting and the timers keep running meanwhile, user input
-// waits until the work has ended, and the station shows that it is working: the busy cursor and
-// the notice window "AvisoTrabajando" with texto. Called elsewhere, trabajo runs in place.
-// An exception of trabajo reaches the caller.
+// application, the windows keep painting and the timers keep running meanwhile, the windows
+// wait as an EsperaVentana makes them (platform/esperaventana.h: what the operator clicks or
+// types on them meanwhile is dropped, a window opened meanwhile takes input), and the station
+// shows that it is working: the busy cursor and the notice window "AvisoTrabajando" with texto.
+// Called elsewhere, trabajo runs in place. An exception of trabajo reaches the caller.
 void ENSEGUNDOPLANO(const std::function<void()> &trabajo, const QString &texto);
 
 // The notice of the work running for the GUI thread now (empty when none).

@@ -304,6 +304,51 @@ private slots:
         QCOMPARE(ESNOMBREARCHIVOSEGURO(name), safe);
     }
 
+    // The three name checks against hostile names, each for what reads the name next: a whole
+    // name of an sftp batch (ESNOMBREARCHIVOSEGURO), a value put into names, batches and
+    // hand-over lines (ESVALORSEGUROARCHIVO), a whole name read only as a local path
+    // (ESNOMBRELOCALSEGURO). Length is the file system's to refuse.
+    void nameChecksByReader_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("lote");
+        QTest::addColumn<bool>("valor");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("plain") << "CC12345_9" << true << true << true;
+        QTest::newRow("empty") << "" << false << true << false;
+        QTest::newRow("dot dot") << ".." << false << false << false;
+        QTest::newRow("dot dot inside") << "a..b" << false << false << false;
+        QTest::newRow("slash") << "CC1/x" << false << false << false;
+        QTest::newRow("backslash") << "CC1\\x" << false << false << false;
+        QTest::newRow("leading dash") << "-rf" << false << true << true;
+        QTest::newRow("leading dot") << ".oculto" << false << true << true;
+        QTest::newRow("line feed") << "CC1\nrm x" << false << false << false;
+        QTest::newRow("carriage return") << "CC1\r" << false << false << false;
+        QTest::newRow("NUL") << QStringLiteral("CC1\0x") << false << false << false;
+        QTest::newRow("tab") << "CC\t1" << false << false << false;
+        QTest::newRow("DEL") << "CC\x7f" << false << false << false;
+        QTest::newRow("C1 next line") << QStringLiteral("CC\u00851") << true << false << true;
+        QTest::newRow("double quote") << "CC1\"x" << false << false << true;
+        QTest::newRow("single quote") << "CC1'x" << false << false << true;
+        QTest::newRow("blank") << "CC 1" << true << false << true;
+        QTest::newRow("no-break space") << QStringLiteral("CC\u00A01") << true << false << true;
+        QTest::newRow("comma") << "CC1,2" << true << false << true;
+        QTest::newRow("pattern") << "CC*" << false << false << true;
+        QTest::newRow("comment") << "CC#1" << false << false << true;
+        QTest::newRow("non-ASCII") << QStringLiteral("Peña_Ñandú") << true << true << true;
+        QTest::newRow("very long") << QString(300, QLatin1Char('a')) << true << true << true;
+    }
+    void nameChecksByReader()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, lote);
+        QFETCH(bool, valor);
+        QFETCH(bool, local);
+        QCOMPARE(ESNOMBREARCHIVOSEGURO(nombre), lote);
+        QCOMPARE(ESVALORSEGUROARCHIVO(nombre), valor);
+        QCOMPARE(ESNOMBRELOCALSEGURO(nombre), local);
+    }
+
     void sftpDestination_data()
     {
         QTest::addColumn<QString>("setting");
@@ -338,6 +383,7 @@ private slots:
         QCOMPARE(cmd.workingDirectory, m_dir->path());
         QCOMPARE(cmd.environment.value(QStringLiteral("SSHPASS")), QStringLiteral("s3creta clave"));
         QVERIFY(!cmd.arguments.join(u' ').contains(QLatin1String("s3creta")));
+        QVERIFY(!cmd.display().contains(QLatin1String("s3creta")));
 
         for (const QString &host : {QStringLiteral(""), QStringLiteral("srv;reboot"), QStringLiteral("-oProxyCommand=x"),
                                     QStringLiteral("srv name")}) {
@@ -346,6 +392,9 @@ private slots:
         }
         p.host = QStringLiteral("srv");
         QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x\nrm *")}));
+        QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x\rrm *")}));
+        p.usuario = QStringLiteral("-oProxyCommand=x");
+        QVERIFY(!EJECUTARSFTP(p, QStringLiteral("deletefile"), {QStringLiteral("/srv/Input/x")}));
         QCOMPARE(m_runner->commands.size(), 1);
     }
 };

@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(dir.read("recursos/otro.png"), QByteArray("otro"));
     }
 
-    void hostKeysAndSftpCommandTakeCheckedArguments()
+    void hostKeysTakeACheckedHost()
     {
         TempProgramDir dir;
         RecordingRunner runner;
@@ -398,19 +398,6 @@ private slots:
         QVERIFY(runner.lines().isEmpty());
         QVERIFY(IMPORTARLLAVESSSH("sftp.centro-1.local"));
         QCOMPARE(runner.lines(), QStringList{sudo(dir.path() + "imp-ssh-keys sftp.centro-1.local")});
-
-        bool valido = false;
-        Command c = COMANDOSFTP("copytoserver", "2222", "muv", "10.0.0.5", {"/datos/Output", "Output/CC_1_9.dat"}, "s3creta", &valido);
-        QVERIFY(valido);
-        QCOMPARE(c.program, QStringLiteral("./sftp_command"));
-        QCOMPARE(c.arguments, (QStringList{"copytoserver", "-", "2222", "muv", "10.0.0.5", "/datos/Output", "Output/CC_1_9.dat"}));
-        QCOMPARE(c.workingDirectory, dir.path());
-        QCOMPARE(c.environment.value("SSHPASS"), QStringLiteral("s3creta"));
-        QVERIFY(!c.display().contains("s3creta"));
-        COMANDOSFTP("deletefile", "22", "muv", "srv", {"Input/a.txt\nrm *"}, "x", &valido);
-        QVERIFY(!valido);
-        COMANDOSFTP("deletefile", "22", "muv", "srv host", {"Input/a.txt"}, "x", &valido);
-        QVERIFY(!valido);
     }
 
     void scriptsAreValidShell()

@@ -4,6 +4,11 @@
 #include "fakeservicios.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
+#include "core/sftp.h"
+#include "llavessftp.h"
+#include "platform/daylog.h"
+#include "platform/segundoplano.h"
+#include "servidorsftp.h"
 #include "shell/configuracion/frconfiguso.h"
 #include "testsupport.h"
 
@@ -14,7 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
 using namespace klov;
 using namespace klov::testing;
@@ -305,6 +312,90 @@ private slots:
         QCOMPARE(vistos, comandos);
         QCOMPARE(w.result(), int(QDialog::Accepted)); // the save goes on
         QVERIFY(CONFIGURACION.FTPCONEXION);
+    }
+
+    // The host keys are imported for real, by the station's script against the suite's SFTP
+    // server and against a peer that takes the connection and never answers: the save waits for
+    // the import off the window's thread (which keeps running, with the SFTP notice up), shows the
+    // failed import and stores every setting either way. An import that does not end is stopped
+    // at its bound with every process it started.
+    void hostKeysImportedOffTheWindowThread()
+    {
+        ServidorSftp srv;
+        KLOV_ARRANCAR_SERVIDOR_SFTP(srv);
+        PeerMudo mudo;
+        QVERIFY(mudo.escucha());
+        QVERIFY(escribirScriptLlaves(dir->path()));
+
+        std::atomic<int> vueltas{0}; // read by the import's thread
+        QString aviso;
+        QTimer reloj;
+        reloj.setTimerType(Qt::PreciseTimer);
+        reloj.setInterval(10);
+        connect(&reloj, &QTimer::timeout, [&] {
+            ++vueltas;
+            if (aviso.isEmpty())
+                aviso = TRABAJOENCURSO();
+        });
+        reloj.start();
+        // "sudo -S script ..." runs the script itself, once the window's thread has gone on.
+        bool ventanaViva = false;
+        runner->answer = [&](const Command &c) {
+            const int antes = vueltas;
+            QDeadlineTimer limite(30000);
+            while (vueltas < antes + 2 && !limite.hasExpired())
+                QThread::msleep(5);
+            ventanaViva = vueltas >= antes + 2;
+            Command comando = c;
+            comando.program = c.arguments.value(1);
+            comando.arguments = c.arguments.mid(2);
+            comando.input.clear();
+            return ProcessRunner().run(comando);
+        };
+
+        const QString ok = QStringLiteral("Usted ha Aceptado Hacer Backups en la Nube.");
+        for (const int puerto : {srv.puerto(), mudo.puerto()}) {
+            const bool servidor = puerto == srv.puerto();
+            dialogs->requests.clear();
+            ventanaViva = false;
+            aviso.clear();
+            QFile::remove(llavesDeUsuario(dir->path(), QStringLiteral("muv")));
+            TFrConfigUso w;
+            w.show();
+            w.Edit_CarpCompartida->setText(QStringLiteral("//127.0.0.1/datos/klov"));
+            w.CheckBox_FTP->setChecked(true);
+            w.Edit_Puerto->setText(QString::number(puerto));
+            w.Edit_Consultorio->setText(QStringLiteral("Sala 9"));
+            w.Button_Guardar->click();
+            QVERIFY2(ventanaViva, "the window's thread was held while the keys were imported");
+            QCOMPARE(aviso, QString::fromLatin1(AVISOSFTP));
+            QStringList mensajes{ok};
+            if (!servidor)
+                mensajes << QStringLiteral("Error al limpiar las llaves ssh del servidor FTP: 127.0.0.1");
+            QCOMPARE(dialogs->texts(), mensajes);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(CONFIGURACION.FTPPUERTO, QString::number(puerto));
+            const QStringList guardada = QString::fromUtf8(dir->read("configuracion.txt")).split(QLatin1Char('\n'));
+            QCOMPARE(guardada.value(1), QStringLiteral("//127.0.0.1/datos/klov"));
+            QCOMPARE(guardada.value(12), QStringLiteral("Sala 9"));
+            QCOMPARE(guardada.value(26), QStringLiteral("True"));
+            QCOMPARE(guardada.value(27), QString::number(puerto));
+            QProcess buscar;
+            buscar.start(QStringLiteral("ssh-keygen"), {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(puerto),
+                                                        QStringLiteral("-f"), llavesDeUsuario(dir->path(), QStringLiteral("muv"))});
+            QVERIFY(buscar.waitForFinished(30000));
+            QCOMPARE(buscar.readAllStandardOutput().contains("ssh-ed25519"), servidor);
+        }
+        QVERIFY(mudo.conexiones() > 0);
+
+        // A script that never ends: stopped at its bound, nothing of it left.
+        const QByteArray marca = "3599.7" + QByteArray::number(QCoreApplication::applicationPid());
+        dir->write("imp-ssh-keys", "#!/bin/sh\nsleep " + marca + " &\nsleep " + marca + "\n");
+        QVERIFY(!IMPORTARLLAVESSSH(QStringLiteral("127.0.0.1"), QString(), 1000));
+        QVERIFY(ventanaViva);
+        QTRY_COMPARE_WITH_TIMEOUT(procesosCon(marca), 0, 20000);
+        QVERIFY(QString::fromUtf8(dir->read(DayLog::pathForToday().mid(dir->path().size())))
+                    .contains(QStringLiteral("imp-ssh-keys: no terminó en 1 s; el servidor 127.0.0.1 no responde")));
     }
 
     void hostOfAddress()

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <grp.h>
 #include <pwd.h>
@@ -264,6 +265,37 @@ private:
     QString m_password;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
+};
+
+// A server on 127.0.0.1 that takes every connection and never answers (a stalled peer): what it
+// took stays open until cerrar() or its end.
+class PeerMudo {
+public:
+    PeerMudo()
+    {
+        m_servidor.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_servidor, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_servidor.nextPendingConnection())
+                m_abiertas << s;
+        });
+    }
+    ~PeerMudo() { cerrar(); }
+    PeerMudo(const PeerMudo &) = delete;
+    PeerMudo &operator=(const PeerMudo &) = delete;
+
+    bool escucha() const { return m_servidor.isListening(); }
+    int puerto() const { return m_servidor.serverPort(); }
+    // The connections taken so far (and not closed).
+    int conexiones() const { return int(m_abiertas.size()); }
+    void cerrar()
+    {
+        qDeleteAll(m_abiertas);
+        m_abiertas.clear();
+    }
+
+private:
+    QTcpServer m_servidor;
+    QList<QTcpSocket *> m_abiertas;
 };
 
 } // namespace klov::testing

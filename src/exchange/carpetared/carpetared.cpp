@@ -93,14 +93,6 @@ PiezasCarpeta cortar(const QString &s)
     return p;
 }
 
-bool tieneControl(const QString &s)
-{
-    for (const QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    return false;
-}
-
 bool carpetaExiste(const QString &ruta)
 {
     return !ruta.isEmpty() && QFileInfo(ruta).isDir();
@@ -234,8 +226,7 @@ bool ESNOMBREHOST(const QString &host)
 
 bool ESNOMBRELOCALSEGURO(const QString &nombre)
 {
-    return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\'))
-        && !nombre.contains(QStringLiteral("..")) && !tieneControl(nombre);
+    return ESNOMBRESEGURO(nombre, LectorNombre{.completo = true, .loteSftp = false, .campoLinea = false});
 }
 
 // ---- Widgets of the main window ----------------------------------------------------------

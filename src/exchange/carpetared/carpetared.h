@@ -37,7 +37,9 @@ void setRaizGvfs(const QString &raiz);
 // ":" only, not empty, not starting with "-".
 bool ESNOMBREHOST(const QString &host);
 // A name built from exam values that stays one local file or folder name: not empty, no path
-// separators, not "..", no control characters.
+// separators, not "..", no control characters (ESNOMBRESEGURO, core/sftp.h, for a whole name read
+// only as a local path: the values were checked for the sftp batches and hand-over lines when the
+// examinee was taken, and the name itself goes into neither).
 bool ESNOMBRELOCALSEGURO(const QString &nombre);
 
 // ---- Share connection --------------------------------------------------------------------

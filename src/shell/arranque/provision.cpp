@@ -6,6 +6,8 @@
 #include "platform/paths.h"
 #include "core/comandos.h"
 #include "core/configuracion.h"
+#include "core/sftp.h"
+#include "platform/segundoplano.h"
 #include "results/almacen/versionbaremo.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 namespace klov {
@@ -45,11 +46,6 @@ bool escribirArchivo(const QString &ruta, const QByteArray &contenido)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(contenido) == contenido.size();
-}
-
-QString sinSaltos(const QString &s)
-{
-    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) ? QString() : s;
 }
 
 } // namespace
@@ -301,7 +297,7 @@ ResultadoProvision VERIFICARCREAR_ARCHIVOSCARPETAS()
     return VERIFICARCREAR_ARCHIVOSCARPETAS(Clock::system());
 }
 
-bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto)
+bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto, int limiteMs)
 {
     if (!HOSTVALIDO(host))
         return false;
@@ -315,26 +311,15 @@ bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto)
     c.arguments = {host};
     if (!p.isEmpty())
         c.arguments << QString::number(n);
-    c.timeoutMs = -1;
-    return comandoHecho(RUNAPPROOTRESULTADO(c));
-}
-
-Command COMANDOSFTP(const QString &verbo, const QString &puerto, const QString &usuario, const QString &servidor,
-                    const QStringList &rutas, const QString &password, bool *valido)
-{
-    bool ok = HOSTVALIDO(servidor) && !usuario.startsWith(QLatin1Char('-'));
-    for (const QString &v : QStringList{verbo, puerto, usuario} + rutas)
-        ok = ok && sinSaltos(v) == v;
-    Command c;
-    c.program = QStringLiteral("./sftp_command");
-    c.arguments = QStringList{verbo, QStringLiteral("-"), puerto, usuario, servidor} + rutas;
-    c.workingDirectory = programDir();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SSHPASS"), password);
-    c.environment = env;
-    if (valido)
-        *valido = ok;
-    return c;
+    c.timeoutMs = limiteMs;
+    // The key scan reaches the server: it runs off the window's thread, which keeps painting.
+    CommandResult r;
+    ENSEGUNDOPLANO([&] { r = RUNAPPROOTRESULTADO(c); }, QString::fromLatin1(AVISOSFTP));
+    if (r.timedOut)
+        DayLog::append(QStringLiteral("imp-ssh-keys: no terminó en ") + QString::number(limiteMs / 1000)
+                       + QStringLiteral(" s; el servidor ") + host
+                       + QStringLiteral(" no responde y la importación de llaves se detuvo."));
+    return comandoHecho(r);
 }
 
 // ---- Scripts ------------------------------------------------------------------------------

@@ -71,15 +71,16 @@ QByteArray SCRIPT_SFTPCOMMAND();
 // script is replaced at the next start, any other existing one is left as it is.
 QStringList HUELLASSCRIPTSANTERIORES(const QString &nombre);
 
+// The time the host-key import may take: the script scans the server's keys twice (one scan for
+// each station user, each ending by itself 5 s after the server last answered) besides sudo and
+// ssh-keygen.
+inline constexpr int LIMITEIMPORTARLLAVESMS = 60000;
 // Runs "imp-ssh-keys" with root rights for one SFTP server and its port (a second argument when
-// set: the key is stored as "[host]:port" for a port other than 22); false when the host name or
-// the port is not valid (nothing run) or when the root command was not done (sudo refused, script missing or failing).
-bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto = QString());
-// The command that runs "./sftp_command" in the program folder: verb, "-", port, user, host and
-// the verb's paths, the password in SSHPASS only. `valido` is set false (and the command should
-// not be run) when a value holds a line break or the host is not valid.
-Command COMANDOSFTP(const QString &verbo, const QString &puerto, const QString &usuario,
-                    const QString &servidor, const QStringList &rutas, const QString &password,
-                    bool *valido = nullptr);
+// set: the key is stored as "[host]:port" for a port other than 22) and waits for it, off the
+// window's thread (ENSEGUNDOPLANO, with the SFTP notice), at most limiteMs: then the script ends
+// with every process it started, and the day log says so. False when the host name or the port
+// is not valid (nothing run), when the root command was not done (sudo refused, script missing
+// or failing) or when it ran out of time.
+bool IMPORTARLLAVESSSH(const QString &host, const QString &puerto = QString(), int limiteMs = LIMITEIMPORTARLLAVESMS);
 
 } // namespace klov

@@ -372,7 +372,9 @@ void TFrConfigUso::Button_GuardarClick()
     if (FormPrincipal)
         FormPrincipal->Label_ErrorConecRed->setText(QString());
 
-    // 8. SFTP host keys: the host goes to the script as its own checked argument.
+    // 8. SFTP host keys: the host goes to the script as its own checked argument. The save waits
+    // for the import (the share thread of step 9 needs the keys), off the window's thread and at
+    // most LIMITEIMPORTARLLAVESMS; an import that ran out of time is a failed one.
     if (QFile::exists(programPath(QStringLiteral("imp-ssh-keys")))) {
         if (c.FTPCONEXION) {
             const QString host = HOSTCARPETA(c.CARPETACOMPARTIDA);
