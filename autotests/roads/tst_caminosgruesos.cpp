@@ -151,6 +151,438 @@ void ordenado(Comprobar &k, int desde, int hasta, bool estricto = true)
     });
 }
 
+using klov::testing::Argumentos;
+using klov::testing::DatosCaminos;
+
+// The inset of a disc of about 58 pixels over the rows of its window, by the name the data
+// gives it.
+std::vector<int> molde(Argumentos &a)
+{
+    const QString n = a.palabra();
+    if (n == QLatin1String("circulo56"))
+        return inset56();
+    if (n == QLatin1String("circulo58"))
+        return inset58();
+    if (n == QLatin1String("escalonado"))
+        return insetS();
+    if (n == QLatin1String("mascara"))
+        return mascara();
+    a.falta(QStringLiteral("no es un molde: ") + n);
+}
+
+// The coarse tables' own kinds of check, on top of the ones every road table shares
+// (datoscaminos.h); each reads its numbers from the check line.
+// A coarse table by its name in the data.
+const FILACAMINO *tabla(Argumentos &a, const QString &n)
+{
+    if (n == QLatin1String("IZQ1"))
+        return G::CAMINOIZQ1;
+    if (n == QLatin1String("IZQ2"))
+        return G::CAMINOIZQ2;
+    if (n == QLatin1String("DER1"))
+        return G::CAMINODER1;
+    if (n == QLatin1String("DER2"))
+        return G::CAMINODER2;
+    a.falta(QStringLiteral("no es una tabla: ") + n);
+}
+
+struct Gruesos {
+    // The edges the knots of the second half give (nudos), for nudosParte and nudosDos.
+    std::vector<FILACAMINO> modelo;
+    std::pair<int, int> modeladas{0, -1};
+
+    DatosCaminos::Tipos tipos()
+    {
+        DatosCaminos::Tipos t;
+        // disco filas molde largo arriba primera..ultima columnas: the disc rule on columns 2
+        // and/or 3 over a window of the mould's first largo rows starting arriba rows above.
+        t.insert(QStringLiteral("disco"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            std::vector<int> in = molde(a);
+            in.resize(a.entero());
+            const int arriba = a.entero();
+            const auto [p, u] = a.filas();
+            const std::vector<int> c = a.lista();
+            regla(k, d, h, in, arriba, p, u, std::count(c.begin(), c.end(), 2) > 0, std::count(c.begin(), c.end(), 3) > 0);
+        });
+        // llanos seccion desde primera / cortes: the flat stretches of the centre (first row,
+        // rows, centre) have their told length, and the ramps between them (the first from row
+        // desde, checked from row primera on, none across a cut) move both road edges only
+        // their own way.
+        t.insert(QStringLiteral("llanos"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<double>> &llanos = datos.filas(a.palabra());
+            std::vector<int> extremos = {a.entero()};
+            const int primera = a.entero();
+            a.barra();
+            const std::vector<int> cortes = a.lista();
+            for (const auto &l : llanos) {
+                const int d = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
+                k.cada(d, d + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
+                       [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
+                if (Comprobar::centro(k.t[d - 1]) == l[2] || Comprobar::centro(k.t[d + n]) == l[2])
+                    k.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(d).arg(n));
+                extremos.insert(extremos.end(), {d, d + n - 1});
+            }
+            for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
+                const int d = extremos[i], h = extremos[i + 1];
+                if (std::any_of(cortes.begin(), cortes.end(), [&](int c) { return d < c && h > c; }))
+                    continue;
+                const double sube = Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]);
+                for (int r = std::max(d + 1, primera); r <= h; ++r)
+                    for (int c = 2; c <= 3; ++c)
+                        if ((k.t[r].c[c] - k.t[r - 1].c[c]) * sube < 0)
+                            k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
+            }
+        });
+        // exteriorPorDisco bandas radio lejos / pico lo hi / filas parte0 parte1 tol: the outer
+        // pair as the reach of a disc of the radius whose left edge lies on column 2, or whose
+        // right edge on column 3, of a row of the same band within radio rows: never more than
+        // lejos off, lo to hi off in the tip; the stored columns 0 and 1 on it in the told share
+        // of the rows (within tol).
+        t.insert(QStringLiteral("exteriorPorDisco"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> bandas = datos.enteras(a.palabra());
+            const int radio = a.entero(), lejos = a.entero();
+            a.barra();
+            const auto [p0, p1] = a.filas();
+            const int lo = a.entero(), hi = a.entero();
+            a.barra();
+            const auto [d, h] = a.filas();
+            const double parte0 = a.numero(), parte1 = a.numero(), tol = a.numero();
+            int iguales0 = 0, iguales1 = 0;
+            for (const auto &b : bandas)
+                for (int r = b[0]; r <= b[1]; ++r) {
+                    double izq = 1e9, der = -1e9;
+                    for (int q = std::max(b[0], r - radio); q <= std::min(b[1], r + radio); ++q) {
+                        const double e = std::sqrt(double(radio * radio - (r - q) * (r - q)));
+                        izq = std::min(izq, k.t[q].c[2] + radio - e);
+                        der = std::max(der, k.t[q].c[3] - radio + e);
+                    }
+                    const int d0 = std::abs(k.t[r].c[0] - redondear(izq)), d1 = std::abs(k.t[r].c[1] - redondear(der));
+                    iguales0 += d0 == 0 ? 1 : 0;
+                    iguales1 += d1 == 0 ? 1 : 0;
+                    const bool pico = r >= p0 && r <= p1;
+                    if (pico ? d0 < lo || d0 > hi || d1 < lo || d1 > hi : d0 > lejos || d1 > lejos)
+                        k.falla(QStringLiteral("fila %1 %2: el disco de radio %3 da %4, %5").arg(r).arg(Comprobar::fila(k.t[r])).arg(radio).arg(redondear(izq)).arg(redondear(der)));
+                }
+            k.cerca(QStringLiteral("la parte de las filas %1 a %2 con la columna 0 del disco").arg(d).arg(h), iguales0 / double(h - d + 1), parte0, tol);
+            k.cerca(QStringLiteral("la parte de las filas %1 a %2 con la columna 1 del disco").arg(d).arg(h), iguales1 / double(h - d + 1), parte1, tol);
+        });
+        // rectas seccion medio borde centro pendiente: each straight (rows, slope, centres at
+        // both ends) has the middle of columns 0 and 1 within medio of a straight line, each
+        // outer edge within borde, the told centres within centro, the slope within that share.
+        t.insert(QStringLiteral("rectas"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<double>> &rectas = datos.filas(a.palabra());
+            const double tolMedio = a.numero(), tolBorde = a.numero(), tolCentro = a.numero(), tolPendiente = a.numero();
+            const FILACAMINO *t = k.t;
+            const auto medio = [t](int r) { return (t[r].c[0] + t[r].c[1]) / 2.0; };
+            for (const auto &x : rectas) {
+                const int d = int(x[0]), h = int(x[1]);
+                const QString tramo = QStringLiteral("la recta de las filas %1 a %2").arg(d).arg(h);
+                if (desvioDeRecta(d, h, medio) > tolMedio)
+                    k.falla(tramo + QStringLiteral(": el medio se aparta %1 px de una recta").arg(desvioDeRecta(d, h, medio)));
+                for (int c = 0; c < 2; ++c) {
+                    const double e = desvioDeRecta(d, h, [t, c](int r) { return double(t[r].c[c]); });
+                    if (e > tolBorde)
+                        k.falla(tramo + QStringLiteral(": la columna %1 se aparta %2 px de una recta").arg(c).arg(e));
+                }
+                k.cerca(tramo + QStringLiteral(", centro al principio"), medio(d), x[3], tolCentro);
+                k.cerca(tramo + QStringLiteral(", centro al final"), medio(h), x[4], tolCentro);
+                k.cerca(tramo + QStringLiteral(", pendiente"), pendiente(d, h, medio), x[2], std::fabs(x[2]) * tolPendiente);
+            }
+        });
+        // nudos seccion centros medio fijas modeladas molde arriba corte ventana lejos: the knot
+        // rows are as told; the band of half width medio about the straight centre line through
+        // the knots gives columns 0 and 1 of the modelled rows, the disc rule (the mould from
+        // arriba rows above, its first ventana rows from row corte on) columns 2 and 3 from those
+        // and the fixed rows; no column more than lejos off.
+        t.insert(QStringLiteral("nudos"), [this](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> nudos = datos.enteras(a.palabra());
+            const std::vector<double> centros = datos.lista(a.palabra());
+            const double hw = a.numero();
+            const auto [f0, f1] = a.filas();
+            const auto [d, h] = a.filas();
+            const std::vector<int> in = molde(a);
+            const int arriba = a.entero(), corte = a.entero(), ventana = a.entero(), lejos = a.entero();
+            if (centros.size() != nudos.size())
+                a.falta(QStringLiteral("%1 centros para %2 nudos").arg(centros.size()).arg(nudos.size()));
+            for (const auto &n : nudos)
+                k.es(n[0], n[1], n[2], n[3], n[4]);
+            std::vector<FILACAMINO> &m = modelo;
+            m.assign(G::FILAS, FILACAMINO{});
+            modeladas = {d, h};
+            for (int r = f0; r <= f1; ++r)
+                m[r] = k.t[r];
+            for (int r = d; r <= h; ++r) {
+                double lo = 1e9, hi = -1e9;
+                for (size_t i = 0; i + 1 < std::size(nudos); ++i) {
+                    const double y1 = nudos[i][0], y2 = nudos[i + 1][0];
+                    const double s = (centros[i + 1] - centros[i]) / (y2 - y1), b = centros[i] - s * y1;
+                    const double desde = std::max(y1, r - hw), hasta = std::min(y2, r + hw);
+                    if (desde > hasta)
+                        continue;
+                    const double e = hw * s / std::sqrt(1 + s * s);
+                    const double y0 = std::clamp(r - e, desde, hasta), y9 = std::clamp(r + e, desde, hasta);
+                    lo = std::min(lo, b + s * y0 - std::sqrt(std::max(0.0, hw * hw - (y0 - r) * (y0 - r))));
+                    hi = std::max(hi, b + s * y9 + std::sqrt(std::max(0.0, hw * hw - (y9 - r) * (y9 - r))));
+                }
+                m[r].c[0] = redondear(lo);
+                m[r].c[1] = redondear(hi);
+            }
+            for (int r = d; r <= h; ++r) {
+                int c2 = INT_MIN, c3 = INT_MAX;
+                for (int j = 0; j < (r >= corte ? ventana : int(in.size())); ++j) {
+                    c2 = std::max(c2, m[r - arriba + j].c[0] - in[j]);
+                    c3 = std::min(c3, m[r - arriba + j].c[1] + in[j]);
+                }
+                m[r].c[2] = c2;
+                m[r].c[3] = c3;
+            }
+            for (int r = d; r <= h; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const int e = std::abs(k.t[r].c[c] - m[r].c[c]);
+                    if (e > lejos)
+                        k.falla(QStringLiteral("fila %1 %2: columna %3 a %4 px de la hecha con los nudos").arg(r).arg(Comprobar::fila(k.t[r])).arg(c).arg(e));
+                }
+        });
+        // nudosParte columna parte tol, nudosDos columna filas tol: the share of the modelled
+        // rows whose column equals the knots', and the rows where it is two off.
+        t.insert(QStringLiteral("nudosParte"), [this](Comprobar &k, Argumentos &a) {
+            const int c = a.entero();
+            const double parte = a.numero(), tol = a.numero();
+            int n = 0;
+            for (int r = modeladas.first; r <= modeladas.second; ++r)
+                n += k.t[r].c[c] == modelo[r].c[c] ? 1 : 0;
+            k.cerca(QStringLiteral("la parte de las filas %1 a %2 con la columna %3 de los nudos").arg(modeladas.first).arg(modeladas.second).arg(c),
+                    n / double(modeladas.second - modeladas.first + 1), parte, tol);
+        });
+        t.insert(QStringLiteral("nudosDos"), [this](Comprobar &k, Argumentos &a) {
+            const int c = a.entero();
+            const double filas = a.numero(), tol = a.numero();
+            int n = 0;
+            for (int r = modeladas.first; r <= modeladas.second; ++r)
+                n += std::abs(k.t[r].c[c] - modelo[r].c[c]) == 2 ? 1 : 0;
+            k.cerca(QStringLiteral("las filas %1 a %2 con la columna %3 a 2 px de los nudos").arg(modeladas.first).arg(modeladas.second).arg(c), n, filas, tol);
+        });
+        // vertical filas halo w...: where both outer edges stand still over halo rows on either
+        // side, the drawn width is one of the values.
+        t.insert(QStringLiteral("vertical"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            std::vector<int> w;
+            while (a.hay())
+                w.push_back(a.entero());
+            for (int r = d; r <= h; ++r) {
+                bool recta = true;
+                for (int q = r - halo; q <= r + halo; ++q)
+                    recta = recta && k.t[q].c[0] == k.t[r].c[0] && k.t[q].c[1] == k.t[r].c[1];
+                const int ancho = k.t[r].c[1] - k.t[r].c[0];
+                if (recta && std::find(w.begin(), w.end(), ancho) == w.end())
+                    k.falla(QStringLiteral("fila %1 %2: vertical, de ancho dibujado %3").arg(r).arg(Comprobar::fila(k.t[r])).arg(ancho));
+            }
+        });
+        // igualesVueltas seccion / primera desde hasta ...: every row of each turn (first row,
+        // last row) equals its first; a turn whose first row is listed is checked over the
+        // listed rows instead.
+        t.insert(QStringLiteral("igualesVueltas"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> vueltas = datos.enteras(a.palabra());
+            a.barra();
+            QMap<int, std::pair<int, int>> otras;
+            while (a.hay()) {
+                const int v = a.entero(), d = a.entero();
+                otras.insert(v, {d, a.entero()});
+            }
+            for (const auto &g : vueltas) {
+                const auto [d, h] = otras.value(g[0], {g[0], g[1]});
+                for (int r = d + 1; r <= h; ++r)
+                    if (!std::equal(k.t[r].c, k.t[r].c + 4, k.t[d].c))
+                        k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(k.t[r])));
+            }
+        });
+        // frente TABLA desplazamiento filas lo0 hi0 lo1 hi1 lo2 hi2 lo3 hi3: each row's column c
+        // minus that of the other table's row desplazamiento rows further on lies within
+        // lo_c..hi_c.
+        t.insert(QStringLiteral("frente"), [](Comprobar &k, Argumentos &a) {
+            const QString nombre = a.palabra();
+            const FILACAMINO *o = tabla(a, nombre);
+            const int desp = a.entero();
+            const auto [d, h] = a.filas();
+            klov::testing::Intervalo i[4];
+            for (auto &x : i)
+                x = klov::testing::intervalo(a);
+            for (int r = d; r <= h; ++r) {
+                bool ok = true;
+                for (int c = 0; c < 4; ++c)
+                    ok = ok && i[c].contiene(k.t[r].c[c] - o[r + desp].c[c]);
+                if (!ok)
+                    k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 de %5: %6")
+                                .arg(r).arg(Comprobar::fila(k.t[r])).arg(r + desp).arg(Comprobar::fila(o[r + desp])).arg(nombre,
+                                     a.texto(QStringLiteral("diferencias fuera de %1 / %2 / %3 / %4").arg(i[0].texto(), i[1].texto(), i[2].texto(), i[3].texto()))));
+            }
+        });
+        // igualesFrente TABLA desplazamiento filas n tol: the rows equal in all four columns to
+        // the other table's row desplazamiento rows further on number n, within tol;
+        // cuentaFrente TABLA desplazamiento filas columna diferencia n tol: the rows whose column
+        // is the other table's plus diferencia.
+        t.insert(QStringLiteral("igualesFrente"), [](Comprobar &k, Argumentos &a) {
+            const FILACAMINO *o = tabla(a, a.palabra());
+            const int desp = a.entero();
+            const auto [d, h] = a.filas();
+            int n = 0;
+            for (int r = d; r <= h; ++r)
+                n += std::equal(k.t[r].c, k.t[r].c + 4, o[r + desp].c) ? 1 : 0;
+            const double esperado = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("las filas %1 a %2 iguales a las de la otra tabla").arg(d).arg(h)), n, esperado, tol);
+        });
+        t.insert(QStringLiteral("cuentaFrente"), [](Comprobar &k, Argumentos &a) {
+            const FILACAMINO *o = tabla(a, a.palabra());
+            const int desp = a.entero();
+            const auto [d, h] = a.filas();
+            const int c = a.entero(), dif = a.entero();
+            int n = 0;
+            for (int r = d; r <= h; ++r)
+                n += k.t[r].c[c] - o[r + desp].c[c] == dif ? 1 : 0;
+            const double esperado = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("las filas %1 a %2 con la columna %3 de la otra tabla más %4").arg(d).arg(h).arg(c).arg(dif)), n, esperado, tol);
+        });
+        // deriva seccion columnas / columna fila ...: between two consecutive stretches of the
+        // section (first row, last row) the columns move only the way the centre goes, but for
+        // the listed steps, which go against it.
+        t.insert(QStringLiteral("deriva"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> tramos = datos.enteras(a.palabra());
+            const std::vector<int> columnas = a.lista();
+            std::vector<std::pair<int, int>> salvo;
+            while (a.hay()) {
+                const int c = a.entero();
+                salvo.emplace_back(c, a.entero());
+            }
+            for (size_t i = 0; i + 1 < std::size(tramos); ++i) {
+                const int d = tramos[i][1], h = tramos[i + 1][0];
+                const double sube = Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]);
+                for (int r = d + 1; r <= h; ++r)
+                    for (int col : columnas) {
+                        const bool contra = (k.t[r].c[col] - k.t[r - 1].c[col]) * sube < 0;
+                        const bool dicho = std::find(salvo.begin(), salvo.end(), std::pair<int, int>{col, r}) != salvo.end();
+                        if (contra != dicho)
+                            k.falla(QStringLiteral("fila %1: la columna %2 %3 contra la deriva").arg(r).arg(col).arg(dicho ? "no va" : "va"));
+                    }
+            }
+        });
+        // repetidas filas n tol: the rows equal to the row before number n, within tol.
+        t.insert(QStringLiteral("repetidas"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            int n = 0;
+            for (int r = d; r <= h; ++r)
+                n += std::equal(k.t[r].c, k.t[r].c + 4, k.t[r - 1].c) ? 1 : 0;
+            const double esperado = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("las filas %1 a %2 iguales a la anterior").arg(d).arg(h)), n, esperado, tol);
+        });
+        // The centre's movement. cambio filas n v parte: the steepest change over n rows, the
+        // way of v, is |v| within that share of it; pendiente filas v parte: the mean change a
+        // row from the first row to the last; ritmo filas v tol: its size, within tol; sube
+        // filas v tol: the change from the first row to the last.
+        t.insert(QStringLiteral("cambio"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int n = a.entero();
+            const double v = a.numero(), parte = a.numero();
+            double mayor = 0;
+            for (int r = d; r + n <= h; ++r)
+                mayor = std::max(mayor, (Comprobar::centro(k.t[r + n]) - Comprobar::centro(k.t[r])) * (v > 0 ? 1 : -1));
+            k.cerca(a.texto(QStringLiteral("el mayor cambio en %1 filas de las filas %2 a %3").arg(n).arg(d).arg(h)), mayor, std::fabs(v), std::fabs(v) * parte);
+        });
+        t.insert(QStringLiteral("pendiente"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const double v = a.numero(), parte = a.numero();
+            k.cerca(a.texto(QStringLiteral("la pendiente media de las filas %1 a %2").arg(d).arg(h)),
+                    (Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d])) / (h - d), v, std::fabs(v) * parte);
+        });
+        t.insert(QStringLiteral("ritmo"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const double v = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("la velocidad media de las filas %1 a %2").arg(d).arg(h)),
+                    std::fabs(Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d])) / (h - d), v, tol);
+        });
+        t.insert(QStringLiteral("sube"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const double v = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("el cambio del centro de la fila %1 a la %2").arg(d).arg(h)), Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]), v, tol);
+        });
+        // exteriorPorPendiente filas halo w tol parte: the outer width about w * sqrt(1 + s^2)
+        // (s: the centre's movement per row over halo rows on either side), within tol pixels
+        // in at least that share of the rows.
+        t.insert(QStringLiteral("exteriorPorPendiente"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            const double w = a.numero(), tol = a.numero(), parte = a.numero();
+            int bien = 0, n = 0;
+            for (int r = d; r <= h; ++r, ++n) {
+                const double s = (Comprobar::centro(k.t[r + halo]) - Comprobar::centro(k.t[r - halo])) / (2 * halo);
+                bien += std::fabs(k.t[r].c[1] - k.t[r].c[0] - w * std::sqrt(1 + s * s)) <= tol ? 1 : 0;
+            }
+            if (bien < parte * n)
+                k.falla(QStringLiteral("ancho exterior de %1 por la pendiente en %2 de %3 filas").arg(w).arg(bien).arg(n));
+        });
+        // casiRecta filas halo limite / M lo hi / ...: where the centre moves less than limite
+        // over halo rows on either side, each measure within its bounds.
+        t.insert(QStringLiteral("casiRecta"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            const double limite = a.numero();
+            std::vector<std::pair<klov::testing::Medida, klov::testing::Intervalo>> m;
+            while (!a.hay() && a.quedan()) {
+                a.barra();
+                const klov::testing::Medida x = klov::testing::medida(a);
+                m.emplace_back(x, klov::testing::intervalo(a));
+            }
+            for (int r = d; r <= h; ++r) {
+                if (std::fabs(Comprobar::centro(k.t[r + halo]) - Comprobar::centro(k.t[r - halo])) >= limite)
+                    continue;
+                for (const auto &[x, i] : m)
+                    if (!i.contiene(x.de(k.t[r]))) {
+                        k.falla(QStringLiteral("fila %1 %2: %3").arg(r).arg(Comprobar::fila(k.t[r])).arg(a.texto(QStringLiteral("casi recta, con %1 fuera de %2").arg(x.nombre, i.texto()))));
+                        break;
+                    }
+            }
+        });
+        // empinada filas halo limite anchoLo anchoHi exteriorLo exteriorHi bordeLo bordeHi / b...:
+        // where the centre moves limite or more over halo rows on either side, both widths and
+        // both borders within their bounds, and most borders one of the listed values.
+        t.insert(QStringLiteral("empinada"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            const double limite = a.numero();
+            const int w0 = a.entero(), w1 = a.entero(), e0 = a.entero(), e1 = a.entero(), b0 = a.entero(), b1 = a.entero();
+            a.barra();
+            const std::vector<int> usuales = a.lista();
+            int bordes = 0, usual = 0;
+            for (int r = d; r <= h; ++r) {
+                const FILACAMINO &f = k.t[r];
+                if (std::fabs(Comprobar::centro(k.t[r + halo]) - Comprobar::centro(k.t[r - halo])) < limite)
+                    continue;
+                if (Comprobar::ancho(f) < w0 || Comprobar::ancho(f) > w1 || f.c[1] - f.c[0] < e0 || f.c[1] - f.c[0] > e1)
+                    k.falla(QStringLiteral("fila %1 %2: empinada, con ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
+                for (const int b : {f.c[2] - f.c[0], f.c[1] - f.c[3]}) {
+                    if (b < b0 || b > b1)
+                        k.falla(QStringLiteral("fila %1 %2: empinada, con un borde de %3").arg(r).arg(Comprobar::fila(f)).arg(b));
+                    ++bordes;
+                    usual += std::count(usuales.begin(), usuales.end(), b) > 0 ? 1 : 0;
+                }
+            }
+            if (2 * usual <= bordes)
+                k.falla(QStringLiteral("bordes de %1 en %2 de %3 en las filas empinadas").arg(a.linea().args.mid(a.linea().args.indexOf(QStringLiteral("/")) + 1).join(QStringLiteral(" o "))).arg(usual).arg(bordes));
+        });
+        return t;
+    }
+};
+
+// One coarse table checked against the checks of its section of data/gruesos.txt.
+void recorrer(const FILACAMINO *t, const QString &tabla, const QString &seccion)
+{
+    Comprobar k{t, tabla};
+    Gruesos g;
+    datos.recorrer(k, seccion, g.tipos());
+    QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+}
+
 } // namespace
 
 class TstCaminosGruesos : public QObject {
@@ -179,411 +611,9 @@ private slots:
                 QCOMPARE(t[r].c[4], 0);
     }
 
-    void izquierdaEnsayo()
-    {
-        Comprobar k{G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1")};
-        // First half: closed strip, tip, bands A, B and C.
-        datos.caminar(k, QStringLiteral("izquierdaEnsayo"));
-        k.cada(303, 309, QStringLiteral("centro del pico"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 238.5; });
-        k.cada(303, 309, QStringLiteral("ancho exterior del pico fuera de 13..19"),
-               [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 13 && f.c[1] - f.c[0] <= 19; });
-        ordenado(k, 0, U, false);
-        k.soloEn(0, U, {303, 304, 305, 306, 307, 308}, QStringLiteral("de par interior cruzado"),
-                 [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        std::vector<int> cerradas;
-        for (int r = 0; r <= 311; ++r)
-            cerradas.push_back(r);
-        cerradas.insert(cerradas.end(), {1878, 1879, 3096, 3097});
-        k.soloEn(0, U, cerradas, QStringLiteral("cerrada"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        std::vector<int> saltos;
-        for (int r = 303; r <= 314; ++r)
-            saltos.push_back(r);
-        for (int r = 1878; r <= 1886; ++r)
-            saltos.push_back(r);
-        for (int r = 3096; r <= 3103; ++r)
-            saltos.push_back(r);
-        k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        // The openings of the bands.
-        const std::vector<std::vector<int>> anchos = datos.enteras(QStringLiteral("izquierdaEnsayo.anchos"));
-        for (const auto &a : anchos)
-            if (Comprobar::ancho(G::CAMINOIZQ1[a[0]]) != a[1])
-                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba %3").arg(a[0]).arg(Comprobar::ancho(G::CAMINOIZQ1[a[0]])).arg(a[1]));
-        const auto centroEntre = [&k](int desde, int hasta, double lo, double hi) {
-            k.cada(desde, hasta, QStringLiteral("centro fuera de %1..%2").arg(lo).arg(hi),
-                   [=](const FILACAMINO &f, int) { return Comprobar::centro(f) >= lo && Comprobar::centro(f) <= hi; });
-        };
-        centroEntre(310, 1877, 253, 320);
-        k.cada(1878, 1912, QStringLiteral("centro del extremo redondeado de B no es 374.5 ni 375"),
-               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 374.5 || Comprobar::centro(f) == 375; });
-        centroEntre(1913, 3095, 279.5, 375);
-        centroEntre(3129, 4650, 278, 361);
-        k.cada(3096, 3128, QStringLiteral("centro del extremo redondeado de C no es 360.5 ni 361"),
-               [](const FILACAMINO &f, int) { return Comprobar::centro(f) == 360.5 || Comprobar::centro(f) == 361; });
-        // In the body of each band the outer pair lies 0 to 2 pixels outside the road pair
-        // (column 1 up to 3 in band C).
-        // The centre moves by at most 0.35 px per row over any 20 rows of a band's body.
-        // Turning plateaus of the first half (first row: columns 2 and 3).
-        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("izquierdaEnsayo.giros"));
-        for (const auto &g : giros)
-            k.interior(g[0], g[1], g[2]);
-        // Rows the second half relies on, and the cut.
-        for (int r = 4623; r <= 4650; ++r) {
-            const int c0 = r <= 4625 ? 252 : r <= 4631 ? 253 : r <= 4641 ? 254 : 255;
-            const int c1 = r <= 4626 ? 346 : r <= 4632 ? 347 : r <= 4643 ? 348 : 349;
-            if (G::CAMINOIZQ1[r].c[0] != c0 || G::CAMINOIZQ1[r].c[1] != c1)
-                k.falla(QStringLiteral("fila %1 %2: se esperaban bordes %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c0).arg(c1));
-        }
-        // Second half.
-        ordenado(k, 4651, U);
-        k.cada(4651, U, QStringLiteral("ancho dibujado fuera de 93..115"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 115; });
-        // The inner width is 101 only between rows 7763 and 7884.
-        k.cada(4651, U, QStringLiteral("ancho 101 fuera de las filas 7763 a 7884"),
-               [](const FILACAMINO &f, int r) { return Comprobar::ancho(f) != 101 || (r >= 7763 && r <= 7884); });
-        QVERIFY(k.contarAncho(7763, 7884, 101) > 0);
-        const std::vector<int> in = inset56();
-        regla(k, 4651, 9263, in, 28, 0, U);
-        regla(k, 9264, U, std::vector<int>(in.begin(), in.begin() + 29), 28, 0, U);
-        const std::vector<std::vector<int>> nudos = datos.enteras(QStringLiteral("izquierdaEnsayo.nudos"));
-        for (const auto &n : nudos)
-            k.es(n[0], n[1], n[2], n[3], n[4]);
-        // Each turning point's flat stretch of the centre has its told length, and along a ramp
-        // the road edges move only in the ramp's direction.
-        const std::vector<std::vector<double>> &llanos = datos.filas(QStringLiteral("izquierdaEnsayo.llanos"));
-        std::vector<int> extremos = {310};
-        for (const auto &l : llanos) {
-            const int a = static_cast<int>(l[0]), n = static_cast<int>(l[1]);
-            k.cada(a, a + n - 1, QStringLiteral("fuera del tramo llano de centro %1").arg(l[2]),
-                   [c = l[2]](const FILACAMINO &f, int) { return Comprobar::centro(f) == c; });
-            if (Comprobar::centro(G::CAMINOIZQ1[a - 1]) == l[2] || Comprobar::centro(G::CAMINOIZQ1[a + n]) == l[2])
-                k.falla(QStringLiteral("el tramo llano de la fila %1 no tiene %2 filas").arg(a).arg(n));
-            extremos.insert(extremos.end(), {a, a + n - 1});
-        }
-        for (size_t i = 0; i + 1 < extremos.size(); i += 2) {
-            const int a = extremos[i], b = extremos[i + 1];
-            if ((a < 1877 && b > 1877) || (a < 3095 && b > 3095))
-                continue;
-            const double sube = Comprobar::centro(G::CAMINOIZQ1[b]) - Comprobar::centro(G::CAMINOIZQ1[a]);
-            for (int r = std::max(a + 1, 322); r <= b; ++r)
-                for (int c = 2; c <= 3; ++c)
-                    if ((G::CAMINOIZQ1[r].c[c] - G::CAMINOIZQ1[r - 1].c[c]) * sube < 0)
-                        k.falla(QStringLiteral("fila %1: la columna %2 va contra la rampa").arg(r).arg(c));
-        }
-        // The inner width is 91 on the told rows only.
-        k.soloEn(4651, U, {5095, 5100, 6770, 6775, 6809, 6810, 6811, 6814, 6815, 6816}, QStringLiteral("de ancho 91"),
-                 [](const FILACAMINO &f) { return Comprobar::ancho(f) == 91; });
-        // Counts of the original data. The first half: the road width of each band's body mostly
-        // 81 to 83 (A), 108 or 109 (B), 93 or 94 (C); its outer pair as the reach of a radius-29
-        // disc whose left edge lies on column 2, or whose right edge on column 3, of a row of the
-        // same band within 29 rows: the stored column 0 in 92 % of the rows and column 1 in 90 %
-        // (shares within 0.08), never more than 2 off outside the tip, 6 to 8 off in it.
-        mayoria(k, 322, 1877, QStringLiteral("ancho 81 a 83"), [](const FILACAMINO &f) { return Comprobar::ancho(f) >= 81 && Comprobar::ancho(f) <= 83; });
-        mayoria(k, 1914, 3095, QStringLiteral("ancho 108 o 109"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 108 || Comprobar::ancho(f) == 109; });
-        mayoria(k, 3129, 4650, QStringLiteral("ancho 93 o 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 93 || Comprobar::ancho(f) == 94; });
-        {
-            const std::vector<std::vector<int>> bandas = datos.enteras(QStringLiteral("izquierdaEnsayo.bandas"));
-            int iguales0 = 0, iguales1 = 0;
-            for (const auto &b : bandas)
-                for (int r = b[0]; r <= b[1]; ++r) {
-                    double lo = 1e9, hi = -1e9;
-                    for (int q = std::max(b[0], r - 29); q <= std::min(b[1], r + 29); ++q) {
-                        const double h = std::sqrt(29.0 * 29.0 - (r - q) * (r - q));
-                        lo = std::min(lo, G::CAMINOIZQ1[q].c[2] + 29 - h);
-                        hi = std::max(hi, G::CAMINOIZQ1[q].c[3] - 29 + h);
-                    }
-                    const int d0 = std::abs(G::CAMINOIZQ1[r].c[0] - redondear(lo)), d1 = std::abs(G::CAMINOIZQ1[r].c[1] - redondear(hi));
-                    iguales0 += d0 == 0 ? 1 : 0;
-                    iguales1 += d1 == 0 ? 1 : 0;
-                    const bool pico = r >= 303 && r <= 309;
-                    if (pico ? d0 < 6 || d0 > 8 || d1 < 6 || d1 > 8 : d0 > 2 || d1 > 2)
-                        k.falla(QStringLiteral("fila %1 %2: el disco de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(redondear(lo)).arg(redondear(hi)));
-                }
-            k.cerca(QStringLiteral("la parte de las filas 0 a 4650 con la columna 0 del disco"), iguales0 / 4651.0, 0.92, 0.08);
-            k.cerca(QStringLiteral("la parte de las filas 0 a 4650 con la columna 1 del disco"), iguales1 / 4651.0, 0.90, 0.08);
-        }
-        // The second half. Its 17 straights: the middle of columns 0 and 1 within 0.9 of a
-        // straight line, each edge within about a pixel (1.5), from and to the told centres
-        // (within a pixel), at the told slope (within 25 %).
-        {
-            const std::vector<std::vector<double>> &rectas = datos.filas(QStringLiteral("izquierdaEnsayo.rectas"));
-            const auto medio = [](int r) { return (G::CAMINOIZQ1[r].c[0] + G::CAMINOIZQ1[r].c[1]) / 2.0; };
-            for (const auto &x : rectas) {
-                const int a = int(x[0]), b = int(x[1]);
-                const QString tramo = QStringLiteral("la recta de las filas %1 a %2").arg(a).arg(b);
-                if (desvioDeRecta(a, b, medio) > 0.9)
-                    k.falla(tramo + QStringLiteral(": el medio se aparta %1 px de una recta").arg(desvioDeRecta(a, b, medio)));
-                for (int c = 0; c < 2; ++c) {
-                    const double d = desvioDeRecta(a, b, [c](int r) { return double(G::CAMINOIZQ1[r].c[c]); });
-                    if (d > 1.5)
-                        k.falla(tramo + QStringLiteral(": la columna %1 se aparta %2 px de una recta").arg(c).arg(d));
-                }
-                k.cerca(tramo + QStringLiteral(", centro al principio"), medio(a), x[3], 1);
-                k.cerca(tramo + QStringLiteral(", centro al final"), medio(b), x[4], 1);
-                k.cerca(tramo + QStringLiteral(", pendiente"), pendiente(a, b, medio), x[2], std::fabs(x[2]) * 0.25);
-            }
-        }
-        // The edges made from the 40 knots (the band of 46.5 pixels about the straight centre
-        // line through them; columns 2 and 3 from those by the clearance rule, with rows 4623 to
-        // 4650 of the first half): never more than two pixels off; column 0 equal on 73 % of the
-        // rows and two off on 3, column 1 equal on 63 % and two off on 18, columns 2 and 3 equal
-        // on 73 % and 63 % (shares within 0.08, rows within 10).
-        {
-            const std::vector<double> centros = datos.lista(QStringLiteral("izquierdaEnsayo.centros"));
-            QCOMPARE(centros.size(), nudos.size());
-            const double hw = 46.5;
-            std::vector<FILACAMINO> m(G::FILAS);
-            for (int r = 4623; r <= 4650; ++r)
-                m[r] = G::CAMINOIZQ1[r];
-            for (int r = 4651; r <= U; ++r) {
-                double lo = 1e9, hi = -1e9;
-                for (size_t i = 0; i + 1 < std::size(nudos); ++i) {
-                    const double y1 = nudos[i][0], y2 = nudos[i + 1][0];
-                    const double s = (centros[i + 1] - centros[i]) / (y2 - y1), a = centros[i] - s * y1;
-                    const double desde = std::max(y1, r - hw), hasta = std::min(y2, r + hw);
-                    if (desde > hasta)
-                        continue;
-                    const double d = hw * s / std::sqrt(1 + s * s);
-                    const double y0 = std::clamp(r - d, desde, hasta), y9 = std::clamp(r + d, desde, hasta);
-                    lo = std::min(lo, a + s * y0 - std::sqrt(std::max(0.0, hw * hw - (y0 - r) * (y0 - r))));
-                    hi = std::max(hi, a + s * y9 + std::sqrt(std::max(0.0, hw * hw - (y9 - r) * (y9 - r))));
-                }
-                m[r].c[0] = redondear(lo);
-                m[r].c[1] = redondear(hi);
-            }
-            for (int r = 4651; r <= U; ++r) {
-                int c2 = INT_MIN, c3 = INT_MAX;
-                for (int j = 0; j < (r >= 9264 ? 29 : 56); ++j) {
-                    c2 = std::max(c2, m[r - 28 + j].c[0] - in[j]);
-                    c3 = std::min(c3, m[r - 28 + j].c[1] + in[j]);
-                }
-                m[r].c[2] = c2;
-                m[r].c[3] = c3;
-            }
-            int iguales[4] = {}, dos[4] = {};
-            for (int r = 4651; r <= U; ++r)
-                for (int c = 0; c < 4; ++c) {
-                    const int d = std::abs(G::CAMINOIZQ1[r].c[c] - m[r].c[c]);
-                    iguales[c] += d == 0 ? 1 : 0;
-                    dos[c] += d == 2 ? 1 : 0;
-                    if (d > 2)
-                        k.falla(QStringLiteral("fila %1 %2: columna %3 a %4 px de la hecha con los nudos").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(c).arg(d));
-                }
-            const std::vector<double> partes = datos.lista(QStringLiteral("izquierdaEnsayo.partes"));
-            for (int c = 0; c < 4; ++c)
-                k.cerca(QStringLiteral("la parte de las filas 4651 a 9290 con la columna %1 de los nudos").arg(c), iguales[c] / 4640.0, partes[c], 0.08);
-            k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 0 a 2 px de los nudos"), dos[0], 3, 10);
-            k.cerca(QStringLiteral("las filas 4651 a 9290 con la columna 1 a 2 px de los nudos"), dos[1], 18, 10);
-            // Where the road runs vertically (both edges still over the 10 rows on either side)
-            // the drawn width is 93 or 94.
-            for (int r = 4661; r + 10 <= U; ++r) {
-                bool recta = true;
-                for (int q = r - 10; q <= r + 10; ++q)
-                    recta = recta && G::CAMINOIZQ1[q].c[0] == G::CAMINOIZQ1[r].c[0] && G::CAMINOIZQ1[q].c[1] == G::CAMINOIZQ1[r].c[1];
-                const int ancho = G::CAMINOIZQ1[r].c[1] - G::CAMINOIZQ1[r].c[0];
-                if (recta && ancho != 93 && ancho != 94)
-                    k.falla(QStringLiteral("fila %1 %2: vertical, de ancho dibujado %3").arg(r).arg(Comprobar::fila(G::CAMINOIZQ1[r])).arg(ancho));
-            }
-        }
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        for (int x = 0; x <= 321; ++x)
-            for (int r : cerradas)
-                QVERIFY(!reglacamino::discoEnCamino(G::CAMINOIZQ1[r], x));
-        QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ1[8919]), (std::pair<int, int>{129, 165}));
-    }
+    void izquierdaEnsayo() { recorrer(G::CAMINOIZQ1, QStringLiteral("CAMINOIZQ1"), QStringLiteral("izquierdaEnsayo")); }
 
-    void izquierdaEvaluacion()
-    {
-        Comprobar k{G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2")};
-        datos.caminar(k, QStringLiteral("izquierdaEvaluacion"));
-        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("izquierdaEvaluacion.p"));
-        for (const auto &m : p)
-            k.son(m[0], m[1], m[2], m[3], m[2], m[3]);
-        // Turns of the second half: columns 2 and 3 on every row of the turn.
-        const std::vector<std::vector<int>> turns = datos.enteras(QStringLiteral("izquierdaEvaluacion.turns"));
-        // Exactly the turn's rows hold its road edges.
-        for (const auto &g : turns)
-            k.vuelta(g[0], g[1], g[2], g[3]);
-        ordenado(k, 0, U);
-        k.pasos(2, U, {0, 1, 2, 3});
-        k.cada(2, 4650, QStringLiteral("ancho exterior fuera de 93..116"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 116; });
-        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 93..112"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 93 && f.c[1] - f.c[0] <= 112; });
-        k.cerradas(0, 1, true);
-        // The disc rule: rows 32 to 4650 in full; rows 2 to 31 with the window from row 2 and
-        // column 2 on column 0.
-        regla(k, 32, 4650, inset58(), 29, 0, U);
-        regla(k, 2, 31, inset58(), 29, 2, U, false, true);
-        k.cada(2, 31, QStringLiteral("columna 2 no está sobre la 0"), [](const FILACAMINO &f, int) { return f.c[2] == f.c[0]; });
-        // The trial road runs the same course 4458 rows further on.
-        for (int r = 2; r <= 4650; ++r) {
-            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
-            if (std::abs(a.c[0] - b.c[0]) > 1 || std::abs(a.c[1] - b.c[1]) > 1 || std::abs(a.c[3] - b.c[3]) > 1 ||
-                std::abs(a.c[2] - b.c[2]) > 2)
-                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
-        }
-        // Where the two differ the trial road's edges lie further in; row 2's counterpart is one
-        // pixel wider on each side of its outer pair.
-        for (int r = 3; r <= 4650; ++r) {
-            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
-            if (b.c[2] < a.c[2] || b.c[3] > a.c[3])
-                k.falla(QStringLiteral("fila %1 %2: el par interior del ensayo (fila %3 %4) no está dentro")
-                            .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
-        }
-        if (G::CAMINOIZQ1[4460].c[0] != G::CAMINOIZQ2[2].c[0] - 1 || G::CAMINOIZQ1[4460].c[1] != G::CAMINOIZQ2[2].c[1] + 1)
-            k.falla(QStringLiteral("la fila 4460 del ensayo %1 no es un píxel más ancha a cada lado que la fila 2")
-                        .arg(Comprobar::fila(G::CAMINOIZQ1[4460])));
-        for (int r = 3; r <= 4832; ++r) {
-            const FILACAMINO &a = G::CAMINOIZQ2[r], &b = G::CAMINOIZQ1[r + 4458];
-            const int d0 = b.c[0] - a.c[0], d1 = a.c[1] - b.c[1];
-            if (d0 < 0 || d0 > 1 || d1 < 0 || d1 > 1)
-                k.falla(QStringLiteral("fila %1 %2: el par exterior del ensayo (fila %3 %4) no está 0 o 1 px dentro")
-                            .arg(r).arg(Comprobar::fila(a)).arg(r + 4458).arg(Comprobar::fila(b)));
-        }
-        // Shared rows equal in all four columns, counted over each table's own half.
-        {
-            const auto iguales = [](int desde, int hasta) {
-                int n = 0;
-                for (int r = desde; r <= hasta; ++r)
-                    n += std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ1[r + 4458].c) ? 1 : 0;
-                return n;
-            };
-            k.cerca(QStringLiteral("las filas 4651 a 9290 del ensayo iguales a la evaluación"), iguales(4651 - 4458, 4832), 2141, 214);
-            k.cerca(QStringLiteral("las filas 2 a 4650 de la evaluación iguales al ensayo"), iguales(2, 4650), 2113, 211);
-        }
-        // Plateaus of the first half begin and end on their told rows; the turns of the second
-        // half are runs of identical rows.
-        for (const auto &m : p) {
-            if (std::equal(G::CAMINOIZQ2[m[0]].c, G::CAMINOIZQ2[m[0]].c + 4, G::CAMINOIZQ2[m[0] - 1].c) ||
-                std::equal(G::CAMINOIZQ2[m[1]].c, G::CAMINOIZQ2[m[1]].c + 4, G::CAMINOIZQ2[m[1] + 1].c))
-                k.falla(QStringLiteral("la meseta de las filas %1 a %2 no empieza o no acaba allí").arg(m[0]).arg(m[1]));
-        }
-        // At the turn of rows 5142 to 5172 column 2 stands at its least value (146) and the inner
-        // width at 93: the rows next to it leave it by column 3, so column 1 stands at 240 on rows
-        // 5142 to 5145 and 5168 to 5172, and the identical rows are 5146 to 5167.
-        for (const auto &g : turns) {
-            const int a = g[0] == 5142 ? 5146 : g[0], b = g[0] == 5142 ? 5167 : g[1];
-            for (int r = a + 1; r <= b; ++r)
-                if (!std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[a].c))
-                    k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(G::CAMINOIZQ2[r])));
-        }
-        // The stretches of the first half: inner width, outer width, largest gap.
-        const std::vector<std::vector<int>> tramos = datos.enteras(QStringLiteral("izquierdaEvaluacion.tramos"));
-        for (const auto &x : tramos) {
-            k.anchoEn(x[0], x[1], x[2], x[3]);
-            k.cada(x[0], x[1], QStringLiteral("ancho exterior fuera de %1..%2").arg(x[4]).arg(x[5]),
-                   [&x](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= x[4] && f.c[1] - f.c[0] <= x[5]; });
-            k.margenes(x[0], x[1], 0, x[6], 0, x[6]);
-        }
-        for (int r : {104, 2352, 2357, 2358})
-            if (Comprobar::ancho(G::CAMINOIZQ2[r]) != 91)
-                k.falla(QStringLiteral("fila %1: ancho %2, se esperaba 91").arg(r).arg(Comprobar::ancho(G::CAMINOIZQ2[r])));
-        // The narrowest rows of the second half: inner width 92 on rows 5237 to 5240 only.
-        k.soloEn(4651, U, {5237, 5238, 5239, 5240}, QStringLiteral("de ancho 92"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 92; });
-        k.cada(971, 1262, QStringLiteral("centro fuera de 336..338"),
-               [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 336 && Comprobar::centro(f) <= 338; });
-        QCOMPARE(k.medianaAncho(2, 4650), 94.0);
-        QCOMPARE(k.medianaAncho(4651, U), 94.0);
-        {
-            std::vector<int> v;
-            for (int r = 2; r <= 4650; ++r)
-                v.push_back(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0]);
-            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-            QCOMPARE(v[v.size() / 2], 95);
-        }
-        // Second half: between two turns columns 2 and 3 move in one direction only.
-        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("izquierdaEvaluacion.giros"));
-        const auto contraDeriva = [](Comprobar &c, int a, int b, const std::vector<int> &columnas,
-                                     const std::vector<std::pair<int, int>> &salvo) {
-            const double sube = Comprobar::centro(G::CAMINOIZQ2[b]) - Comprobar::centro(G::CAMINOIZQ2[a]);
-            for (int r = a + 1; r <= b; ++r)
-                for (int col : columnas) {
-                    const bool contra = (G::CAMINOIZQ2[r].c[col] - G::CAMINOIZQ2[r - 1].c[col]) * sube < 0;
-                    const bool dicho = std::find(salvo.begin(), salvo.end(), std::pair<int, int>{col, r}) != salvo.end();
-                    if (contra != dicho)
-                        c.falla(QStringLiteral("fila %1: la columna %2 %3 contra la deriva").arg(r).arg(col).arg(dicho ? "no va" : "va"));
-                }
-        };
-        for (size_t i = 0; i + 1 < std::size(giros); ++i)
-            contraDeriva(k, giros[i][1], giros[i + 1][0], {2, 3}, {});
-        // In the first half the columns move only with the drift, apart from the five told steps
-        // against it.
-        const std::vector<std::vector<int>> mesetas = datos.enteras(QStringLiteral("izquierdaEvaluacion.mesetas"));
-        for (size_t i = 0; i + 1 < std::size(mesetas); ++i)
-            contraDeriva(k, mesetas[i][1], mesetas[i + 1][0], {0, 1, 2, 3}, {{1, 3}, {1, 682}, {1, 955}, {1, 1815}, {2, 32}});
-        // Counts and rates of the original data (counts within 10 %, rates within 25 %). The first
-        // half: 2120 of rows 1 to 4650 equal the row before; each stretch's steepest change of the
-        // centre over 50 rows; the steady falls and climbs of the stretches about rows 995, 3224 and
-        // 3734 (their centres within a pixel).
-        {
-            const auto c = [](int r) { return Comprobar::centro(G::CAMINOIZQ2[r]); };
-            int iguales = 0;
-            for (int r = 1; r <= 4650; ++r)
-                iguales += std::equal(G::CAMINOIZQ2[r].c, G::CAMINOIZQ2[r].c + 4, G::CAMINOIZQ2[r - 1].c) ? 1 : 0;
-            k.cerca(QStringLiteral("las filas 1 a 4650 iguales a la anterior"), iguales, 2120, 212);
-            const std::vector<double> cambios = datos.lista(QStringLiteral("izquierdaEvaluacion.cambios"));
-            for (size_t i = 0; i < std::size(tramos); ++i) {
-                double mayor = 0;
-                for (int r = tramos[i][0]; r + 50 <= tramos[i][1]; ++r)
-                    mayor = std::max(mayor, (c(r + 50) - c(r)) * (cambios[i] > 0 ? 1 : -1));
-                k.cerca(QStringLiteral("el mayor cambio en 50 filas de las filas %1 a %2").arg(tramos[i][0]).arg(tramos[i][1]), mayor,
-                        std::fabs(cambios[i]), std::fabs(cambios[i]) * 0.25);
-            }
-            const auto ritmo = [&](int a, int b) { return std::fabs(c(b) - c(a)) / (b - a); };
-            k.cerca(QStringLiteral("la bajada de las filas 1290 a 1510"), ritmo(1290, 1510), 0.38, 0.38 * 0.25);
-            k.cerca(QStringLiteral("la subida de las filas 3310 a 3430"), ritmo(3310, 3430), 0.73, 0.73 * 0.25);
-            k.cerca(QStringLiteral("la bajada de las filas 3840 a 3980"), ritmo(3840, 3980), 0.655, 0.025);
-            k.cerca(QStringLiteral("la subida hasta la fila 3520"), c(3520) - c(3224), 158, 1);
-            k.cerca(QStringLiteral("la subida de las filas 3520 a 3734"), c(3734) - c(3520), 16, 1);
-            k.cerca(QStringLiteral("la bajada de las filas 4050 a 4259"), c(4050) - c(4259), 6, 1);
-            // The outer width about 94 * sqrt(1 + s^2) (s: the centre's movement per row over the
-            // 10 rows on either side): within 2 pixels in nine rows of ten, as the right road's.
-            {
-                int cerca94 = 0, n = 0;
-                for (int r = 12; r + 10 <= 4650; ++r, ++n) {
-                    const double sl = (c(r + 10) - c(r - 10)) / 20;
-                    cerca94 += std::fabs(G::CAMINOIZQ2[r].c[1] - G::CAMINOIZQ2[r].c[0] - 94 * std::sqrt(1 + sl * sl)) <= 2 ? 1 : 0;
-                }
-                if (cerca94 * 10 < n * 9)
-                    k.falla(QStringLiteral("ancho exterior de 94 por la pendiente en %1 de %2 filas").arg(cerca94).arg(n));
-            }
-            // The second half: inner width 93 to 95 in most rows; each leg's mean slope; at most
-            // 33 px of centre movement in 50 rows; where the centre moves less than 2 px over 20
-            // rows, borders of 0 to 2 and an inner width of 92 to 95.
-            mayoria(k, 4651, U, QStringLiteral("ancho 93 a 95"), [](const FILACAMINO &f) { return Comprobar::ancho(f) >= 93 && Comprobar::ancho(f) <= 95; });
-            const std::vector<double> pendientes = datos.lista(QStringLiteral("izquierdaEvaluacion.pendientes"));
-            for (size_t i = 0; i + 1 < std::size(giros); ++i) {
-                const int a = giros[i][1], b = giros[i + 1][0];
-                k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b), (c(b) - c(a)) / (b - a), pendientes[i],
-                        std::fabs(pendientes[i]) * 0.25);
-            }
-            for (int r = 4661; r + 10 <= U; ++r) {
-                const FILACAMINO &f = G::CAMINOIZQ2[r];
-                if (std::fabs(c(r + 10) - c(r - 10)) < 2 &&
-                    (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2 || Comprobar::ancho(f) < 92 || Comprobar::ancho(f) > 95))
-                    k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes o ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
-            }
-            // Where it moves 11 px or more over 20 rows, an inner width of 97 to 100, an outer width
-            // of 104 to 112 and borders of 2 to 7, mostly 5 or 6.
-            {
-                int bordes = 0, de5o6 = 0;
-                for (int r = 4661; r + 10 <= U; ++r) {
-                    const FILACAMINO &f = G::CAMINOIZQ2[r];
-                    if (std::fabs(c(r + 10) - c(r - 10)) < 11)
-                        continue;
-                    if (Comprobar::ancho(f) < 97 || Comprobar::ancho(f) > 100 || f.c[1] - f.c[0] < 104 || f.c[1] - f.c[0] > 112)
-                        k.falla(QStringLiteral("fila %1 %2: empinada, con ancho fuera de lo dicho").arg(r).arg(Comprobar::fila(f)));
-                    for (const int b : {f.c[2] - f.c[0], f.c[1] - f.c[3]}) {
-                        if (b < 2 || b > 7)
-                            k.falla(QStringLiteral("fila %1 %2: empinada, con un borde de %3").arg(r).arg(Comprobar::fila(f)).arg(b));
-                        ++bordes;
-                        de5o6 += b == 5 || b == 6 ? 1 : 0;
-                    }
-                }
-                if (2 * de5o6 <= bordes)
-                    k.falla(QStringLiteral("bordes de 5 o 6 en %1 de %2 en las filas empinadas").arg(de5o6).arg(bordes));
-            }
-        }
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        QCOMPARE(reglacamino::posiciones(G::CAMINOIZQ2[8919]), (std::pair<int, int>{127, 162}));
-    }
+    void izquierdaEvaluacion() { recorrer(G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2"), QStringLiteral("izquierdaEvaluacion")); }
 
     void derechaEnsayo()
     {
