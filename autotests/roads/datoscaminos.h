@@ -11,6 +11,8 @@
 // and stretches, a "/" between two lists. The kinds every table shares (recorrer):
 //   entre M filas lo hi           every row's M within lo..hi
 //   vale M filas v...             every row's M one of the values
+//   alterna M filas v...          the rows' M takes the values in turn
+//   maximo M filas v...           the largest M over the rows is one of the values
 //   solo M lo hi filas / lista    of those rows exactly the listed ones have M within lo..hi
 //   dentro M lo hi filas / lista  of those rows only listed ones have M within lo..hi
 //   alguna M lo hi filas          at least one of the rows has M within lo..hi
@@ -122,6 +124,20 @@ private:
     const Comprobacion &c;
     qsizetype i = 0;
 };
+
+// Rows as the failure texts give them ("3, 7 a 9").
+inline QString listaTexto(const std::vector<int> &v)
+{
+    QStringList s;
+    for (size_t i = 0; i < v.size();) {
+        size_t j = i;
+        while (j + 1 < v.size() && v[j + 1] == v[j] + 1)
+            ++j;
+        s << (i == j ? QString::number(v[i]) : QStringLiteral("%1 a %2").arg(v[i]).arg(v[j]));
+        i = j + 1;
+    }
+    return s.join(QStringLiteral(", "));
+}
 
 // A measure of a row, by its name in the data.
 struct Medida {
@@ -321,19 +337,6 @@ private:
     {
         return f.first == f.second ? QStringLiteral("la fila %1").arg(f.first) : QStringLiteral("las filas %1 a %2").arg(f.first).arg(f.second);
     }
-    static QString listaTexto(const std::vector<int> &v)
-    {
-        QStringList s;
-        for (size_t i = 0; i < v.size();) {
-            size_t j = i;
-            while (j + 1 < v.size() && v[j + 1] == v[j] + 1)
-                ++j;
-            s << (i == j ? QString::number(v[i]) : QStringLiteral("%1 a %2").arg(v[i]).arg(v[j]));
-            i = j + 1;
-        }
-        return s.join(QStringLiteral(", "));
-    }
-
     static void comun(Comprobar &k, Argumentos &a)
     {
         const QString &tipo = a.linea().tipo;
@@ -354,6 +357,25 @@ private:
             }
             k.cada(d, h, a.texto(QStringLiteral("%1 no es %2").arg(m.nombre, t.join(QStringLiteral(" ni ")))),
                    [&](const FILACAMINO &f, int) { return std::find(v.begin(), v.end(), m.de(f)) != v.end(); });
+        } else if (tipo == QLatin1String("alterna") || tipo == QLatin1String("maximo")) {
+            const Medida m = medida(a);
+            const auto [d, h] = a.filas();
+            std::vector<double> v;
+            QStringList t;
+            while (a.hay()) {
+                v.push_back(a.numero());
+                t << QString::number(v.back());
+            }
+            if (tipo == QLatin1String("alterna")) {
+                k.cada(d, h, a.texto(QStringLiteral("%1 no va %2 por turno").arg(m.nombre, t.join(QStringLiteral(", ")))),
+                       [&](const FILACAMINO &f, int r) { return m.de(f) == v[size_t(r - d) % v.size()]; });
+            } else {
+                double mayor = m.de(k.t[d]);
+                for (int r = d; r <= h; ++r)
+                    mayor = std::max(mayor, m.de(k.t[r]));
+                if (std::find(v.begin(), v.end(), mayor) == v.end())
+                    k.falla(a.texto(QStringLiteral("el %1 de %2 llega a %3, no a %4").arg(m.nombre, filasTexto({d, h})).arg(mayor).arg(t.join(QStringLiteral(" ni ")))));
+            }
         } else if (tipo == QLatin1String("solo") || tipo == QLatin1String("dentro")) {
             const Medida m = medida(a);
             const Intervalo i = intervalo(a);

@@ -570,6 +570,144 @@ struct Gruesos {
             if (2 * usual <= bordes)
                 k.falla(QStringLiteral("bordes de %1 en %2 de %3 en las filas empinadas").arg(a.linea().args.mid(a.linea().args.indexOf(QStringLiteral("/")) + 1).join(QStringLiteral(" o "))).arg(usual).arg(bordes));
         });
+        // salto fila columna d: the column moves by d from the row before into the row.
+        t.insert(QStringLiteral("salto"), [](Comprobar &k, Argumentos &a) {
+            const int r = a.entero(), c = a.entero(), d = a.entero();
+            if (k.t[r].c[c] - k.t[r - 1].c[c] != d)
+                k.falla(QStringLiteral("fila %1 %2: la columna %3 no se mueve %4 desde la fila anterior %5").arg(r).arg(Comprobar::fila(k.t[r])).arg(c).arg(d).arg(Comprobar::fila(k.t[r - 1])));
+        });
+        // acaban seccion / primeras: the run of equal rows of each stretch (first row, last row)
+        // ends on its rows, but for the stretches whose first rows are listed.
+        t.insert(QStringLiteral("acaban"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> v = datos.enteras(a.palabra());
+            a.barra();
+            const std::vector<int> salvo = a.lista();
+            for (const auto &x : v) {
+                if (std::count(salvo.begin(), salvo.end(), x[0]) > 0)
+                    continue;
+                const FILACAMINO &f = k.t[x[0]];
+                k.meseta(x[0], x[1], f.c[0], f.c[1], f.c[2], f.c[3]);
+            }
+        });
+        // monotonas columnas / filas...: between two consecutive listed rows each column moves
+        // one way only.
+        t.insert(QStringLiteral("monotonas"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<int> columnas = a.lista();
+            const std::vector<int> p = a.lista();
+            for (size_t i = 0; i + 1 < p.size(); ++i)
+                for (int c : columnas) {
+                    bool sube = false, baja = false;
+                    for (int r = p[i] + 1; r <= p[i + 1]; ++r) {
+                        sube = sube || k.t[r].c[c] > k.t[r - 1].c[c];
+                        baja = baja || k.t[r].c[c] < k.t[r - 1].c[c];
+                    }
+                    if (sube && baja)
+                        k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
+                }
+        });
+        // monotono filas: the centre never moves back against its way from the first row to
+        // the last.
+        t.insert(QStringLiteral("monotono"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const double s = Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]);
+            for (int r = d + 1; r <= h; ++r)
+                if ((Comprobar::centro(k.t[r]) - Comprobar::centro(k.t[r - 1])) * s < 0)
+                    k.falla(QStringLiteral("fila %1: el centro vuelve atrás entre las filas %2 y %3").arg(r).arg(d).arg(h));
+        });
+        // quieto filas halo / M lo hi: where the centre stands still over halo rows on either
+        // side, M within lo..hi.
+        t.insert(QStringLiteral("quieto"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            a.barra();
+            const klov::testing::Medida m = klov::testing::medida(a);
+            const klov::testing::Intervalo i = klov::testing::intervalo(a);
+            for (int r = d; r <= h; ++r) {
+                bool quieto = true;
+                for (int q = r - halo; q <= r + halo; ++q)
+                    quieto = quieto && Comprobar::centro(k.t[q]) == Comprobar::centro(k.t[r]);
+                if (quieto && !i.contiene(m.de(k.t[r])))
+                    k.falla(QStringLiteral("fila %1 %2: %3").arg(r).arg(Comprobar::fila(k.t[r])).arg(a.texto(QStringLiteral("quieta, con %1 fuera de %2").arg(m.nombre, i.texto()))));
+            }
+        });
+        // sinFinal filas molde arriba n: without the end rule (the whole window, as far as the
+        // table goes) column 3 would come out one pixel too small in n of the rows.
+        t.insert(QStringLiteral("sinFinal"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const std::vector<int> s = molde(a);
+            const int arriba = a.entero(), esperadas = a.entero();
+            int pequenas = 0;
+            for (int r = d; r <= h; ++r) {
+                int n = INT_MAX;
+                for (int j = 0; j < int(s.size()); ++j)
+                    if (r - arriba + j < G::FILAS)
+                        n = std::min(n, k.t[r - arriba + j].c[1] + s[j]);
+                pequenas += n == k.t[r].c[3] - 1 ? 1 : 0;
+            }
+            if (pequenas != esperadas)
+                k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no %2").arg(pequenas).arg(esperadas));
+        });
+        // bordePorPaso filas halo lo hi / b...: each border is mostly one of the values where
+        // its outer edge moves lo to hi pixels a row over halo rows on either side.
+        t.insert(QStringLiteral("bordePorPaso"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            const double lo = a.numero(), hi = a.numero();
+            a.barra();
+            const std::vector<int> v = a.lista();
+            int bien = 0, n = 0;
+            for (int r = d; r <= h; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    const double s = std::abs(k.t[r + halo].c[c] - k.t[r - halo].c[c]) / (2.0 * halo);
+                    const int borde = std::abs(k.t[r].c[2 + c] - k.t[r].c[c]);
+                    if (s >= lo && s <= hi) {
+                        ++n;
+                        bien += std::count(v.begin(), v.end(), borde) > 0 ? 1 : 0;
+                    }
+                }
+            if (2 * bien <= n)
+                k.falla(QStringLiteral("bordes de %1 en %2 de %3 filas donde el borde se mueve %4 a %5 por fila").arg(a.linea().args.mid(a.linea().args.indexOf(QStringLiteral("/")) + 1).join(QStringLiteral(" o "))).arg(bien).arg(n).arg(lo).arg(hi));
+        });
+        // rapido filas n ambos|derecha|izquierda v tol: the centre's largest movement over n
+        // rows (either way, to the right, to the left) is v, within tol.
+        t.insert(QStringLiteral("rapido"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int n = a.entero();
+            const QString sentido = a.palabra();
+            if (sentido != QLatin1String("ambos") && sentido != QLatin1String("derecha") && sentido != QLatin1String("izquierda"))
+                a.falta(QStringLiteral("no es un sentido: ") + sentido);
+            const double v = a.numero(), tol = a.numero();
+            double mayor = 0;
+            for (int r = d; r + n <= h; ++r) {
+                const double m = Comprobar::centro(k.t[r + n]) - Comprobar::centro(k.t[r]);
+                mayor = std::max(mayor, sentido == QLatin1String("ambos") ? std::fabs(m) : sentido == QLatin1String("derecha") ? m : -m);
+            }
+            k.cerca(a.texto(QStringLiteral("el mayor movimiento del centro en %1 filas (%2)").arg(n).arg(sentido)), mayor, v, tol);
+        });
+        // limites fila molde arriba c2 / filas / c3 / filas: the rows of the window whose
+        // column 0 less the inset gives the row's column 2 (c2), and whose column 1 plus the
+        // inset gives its column 3 (c3), are exactly the listed ones.
+        t.insert(QStringLiteral("limites"), [](Comprobar &k, Argumentos &a) {
+            const int f = a.entero();
+            const std::vector<int> s = molde(a);
+            const int arriba = a.entero(), c2 = a.entero();
+            a.barra();
+            const std::vector<int> izq = a.lista();
+            const int c3 = a.entero();
+            a.barra();
+            const std::vector<int> der = a.lista();
+            std::vector<int> i, d;
+            for (int j = 0; j < int(s.size()); ++j) {
+                const int q = f - arriba + j;
+                if (k.t[q].c[0] - s[j] == c2)
+                    i.push_back(q);
+                if (k.t[q].c[1] + s[j] == c3)
+                    d.push_back(q);
+            }
+            if (i != izq || d != der)
+                k.falla(QStringLiteral("fila %1: los límites vienen de las filas %2 y %3, no de las filas %4 y %5")
+                            .arg(f).arg(klov::testing::listaTexto(i), klov::testing::listaTexto(d), klov::testing::listaTexto(izq), klov::testing::listaTexto(der)));
+        });
         return t;
     }
 };
@@ -615,222 +753,7 @@ private slots:
 
     void izquierdaEvaluacion() { recorrer(G::CAMINOIZQ2, QStringLiteral("CAMINOIZQ2"), QStringLiteral("izquierdaEvaluacion")); }
 
-    void derechaEnsayo()
-    {
-        Comprobar k{G::CAMINODER1, QStringLiteral("CAMINODER1")};
-        datos.caminar(k, QStringLiteral("derechaEnsayo"));
-        const std::vector<std::vector<int>> bloque = datos.enteras(QStringLiteral("derechaEnsayo.bloque"));
-        for (int i = 0; i < 7; ++i)
-            k.es(107 + i, bloque[i][0], bloque[i][1], bloque[i][2], bloque[i][3]);
-        // The rows the evaluation road's still run of rows 2575 to 2696 repeats.
-        ordenado(k, 0, U, false);
-        k.soloEn(0, U, {107, 108, 109, 110, 111, 112}, QStringLiteral("de par interior cruzado"),
-                 [](const FILACAMINO &f) { return f.c[2] >= f.c[3]; });
-        std::vector<int> saltos = {21, 88, 96};
-        for (int r = 107; r <= 118; ++r)
-            saltos.push_back(r);
-        for (int r = 2083; r <= 2093; ++r)
-            saltos.push_back(r);
-        for (int r = 3054; r <= 3063; ++r)
-            saltos.push_back(r);
-        k.pasos(0, U, {0, 1, 2, 3}, saltos);
-        std::vector<int> sinPosicion;
-        for (int r = 21; r <= 115; ++r)
-            sinPosicion.push_back(r);
-        sinPosicion.insert(sinPosicion.end(), {2083, 2084, 3054, 3055, 3056});
-        k.soloEn(0, U, sinPosicion, QStringLiteral("sin posición del disco"), [](const FILACAMINO &f) { return Comprobar::ancho(f) < 59; });
-        // The top end: rows 0 to 20 without a left border, rows 21 to 106 narrowed with borders
-        // of 3 to 6 (column 3 steps 2 pixels into row 88, column 1 into row 96), the opening
-        // about x = 255 in rows 114 to 130.
-        k.cada(0, 20, QStringLiteral("sin la banda de 61 / 62 sin borde izquierdo"), [](const FILACAMINO &f, int r) {
-            return f.c[0] == f.c[2] && Comprobar::ancho(f) == (r % 2 == 0 ? 61 : 62) && f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 4;
-        });
-        k.cada(21, 106, QStringLiteral("ancho 56 a 58 con bordes de 3 a 6"), [](const FILACAMINO &f, int) {
-            return Comprobar::ancho(f) >= 56 && Comprobar::ancho(f) <= 58 && f.c[2] - f.c[0] >= 3 && f.c[2] - f.c[0] <= 6 &&
-                   f.c[1] - f.c[3] >= 3 && f.c[1] - f.c[3] <= 6;
-        });
-        if (std::abs(G::CAMINODER1[88].c[3] - G::CAMINODER1[87].c[3]) != 2 || std::abs(G::CAMINODER1[96].c[1] - G::CAMINODER1[95].c[1]) != 2)
-            k.falla(QStringLiteral("sin los pasos de 2 píxeles de la columna 3 en la fila 88 y de la columna 1 en la fila 96"));
-        {
-            const std::vector<int> ancho = datos.listaEntera(QStringLiteral("derechaEnsayo.ancho"));
-            k.cada(114, 130, QStringLiteral("apertura en torno a x = 255"), [&](const FILACAMINO &f, int r) {
-                return f.c[2] + f.c[3] == (r == 125 ? 511 : 510) && Comprobar::ancho(f) == ancho[r - 114];
-            });
-        }
-        // The openings of sections B and C: inner widths row by row, outer widths at both ends.
-        {
-            const std::vector<int> b = {43, 53, 59, 65, 69, 75, 79, 83, 86, 89, 92, 94, 96}, c = {40, 49, 55, 61, 66, 71, 75, 78, 81, 84};
-            for (size_t i = 0; i < b.size(); ++i)
-                k.cada(2083 + int(i), 2083 + int(i), QStringLiteral("ancho de la apertura %1").arg(b[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == b[i]; });
-            for (size_t i = 0; i < c.size(); ++i)
-                k.cada(3054 + int(i), 3054 + int(i), QStringLiteral("ancho de la apertura %1").arg(c[i]), [&](const FILACAMINO &f, int) { return Comprobar::ancho(f) == c[i]; });
-            const std::vector<std::vector<int>> w = datos.enteras(QStringLiteral("derechaEnsayo.w"));
-            for (const auto &x : w)
-                k.cada(x[0], x[0], QStringLiteral("anchos %1 / %2").arg(x[1]).arg(x[2]), [&](const FILACAMINO &f, int) {
-                    return Comprobar::ancho(f) == x[1] && f.c[1] - f.c[0] == x[2];
-                });
-        }
-        // Outer widths and borders of the four stretches; once a section is open, borders of 0 to
-        // 4 in sections B and C, 0 to 6 in section A but for its last 30 rows, where the left border
-        // grows to 10 or 11.
-        {
-            const std::vector<std::vector<int>> tramos = datos.enteras(QStringLiteral("derechaEnsayo.tramos"));
-            for (const auto &x : tramos)
-                k.cada(x[0], x[1], QStringLiteral("ancho exterior %1..%2 o bordes %3..%4").arg(x[2]).arg(x[3]).arg(x[4]).arg(x[5]),
-                       [&](const FILACAMINO &f, int) {
-                           return f.c[1] - f.c[0] >= x[2] && f.c[1] - f.c[0] <= x[3] && f.c[2] - f.c[0] >= x[4] &&
-                                  f.c[2] - f.c[0] <= x[5] && f.c[1] - f.c[3] >= x[4] && f.c[1] - f.c[3] <= x[5];
-                       });
-            int mayor = 0;
-            for (int r = 2053; r <= 2082; ++r)
-                mayor = std::max(mayor, G::CAMINODER1[r].c[2] - G::CAMINODER1[r].c[0]);
-            if (mayor != 10 && mayor != 11)
-                k.falla(QStringLiteral("el borde izquierdo de las filas 2053 a 2082 llega a %1, no a 10 u 11").arg(mayor));
-        }
-        const std::vector<std::vector<int>> giros = datos.enteras(QStringLiteral("derechaEnsayo.giros"));
-        for (const auto &g : giros)
-            k.interior(g[0], g[1], g[2]);
-        // Each turn is a run of equal rows, and between two turns of a section columns 2 and 3 move
-        // in one direction only.
-        {
-            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEnsayo.vueltas"));
-            for (const auto &v : vueltas)
-                k.cada(v[0], v[1], QStringLiteral("distinta de la fila %1 del giro").arg(v[0]), [&](const FILACAMINO &f, int) {
-                    return std::equal(f.c, f.c + 4, G::CAMINODER1[v[0]].c);
-                });
-            // Every turn but the last (the end of the half, whose run goes on through row 4658)
-            // holds exactly its rows.
-            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
-                const FILACAMINO &f = G::CAMINODER1[vueltas[i][0]];
-                k.meseta(vueltas[i][0], vueltas[i][1], f.c[0], f.c[1], f.c[2], f.c[3]);
-            }
-            const std::vector<std::vector<int>> piezas = {{138, 368, 386, 618, 621, 867, 874, 1087, 1106, 1355, 1370, 1806, 1817, 2011, 2023, 2082},
-                                                          {2112, 2432, 2434, 2723, 2732, 3053},
-                                                          {3075, 3351, 3355, 3607, 3609, 4172, 4183, 4490, 4511, 4621}};
-            for (const std::vector<int> &p : piezas)
-                for (size_t i = 0; i + 1 < p.size(); ++i)
-                    for (int c = 2; c <= 3; ++c) {
-                        bool sube = false, baja = false;
-                        for (int r = p[i] + 1; r <= p[i + 1]; ++r) {
-                            sube = sube || G::CAMINODER1[r].c[c] > G::CAMINODER1[r - 1].c[c];
-                            baja = baja || G::CAMINODER1[r].c[c] < G::CAMINODER1[r - 1].c[c];
-                        }
-                        if (sube && baja)
-                            k.falla(QStringLiteral("la columna %1 va y vuelve entre las filas %2 y %3").arg(c).arg(p[i]).arg(p[i + 1]));
-                    }
-            // The mean slope of each leg before a turn (a rate of the original data, within 25 %),
-            // and section A 82 wide where it runs straight down (the centre still over 10 rows on
-            // either side).
-            const std::vector<std::vector<double>> &patas = datos.filas(QStringLiteral("derechaEnsayo.patas"));
-            for (const auto &x : patas) {
-                const int a = int(x[0]), b = int(x[1]);
-                k.cerca(QStringLiteral("la pendiente media de las filas %1 a %2").arg(a).arg(b),
-                        (Comprobar::centro(G::CAMINODER1[b]) - Comprobar::centro(G::CAMINODER1[a])) / (b - a), x[2], std::fabs(x[2]) * 0.25);
-            }
-            for (int r = 141; r <= 2072; ++r) {
-                bool quieto = true;
-                for (int q = r - 10; q <= r + 10; ++q)
-                    quieto = quieto && Comprobar::centro(G::CAMINODER1[q]) == Comprobar::centro(G::CAMINODER1[r]);
-                if (quieto && Comprobar::ancho(G::CAMINODER1[r]) != 82)
-                    k.falla(QStringLiteral("fila %1 %2: recta, pero no de ancho 82").arg(r).arg(Comprobar::fila(G::CAMINODER1[r])));
-            }
-        }
-        // Second half: the disc rule exactly, with the end rule on rows 9260 to 9290.
-        ordenado(k, 4651, U);
-        k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..122"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 122; });
-        regla(k, 4651, 9259, insetS(), 29, 0, U);
-        {
-            const std::vector<int> s = insetS();
-            regla(k, 9260, U, std::vector<int>(s.begin(), s.begin() + 30), 29, 0, U);
-        }
-        {
-            // Without the end rule column 3 of rows 9260 to 9290 would come out one pixel too
-            // small in 26 of them.
-            const std::vector<int> s = insetS();
-            int pequenas = 0;
-            for (int r = 9260; r <= U; ++r) {
-                int n = INT_MAX;
-                for (int j = 0; j < 58; ++j)
-                    if (r - 29 + j <= U)
-                        n = std::min(n, G::CAMINODER1[r - 29 + j].c[1] + s[j]);
-                pequenas += n == G::CAMINODER1[r].c[3] - 1 ? 1 : 0;
-            }
-            if (pequenas != 26)
-                k.falla(QStringLiteral("sin la regla del final, %1 filas con la columna 3 un píxel menor, no 26").arg(pequenas));
-        }
-        // Each border is mostly 8 or 9 where its edge moves about 0.8 pixels per row (0.75 to
-        // 0.85 over the 10 rows on either side).
-        {
-            int cerca8 = 0, n = 0;
-            for (int r = 4661; r + 10 <= U; ++r)
-                for (int c = 0; c < 2; ++c) {
-                    const FILACAMINO *t = G::CAMINODER1;
-                    const double s = std::abs(t[r + 10].c[c] - t[r - 10].c[c]) / 20.0;
-                    const int borde = std::abs(t[r].c[2 + c] - t[r].c[c]);
-                    if (s >= 0.75 && s <= 0.85) {
-                        ++n;
-                        cerca8 += borde == 8 || borde == 9 ? 1 : 0;
-                    }
-                }
-            if (2 * cerca8 <= n)
-                k.falla(QStringLiteral("bordes de 8 o 9 en %1 de %2 filas donde el borde se mueve 0.8 por fila").arg(cerca8).arg(n));
-        }
-        // The centre moves only toward the next extreme: it rises from 270 to 272 over rows 4651
-        // to 4716 before falling to row 5017, and stands half a pixel higher in rows 9260 and 9261
-        // than in row 9259. The sweeps of rows 6462 to 6588 and 7817 to 7966 widen to 104 to 106;
-        // the centre moves up to 16.5 pixels over 20 rows.
-        {
-            const int tramos[][2] = {{4651, 4716}, {4716, 5017}, {5026, 5548}, {5564, 5847}, {5854, 6123}, {6126, 6387},
-                                     {6393, 6659}, {6672, 7062}, {7186, 7728}, {7742, 8041}, {8050, 8558}, {8563, 8854},
-                                     {8854, 9114}, {9123, 9259}, {9261, U}};
-            for (const auto &x : tramos) {
-                const double d = Comprobar::centro(G::CAMINODER1[x[1]]) - Comprobar::centro(G::CAMINODER1[x[0]]);
-                for (int r = x[0] + 1; r <= x[1]; ++r)
-                    if ((Comprobar::centro(G::CAMINODER1[r]) - Comprobar::centro(G::CAMINODER1[r - 1])) * d < 0)
-                        k.falla(QStringLiteral("fila %1: el centro vuelve atrás entre las filas %2 y %3").arg(r).arg(x[0]).arg(x[1]));
-            }
-            if (Comprobar::centro(G::CAMINODER1[4716]) != 272 || Comprobar::centro(G::CAMINODER1[9260]) != Comprobar::centro(G::CAMINODER1[9259]) + 0.5 ||
-                Comprobar::centro(G::CAMINODER1[9261]) != Comprobar::centro(G::CAMINODER1[9260]))
-                k.falla(QStringLiteral("el centro en las filas 4716, 9259 a 9261"));
-            for (const auto &x : {std::pair<int, int>{6462, 6588}, {7817, 7966}}) {
-                int mayor = 0;
-                for (int r = x.first; r <= x.second; ++r)
-                    mayor = std::max(mayor, Comprobar::ancho(G::CAMINODER1[r]));
-                if (mayor < 104 || mayor > 106)
-                    k.falla(QStringLiteral("el barrido de las filas %1 a %2 se ensancha a %3").arg(x.first).arg(x.second).arg(mayor));
-            }
-            // Counts of the original data, within 10 % (medians exactly, the fastest movement of
-            // the centre over 20 rows within half a pixel).
-            double mayor = 0;
-            for (int r = 4651; r + 20 <= U; ++r)
-                mayor = std::max(mayor, std::fabs(Comprobar::centro(G::CAMINODER1[r + 20]) - Comprobar::centro(G::CAMINODER1[r])));
-            k.cerca(QStringLiteral("el mayor movimiento del centro en 20 filas"), mayor, 16.5, 0.5);
-            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), k.medianaAncho(4651, U), 96, 0);
-        }
-        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("derechaEnsayo.p"));
-        for (const auto &m : p)
-            k.meseta(m[0], m[1], m[2], m[3], m[2], m[3]);
-        {
-            // Row 7850's limits: column 2 from row 7833 (275 - S(16)), column 3 from rows 7863,
-            // 7864 and 7866 to 7869 (each c1 + S(k) = 374) and from no other row.
-            const std::vector<int> s = insetS();
-            QList<int> izq, der;
-            for (int j = 0; j < 58; ++j) {
-                const int q = 7850 - 29 + j;
-                if (G::CAMINODER1[q].c[0] - s[j] == 270)
-                    izq << q;
-                if (G::CAMINODER1[q].c[1] + s[j] == 374)
-                    der << q;
-            }
-            if (G::CAMINODER1[7833].c[0] != 275 || !izq.contains(7833) || der != QList<int>{7863, 7864, 7866, 7867, 7868, 7869})
-                k.falla(QStringLiteral("fila 7850: los límites no vienen de las filas 7833 y 7863 a 7869"));
-        }
-        if (reglacamino::posiciones(G::CAMINODER1[8919]) != std::pair<int, int>{84, 121})
-            k.falla(QStringLiteral("la fila 8919 no admite el disco derecho de x = 84 a 121"));
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        QCOMPARE(reglacamino::posiciones(G::CAMINODER1[2085]), (std::pair<int, int>{49, 49}));
-
-    }
+    void derechaEnsayo() { recorrer(G::CAMINODER1, QStringLiteral("CAMINODER1"), QStringLiteral("derechaEnsayo")); }
 
     void derechaEvaluacion()
     {
