@@ -6,8 +6,8 @@
 // C locale, whatever the station's.
 //
 // Arguments of a check: a measure of a row (c0, c1, c2, c3; ancho = c3 - c2, exterior = c1 - c0,
-// centro = (c2 + c3) / 2, medio = (c0 + c1) / 2, izq = c2 - c0, der = c1 - c3, suma = c2 + c3,
-// sumaExt = c0 + c1), numbers ("*" for no bound), rows ("a..b" or one row) and lists of rows
+// centro = (c2 + c3) / 2, medio = (c0 + c1) / 2, izq = c2 - c0, der = c1 - c3, bordes = the
+// larger of |izq| and |der|, suma = c2 + c3, sumaExt = c0 + c1), numbers ("*" for no bound), rows ("a..b" or one row) and lists of rows
 // and stretches, a "/" between two lists. The kinds every table shares (recorrer):
 //   entre M filas lo hi           every row's M within lo..hi
 //   vale M filas v...             every row's M one of the values
@@ -157,6 +157,7 @@ inline Medida medida(Argumentos &a)
         {QStringLiteral("medio"), {QStringLiteral("medio del par exterior"), [](const FILACAMINO &f) { return (f.c[0] + f.c[1]) / 2.0; }}},
         {QStringLiteral("izq"), {QStringLiteral("borde izquierdo"), [](const FILACAMINO &f) { return double(f.c[2] - f.c[0]); }}},
         {QStringLiteral("der"), {QStringLiteral("borde derecho"), [](const FILACAMINO &f) { return double(f.c[1] - f.c[3]); }}},
+        {QStringLiteral("bordes"), {QStringLiteral("mayor borde"), [](const FILACAMINO &f) { return double(std::max(std::abs(f.c[2] - f.c[0]), std::abs(f.c[1] - f.c[3]))); }}},
         {QStringLiteral("suma"), {QStringLiteral("c2 + c3"), [](const FILACAMINO &f) { return double(f.c[2] + f.c[3]); }}},
         {QStringLiteral("sumaExt"), {QStringLiteral("c0 + c1"), [](const FILACAMINO &f) { return double(f.c[0] + f.c[1]); }}},
     };

@@ -7,15 +7,13 @@
 #include "roads/reglacamino.h"
 
 #include <QtTest>
-#include <cstring>
+#include <climits>
 
 using namespace klov;
 using klov::testing::Comprobar;
 namespace G = klov::ARREGLOSCAMINOSARMAS;
 
 namespace {
-
-constexpr int U = G::FILAS - 1; // 9290
 
 // The checkpoints of the four tables (data/gruesos.txt).
 klov::testing::DatosCaminos datos;
@@ -97,16 +95,6 @@ std::vector<int> mascara()
     return v;
 }
 
-// More than half of rows desde..hasta have the property ("mostly").
-void mayoria(Comprobar &k, int desde, int hasta, const QString &que, const std::function<bool(const FILACAMINO &)> &p)
-{
-    int n = 0;
-    for (int r = desde; r <= hasta; ++r)
-        n += p(k.t[r]) ? 1 : 0;
-    if (2 * n <= hasta - desde + 1)
-        k.falla(QStringLiteral("%1 en %2 de las filas %3 a %4, no en la mayoría").arg(que).arg(n).arg(desde).arg(hasta));
-}
-
 // Least squares slope of v over rows desde..hasta.
 double pendiente(int desde, int hasta, const std::function<double(int)> &v)
 {
@@ -144,12 +132,6 @@ double desvioDeRecta(int desde, int hasta, const std::function<double(int)> &v)
     return desvio((a + b) / 2);
 }
 
-void ordenado(Comprobar &k, int desde, int hasta, bool estricto = true)
-{
-    k.cada(desde, hasta, QStringLiteral("no cumple c0 <= c2 < c3 <= c1"), [&](const FILACAMINO &f, int) {
-        return f.c[0] <= f.c[2] && (estricto ? f.c[2] < f.c[3] : true) && f.c[3] <= f.c[1];
-    });
-}
 
 using klov::testing::Argumentos;
 using klov::testing::DatosCaminos;
@@ -668,8 +650,9 @@ struct Gruesos {
             if (2 * bien <= n)
                 k.falla(QStringLiteral("bordes de %1 en %2 de %3 filas donde el borde se mueve %4 a %5 por fila").arg(a.linea().args.mid(a.linea().args.indexOf(QStringLiteral("/")) + 1).join(QStringLiteral(" o "))).arg(bien).arg(n).arg(lo).arg(hi));
         });
-        // rapido filas n ambos|derecha|izquierda v tol: the centre's largest movement over n
-        // rows (either way, to the right, to the left) is v, within tol.
+        // rapido filas n ambos|derecha|izquierda v tol [porFila]: the centre's largest movement
+        // over n rows (either way, to the right, to the left; porFila: its mean a row) is v,
+        // within tol.
         t.insert(QStringLiteral("rapido"), [](Comprobar &k, Argumentos &a) {
             const auto [d, h] = a.filas();
             const int n = a.entero();
@@ -677,9 +660,10 @@ struct Gruesos {
             if (sentido != QLatin1String("ambos") && sentido != QLatin1String("derecha") && sentido != QLatin1String("izquierda"))
                 a.falta(QStringLiteral("no es un sentido: ") + sentido);
             const double v = a.numero(), tol = a.numero();
+            const bool porFila = a.hay() && a.palabra() == QLatin1String("porFila");
             double mayor = 0;
             for (int r = d; r + n <= h; ++r) {
-                const double m = Comprobar::centro(k.t[r + n]) - Comprobar::centro(k.t[r]);
+                const double m = (Comprobar::centro(k.t[r + n]) - Comprobar::centro(k.t[r])) / (porFila ? n : 1);
                 mayor = std::max(mayor, sentido == QLatin1String("ambos") ? std::fabs(m) : sentido == QLatin1String("derecha") ? m : -m);
             }
             k.cerca(a.texto(QStringLiteral("el mayor movimiento del centro en %1 filas (%2)").arg(n).arg(sentido)), mayor, v, tol);
@@ -707,6 +691,127 @@ struct Gruesos {
             if (i != izq || d != der)
                 k.falla(QStringLiteral("fila %1: los límites vienen de las filas %2 y %3, no de las filas %4 y %5")
                             .arg(f).arg(klov::testing::listaTexto(i), klov::testing::listaTexto(d), klov::testing::listaTexto(izq), klov::testing::listaTexto(der)));
+        });
+        // empieza filas...: each row is the first at its extreme (the centre of the row before
+        // is another).
+        t.insert(QStringLiteral("empieza"), [](Comprobar &k, Argumentos &a) {
+            for (int r : a.lista())
+                if (Comprobar::centro(k.t[r - 1]) == Comprobar::centro(k.t[r]))
+                    k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(k.t[r - 1])).arg(r));
+        });
+        // circulo filas radio corte tol parte2 parte3 tolParte: columns 2 and 3 within tol of
+        // the reach of a circle of the radius rolled inside the outer pair up to row corte, and
+        // equal to its rounded value in the told shares of those rows (within tolParte); column
+        // 2 on column 0 from row corte.
+        t.insert(QStringLiteral("circulo"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int radio = a.entero(), corte = a.entero(), tol = a.entero();
+            const double parte2 = a.numero(), parte3 = a.numero(), tolParte = a.numero();
+            int exactas2 = 0, exactas3 = 0;
+            for (int r = d; r <= h; ++r) {
+                double m = -1e9, n = 1e9;
+                for (int e = -radio; e <= radio; ++e) {
+                    const int q = r + e;
+                    if (q < 0 || q >= G::FILAS)
+                        continue;
+                    const double y = std::sqrt(double(radio * radio - e * e));
+                    m = std::max(m, k.t[q].c[0] + y);
+                    n = std::min(n, k.t[q].c[1] - y);
+                }
+                const FILACAMINO &f = k.t[r];
+                if ((r < corte && std::abs(f.c[2] - redondear(m - radio)) > tol) || (r >= corte && f.c[2] != f.c[0]) ||
+                    (r < corte && std::abs(f.c[3] - redondear(n + radio)) > tol))
+                    k.falla(QStringLiteral("fila %1 %2: el círculo de radio %3 da %4, %5").arg(r).arg(Comprobar::fila(f)).arg(radio).arg(redondear(m - radio)).arg(redondear(n + radio)));
+                if (r < corte) {
+                    exactas2 += f.c[2] == redondear(m - radio) ? 1 : 0;
+                    exactas3 += f.c[3] == redondear(n + radio) ? 1 : 0;
+                }
+            }
+            k.cerca(QStringLiteral("la parte de las filas %1 a %2 con la columna 2 del círculo").arg(d).arg(corte - 1), exactas2 / double(corte - d), parte2, tolParte);
+            k.cerca(QStringLiteral("la parte de las filas %1 a %2 con la columna 3 del círculo").arg(d).arg(corte - 1), exactas3 / double(corte - d), parte3, tolParte);
+        });
+        // sentido seccion columnas / columna fila ... / desde columnas: within each leg between
+        // two stretches of the section (first row, last row) the columns move only the leg's
+        // way, but for the listed steps; from row desde on only the columns given last count.
+        t.insert(QStringLiteral("sentido"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> v = datos.enteras(a.palabra());
+            const std::vector<int> columnas = a.lista();
+            std::vector<std::pair<int, int>> salvo;
+            while (a.hay()) {
+                const int c = a.entero();
+                salvo.emplace_back(c, a.entero());
+            }
+            a.barra();
+            const int desde = a.entero();
+            const std::vector<int> luego = a.lista();
+            for (size_t i = 0; i + 1 < std::size(v); ++i) {
+                const int d = v[i][1], h = v[i + 1][0];
+                const double s = Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]);
+                for (int r = d + 1; r <= h; ++r)
+                    for (int c : r >= desde ? luego : columnas) {
+                        if (std::find(salvo.begin(), salvo.end(), std::pair<int, int>{c, r}) != salvo.end())
+                            continue;
+                        if ((k.t[r].c[c] - k.t[r - 1].c[c]) * s < 0)
+                            k.falla(QStringLiteral("fila %1: la columna %2 va contra el tramo de las filas %3 a %4").arg(r).arg(c).arg(d).arg(h));
+                    }
+            }
+        });
+        // quietos seccion ancho borde / primera ancho ...: on every row of each turning point
+        // (first row, last row) the inner edges stand where they stand on its first row, the
+        // told width apart (another for the turns whose first rows are listed), the outer edges
+        // at most borde outside, and on exactly those rows.
+        t.insert(QStringLiteral("quietos"), [](Comprobar &k, Argumentos &a) {
+            const std::vector<std::vector<int>> v = datos.enteras(a.palabra());
+            const int ancho = a.entero(), borde = a.entero();
+            a.barra();
+            QMap<int, int> otros;
+            while (a.hay()) {
+                const int r = a.entero();
+                otros.insert(r, a.entero());
+            }
+            for (const auto &x : v) {
+                const FILACAMINO &p = k.t[x[0]];
+                const int w = otros.value(x[0], ancho);
+                k.cada(x[0], x[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(x[0]), [&](const FILACAMINO &f, int) {
+                    return f.c[2] == p.c[2] && f.c[3] == p.c[3] && Comprobar::ancho(f) == w && f.c[2] - f.c[0] <= borde && f.c[1] - f.c[3] <= borde;
+                });
+                k.vuelta(x[0], x[1], p.c[2], p.c[3]);
+            }
+        });
+        // escalera filas columnas d / columna fila d' ...: each column moves by d into every row,
+        // but by d' into the listed rows.
+        t.insert(QStringLiteral("escalera"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            std::vector<int> columnas = a.lista();
+            const int paso = columnas.back();
+            columnas.pop_back();
+            QMap<std::pair<int, int>, int> otros;
+            while (a.hay()) {
+                const int c = a.entero(), r = a.entero();
+                otros.insert({c, r}, a.entero());
+            }
+            for (int r = d; r <= h; ++r)
+                for (int c : columnas)
+                    if (k.t[r].c[c] - k.t[r - 1].c[c] != otros.value({c, r}, paso))
+                        k.falla(QStringLiteral("fila %1: la columna %2 no se mueve %3 por fila en el tramo más empinado").arg(r).arg(c).arg(otros.value({c, r}, paso)));
+        });
+        // banda filas halo w lo hi tol parte: the outer pair bounds a band about w wide square to
+        // its course (lo to hi in more than that share of the rows), and its width along a row
+        // is w * sqrt(1 + s^2) within tol in at least that share (s: the centre's movement a
+        // row over halo rows on either side).
+        t.insert(QStringLiteral("banda"), [](Comprobar &k, Argumentos &a) {
+            const auto [d, h] = a.filas();
+            const int halo = a.entero();
+            const double w = a.numero(), lo = a.numero(), hi = a.numero(), tol = a.numero(), parte = a.numero();
+            int cuadrado = 0, fila = 0, n = 0;
+            for (int r = d; r <= h; ++r, ++n) {
+                const double s = (Comprobar::centro(k.t[r + halo]) - Comprobar::centro(k.t[r - halo])) / (2 * halo);
+                const double x = k.t[r].c[1] - k.t[r].c[0], f = std::sqrt(1 + s * s);
+                cuadrado += x / f >= lo && x / f <= hi ? 1 : 0;
+                fila += std::fabs(x - w * f) <= tol ? 1 : 0;
+            }
+            if (cuadrado <= parte * n || fila < parte * n)
+                k.falla(QStringLiteral("banda de %1: %2 y %3 de %4 filas").arg(w).arg(cuadrado).arg(fila).arg(n));
         });
         return t;
     }
@@ -755,256 +860,7 @@ private slots:
 
     void derechaEnsayo() { recorrer(G::CAMINODER1, QStringLiteral("CAMINODER1"), QStringLiteral("derechaEnsayo")); }
 
-    void derechaEvaluacion()
-    {
-        Comprobar k{G::CAMINODER2, QStringLiteral("CAMINODER2")};
-        datos.caminar(k, QStringLiteral("derechaEvaluacion"));
-        const std::vector<std::vector<int>> p = datos.enteras(QStringLiteral("derechaEvaluacion.p"));
-        for (const auto &m : p)
-            k.son(m[0], m[1], m[2], m[3], m[4], m[5]);
-        // The runs of the first half's table hold exactly the rows it gives (and the walk above
-        // holds the second half's runs, rows 7716 to 7720 of outer width 95 among them).
-        for (int i = 0; i < 14; ++i)
-            k.meseta(p[i][0], p[i][1], p[i][2], p[i][3], p[i][4], p[i][5]);
-        // Each turning row of the first half is the first row at its extreme.
-        for (int r : {664, 1195, 1493, 1770, 2034, 2306, 2709, 3374, 3688, 4205, 4501})
-            if (Comprobar::centro(G::CAMINODER2[r - 1]) == Comprobar::centro(G::CAMINODER2[r]))
-                k.falla(QStringLiteral("fila %1 %2: el giro de la fila %3 empieza antes").arg(r - 1).arg(Comprobar::fila(G::CAMINODER2[r - 1])).arg(r));
-        ordenado(k, 0, U);
-        k.cerradas(0, 2, true);
-        k.pasos(3, 4650, {0, 1, 2, 3}, {4, 32, 2189, 3501});
-        k.pasos(4650, U, {2, 3});
-        k.pasos(4650, U, {0, 1}, {7768, 7781, 7787, 7812, 7908});
-        // The narrowing rule: column 3 in rows 3 to 4650, column 2 in row 3 and rows 32 to 4650
-        // (the 28.9 mask over table rows 3 on); column 2 on column 0 in rows 4 to 31.
-        regla(k, 3, 4650, mascara(), 29, 3, U, false, true);
-        regla(k, 32, 4650, mascara(), 29, 3, U, true, false);
-        regla(k, 3, 3, mascara(), 29, 3, U, true, false);
-        k.cada(4, 31, QStringLiteral("columna 2 no está sobre la 0"), [](const FILACAMINO &f, int) { return f.c[2] == f.c[0]; });
-        // Second half: within 1 of the radius-29 circle; column 2 on column 0 from row 9260. Each
-        // of columns 2 and 3 equals the circle's rounded value in about four rows of five of rows
-        // 4651 to 9259 (a count of the original data, within 10 %).
-        int exactas2 = 0, exactas3 = 0;
-        for (int r = 4651; r <= U; ++r) {
-            double m = -1e9, n = 1e9;
-            for (int d = -29; d <= 29; ++d) {
-                const int q = r + d;
-                if (q < 0 || q > U)
-                    continue;
-                const double h = std::sqrt(29.0 * 29.0 - d * d);
-                m = std::max(m, G::CAMINODER2[q].c[0] + h);
-                n = std::min(n, G::CAMINODER2[q].c[1] - h);
-            }
-            const FILACAMINO &f = G::CAMINODER2[r];
-            if ((r < 9260 && std::abs(f.c[2] - redondear(m - 29)) > 1) || (r >= 9260 && f.c[2] != f.c[0]) ||
-                (r < 9260 && std::abs(f.c[3] - redondear(n + 29)) > 1))
-                k.falla(QStringLiteral("fila %1 %2: el círculo de radio 29 da %3, %4").arg(r).arg(Comprobar::fila(f)).arg(redondear(m - 29)).arg(redondear(n + 29)));
-            if (r < 9260) {
-                exactas2 += f.c[2] == redondear(m - 29) ? 1 : 0;
-                exactas3 += f.c[3] == redondear(n + 29) ? 1 : 0;
-            }
-        }
-        k.cerca(QStringLiteral("la parte de las filas 4651 a 9259 con la columna 2 del círculo"), exactas2 / 4609.0, 0.8, 0.08);
-        k.cerca(QStringLiteral("la parte de las filas 4651 a 9259 con la columna 3 del círculo"), exactas3 / 4609.0, 0.8, 0.08);
-        // First half: row 4 steps 2 left in columns 0 and 2, row 32 2 right in column 2, rows 2189
-        // and 3501 2 in column 1; widths of 104 or more only where the road slants most, 94 only in
-        // rows 981 to 985; outer widths 95 to 124 (124 only in row 2205); right border 10 only in
-        // rows 2189 and 2205; the centre between 185 and 377.5.
-        {
-            const FILACAMINO *t = G::CAMINODER2;
-            if (t[4].c[0] != t[3].c[0] - 2 || t[4].c[2] != t[3].c[2] - 2 || t[32].c[2] != t[31].c[2] + 2 ||
-                t[2189].c[1] != t[2188].c[1] + 2 || t[3501].c[1] != t[3500].c[1] - 2)
-                k.falla(QStringLiteral("sin los pasos de 2 píxeles de las filas 4, 32, 2189 y 3501"));
-            k.cada(3, 4650, QStringLiteral("ancho 104 o más fuera de las filas 2107 a 2241 y 3458 a 3621"), [](const FILACAMINO &f, int r) {
-                return Comprobar::ancho(f) < 104 || (r >= 2107 && r <= 2241) || (r >= 3458 && r <= 3621);
-            });
-            k.soloEn(3, 4650, {981, 982, 983, 984, 985}, QStringLiteral("de ancho 94"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 94; });
-            k.cada(3, 4650, QStringLiteral("ancho exterior fuera de 95..124"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 124; });
-            k.soloEn(3, 4650, {2205}, QStringLiteral("de ancho exterior 124"), [](const FILACAMINO &f) { return f.c[1] - f.c[0] == 124; });
-            k.soloEn(3, 4650, {2189, 2205}, QStringLiteral("de borde derecho 10"), [](const FILACAMINO &f) { return f.c[1] - f.c[3] == 10; });
-            k.cada(3, 4650, QStringLiteral("centro fuera de 185..377.5"), [](const FILACAMINO &f, int) { return Comprobar::centro(f) >= 185 && Comprobar::centro(f) <= 377.5; });
-        }
-        // Within a leg every column moves only the leg's way, but for the steps listed above and
-        // column 1 right after row 138, where the right edge reaches its least value (315, which
-        // gives row 137 its column 3) one row after the centre turns. In the second half the only
-        // inner edge moving against the course is column 2 from row 9259 to row 9260.
-        {
-            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas"));
-            for (size_t i = 0; i + 1 < std::size(vueltas); ++i) {
-                const int a = vueltas[i][1], b = vueltas[i + 1][0];
-                const double sentido = Comprobar::centro(G::CAMINODER2[b]) - Comprobar::centro(G::CAMINODER2[a]);
-                for (int r = a + 1; r <= b; ++r)
-                    for (int c = 0; c < 4; ++c) {
-                        if ((c == 2 && (r == 32 || r == 9260)) || (c == 1 && r == 139) || (r > 4650 && c < 2))
-                            continue;
-                        if ((G::CAMINODER2[r].c[c] - G::CAMINODER2[r - 1].c[c]) * sentido < 0)
-                            k.falla(QStringLiteral("fila %1: la columna %2 va contra el tramo de las filas %3 a %4").arg(r).arg(c).arg(a).arg(b));
-                    }
-            }
-        }
-        // Second half: outer widths 95 to 133; at each turning point the inner edges hold, 96
-        // apart (97 in rows 8774 to 8875), the outer ones at most 2 outside; inner width 94 in 11
-        // rows between 5772 and 5823 and nowhere else, 112 in rows 7843 to 7846 only; from row
-        // 7815 to row 7865 both inner edges one pixel left per row, but column 3 into row 7843
-        // and column 2 into row 7847; borders up to 13 on the left (rows 7781, 7782 and 7787) and
-        // 11 on the right (between rows 7831 and 7900); the outer edges' two-pixel steps.
-        {
-            const FILACAMINO *t = G::CAMINODER2;
-            k.cada(4651, U, QStringLiteral("ancho exterior fuera de 95..133"), [](const FILACAMINO &f, int) { return f.c[1] - f.c[0] >= 95 && f.c[1] - f.c[0] <= 133; });
-            const std::vector<std::vector<int>> vueltas = datos.enteras(QStringLiteral("derechaEvaluacion.vueltas2"));
-            for (const auto &v : vueltas)
-                k.es(v[0], v[2], v[3], v[4], v[5]);
-            const std::vector<std::vector<int>> todas = datos.enteras(QStringLiteral("derechaEvaluacion.todas"));
-            for (const auto &v : todas) {
-                k.cada(v[0], v[1], QStringLiteral("giro de la fila %1 sin los bordes quietos").arg(v[0]), [&](const FILACAMINO &f, int) {
-                    return f.c[2] == t[v[0]].c[2] && f.c[3] == t[v[0]].c[3] && Comprobar::ancho(f) == (v[0] == 8774 ? 97 : 96) &&
-                           f.c[2] - f.c[0] <= 2 && f.c[1] - f.c[3] <= 2;
-                });
-                // The inner edges hold on exactly the rows of the turning point.
-                k.vuelta(v[0], v[1], t[v[0]].c[2], t[v[0]].c[3]);
-            }
-            int n94 = 0;
-            for (int r = 4651; r <= U; ++r)
-                if (Comprobar::ancho(t[r]) == 94) {
-                    ++n94;
-                    if (r < 5772 || r > 5823)
-                        k.falla(QStringLiteral("fila %1: ancho 94 fuera de las filas 5772 a 5823").arg(r));
-                }
-            if (n94 != 11)
-                k.falla(QStringLiteral("%1 filas de ancho 94, no 11").arg(n94));
-            k.soloEn(4651, U, {7843, 7844, 7845, 7846}, QStringLiteral("de ancho 112"), [](const FILACAMINO &f) { return Comprobar::ancho(f) == 112; });
-            for (int r = 7816; r <= 7865; ++r)
-                for (int c = 2; c <= 3; ++c)
-                    if (t[r].c[c] - t[r - 1].c[c] != ((c == 3 && r == 7843) || (c == 2 && r == 7847) ? 0 : -1))
-                        k.falla(QStringLiteral("fila %1: la columna %2 no baja un píxel por fila en el tramo más empinado").arg(r).arg(c));
-            k.soloEn(4651, U, {7781, 7782, 7787}, QStringLiteral("de borde izquierdo 13"), [](const FILACAMINO &f) { return f.c[2] - f.c[0] == 13; });
-            k.cada(4651, U, QStringLiteral("borde derecho 11 fuera de las filas 7831 a 7900"), [](const FILACAMINO &f, int r) {
-                return f.c[1] - f.c[3] < 11 || (r >= 7831 && r <= 7900);
-            });
-            // A count of the original data, within 10 %: 38 rows of right border 11.
-            {
-                int n11 = 0;
-                for (int r = 7831; r <= 7900; ++r)
-                    n11 += t[r].c[1] - t[r].c[3] == 11 ? 1 : 0;
-                k.cerca(QStringLiteral("las filas de borde derecho 11"), n11, 38, 4);
-            }
-            // A count of the original data, within 10 %: outer width 95 in 30 rows of the half.
-            {
-                int n95 = 0;
-                for (int r = 4651; r <= U; ++r)
-                    n95 += t[r].c[1] - t[r].c[0] == 95 ? 1 : 0;
-                k.cerca(QStringLiteral("las filas 4651 a 9290 de ancho exterior 95"), n95, 30, 3);
-            }
-            const std::vector<std::vector<int>> pasos = datos.enteras(QStringLiteral("derechaEvaluacion.pasos"));
-            for (const auto &p : pasos)
-                if (t[p[0] - 1].c[p[1]] != p[2] || t[p[0]].c[p[1]] != p[2] - 2)
-                    k.falla(QStringLiteral("fila %1: la columna %2 no pasa de %3 a %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[2] - 2));
-        }
-        // The course of the trial road 4352 rows further on, one pixel to the right: from row 32
-        // through row 4907 by the rule of the first half (column 0 plus 0 or 1, column 1 plus 1 or
-        // 2, column 2 plus 0 or 1, column 3 plus 1 or 2); in rows 3 to 31 the same for columns 0,
-        // 1 and 3, column 2 lying 1 to 3 pixels left of the trial road's; in rows 4908 to 4938
-        // each value 0 to 2 larger than the trial road's.
-        for (int r = 3; r <= 4938; ++r) {
-            const FILACAMINO &a = G::CAMINODER2[r], &b = G::CAMINODER1[r + 4352];
-            const int d0 = a.c[0] - b.c[0], d1 = a.c[1] - b.c[1], d2 = a.c[2] - b.c[2], d3 = a.c[3] - b.c[3];
-            const bool ok = r > 4907 ? std::min({d0, d1, d2, d3}) >= 0 && std::max({d0, d1, d2, d3}) <= 2
-                                     : d0 >= 0 && d0 <= 1 && d1 >= 1 && d1 <= 2 && d3 >= 1 && d3 <= 2 &&
-                                           (r >= 32 ? d2 >= 0 && d2 <= 1 : d2 >= -3 && d2 <= -1);
-            if (!ok)
-                k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 del ensayo").arg(r).arg(Comprobar::fila(a)).arg(r + 4352).arg(Comprobar::fila(b)));
-        }
-        // Counts of the original data, within 10 %: rows 32 to 4650 whose column 2 is the trial
-        // road's plus 1 (3809) and whose column 3 is its plus 1 (3771); medians of the outer
-        // width in the first half (99) and of both widths in the second (97 and 100), exactly.
-        {
-            int c2 = 0, c3 = 0;
-            for (int r = 32; r <= 4650; ++r) {
-                c2 += G::CAMINODER2[r].c[2] - G::CAMINODER1[r + 4352].c[2] == 1 ? 1 : 0;
-                c3 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 1 ? 1 : 0;
-            }
-            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 1"), c2, 3809, 381);
-            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 1"), c3, 3771, 377);
-            // And the rows of the other offset: column 2 plus 0 (810), column 3 plus 2 (848).
-            int c2mas0 = 0, c3mas2 = 0;
-            for (int r = 32; r <= 4650; ++r) {
-                c2mas0 += G::CAMINODER2[r].c[2] == G::CAMINODER1[r + 4352].c[2] ? 1 : 0;
-                c3mas2 += G::CAMINODER2[r].c[3] - G::CAMINODER1[r + 4352].c[3] == 2 ? 1 : 0;
-            }
-            k.cerca(QStringLiteral("las filas con la columna 2 del ensayo más 0"), c2mas0, 810, 81);
-            k.cerca(QStringLiteral("las filas con la columna 3 del ensayo más 2"), c3mas2, 848, 85);
-            const auto mediana = [](int desde, int hasta, bool exterior) {
-                std::vector<int> v;
-                for (int r = desde; r <= hasta; ++r)
-                    v.push_back(exterior ? G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0] : Comprobar::ancho(G::CAMINODER2[r]));
-                std::sort(v.begin(), v.end());
-                return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-            };
-            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 3 a 4650"), mediana(3, 4650, true), 99, 0);
-            // Rows 3 to 4650: width 96 in 1820 rows, median width 96, both borders 0 in 980 rows.
-            {
-                int n96 = 0, sinBordes = 0;
-                for (int r = 3; r <= 4650; ++r) {
-                    const FILACAMINO &f = G::CAMINODER2[r];
-                    n96 += Comprobar::ancho(f) == 96 ? 1 : 0;
-                    sinBordes += f.c[2] == f.c[0] && f.c[1] == f.c[3] ? 1 : 0;
-                }
-                k.cerca(QStringLiteral("las filas 3 a 4650 de ancho 96"), n96, 1820, 182);
-                k.cerca(QStringLiteral("la mediana del ancho de las filas 3 a 4650"), mediana(3, 4650, false), 96, 0);
-                k.cerca(QStringLiteral("las filas 3 a 4650 con los dos bordes 0"), sinBordes, 980, 98);
-                // Borders of 0 to 2 where the road runs nearly straight (the centre moving less
-                // than 2 pixels over the 10 rows on either side).
-                for (int r = 42; r + 10 <= 4650; ++r) {
-                    const FILACAMINO &f = G::CAMINODER2[r];
-                    if (std::fabs(Comprobar::centro(G::CAMINODER2[r + 10]) - Comprobar::centro(G::CAMINODER2[r - 10])) < 2 &&
-                        (f.c[2] - f.c[0] > 2 || f.c[1] - f.c[3] > 2))
-                        k.falla(QStringLiteral("fila %1 %2: casi recta, con bordes de más de 2").arg(r).arg(Comprobar::fila(f)));
-                }
-            }
-            const auto c = [](int r) { return Comprobar::centro(G::CAMINODER2[r]); };
-            // Second half: the outer pair bounds a band about 96 pixels wide square to its course,
-            // 94 to 98 in more than nine rows of ten, and its width along a row is 96 * sqrt(1 + s^2)
-            // within 2 pixels in nine rows of ten (s: the centre's movement per row over the 10
-            // rows on either side).
-            {
-                int cuadrado = 0, fila = 0, n = 0;
-                for (int r = 4661; r <= U - 10; ++r, ++n) {
-                    const double sl = (c(r + 10) - c(r - 10)) / 20, w = G::CAMINODER2[r].c[1] - G::CAMINODER2[r].c[0];
-                    const double f = std::sqrt(1 + sl * sl);
-                    cuadrado += w / f >= 94 && w / f <= 98 ? 1 : 0;
-                    fila += std::fabs(w - 96 * f) <= 2 ? 1 : 0;
-                }
-                if (cuadrado * 10 <= n * 9 || fila * 10 < n * 9)
-                    k.falla(QStringLiteral("banda de 96: %1 y %2 de %3 filas").arg(cuadrado).arg(fila).arg(n));
-            }
-            // Rates of the centre, within 25 %: the fastest 100 rows of the first half (80.5 to
-            // the right, 79.5 to the left); in the second half each leg's mean and, where given,
-            // its steepest mean over 20 rows.
-            double derecha = 0, izquierda = 0;
-            for (int r = 3; r + 100 <= 4650; ++r) {
-                derecha = std::max(derecha, c(r + 100) - c(r));
-                izquierda = std::max(izquierda, c(r) - c(r + 100));
-            }
-            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la derecha"), derecha, 80.5, 80.5 * 0.25);
-            k.cerca(QStringLiteral("el centro en las 100 filas más rápidas a la izquierda"), izquierda, 79.5, 79.5 * 0.25);
-            const std::vector<std::vector<double>> &tramos = datos.filas(QStringLiteral("derechaEvaluacion.tramos"));
-            for (const auto &x : tramos) {
-                const int a = int(x[0]), b = int(x[1]);
-                k.cerca(QStringLiteral("la velocidad media de las filas %1 a %2").arg(a).arg(b), std::fabs(c(b) - c(a)) / (b - a), x[2], x[2] * 0.25);
-                if (x[3] > 0) {
-                    double mayor = 0;
-                    for (int r = a; r + 20 <= b; ++r)
-                        mayor = std::max(mayor, std::fabs(c(r + 20) - c(r)) / 20);
-                    k.cerca(QStringLiteral("la mayor velocidad en 20 filas de las filas %1 a %2").arg(a).arg(b), mayor, x[3], x[3] * 0.25);
-                }
-            }
-            k.cerca(QStringLiteral("la mediana del ancho de las filas 4651 a 9290"), mediana(4651, U, false), 97, 0);
-            k.cerca(QStringLiteral("la mediana del ancho exterior de las filas 4651 a 9290"), mediana(4651, U, true), 100, 0);
-        }
-        QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
-        QCOMPARE(reglacamino::posiciones(G::CAMINODER2[1493]), (std::pair<int, int>{58, 96}));
-        QCOMPARE(reglacamino::posiciones(G::CAMINODER2[8919]), (std::pair<int, int>{47, 84}));
-    }
+    void derechaEvaluacion() { recorrer(G::CAMINODER2, QStringLiteral("CAMINODER2"), QStringLiteral("derechaEvaluacion")); }
 };
 
 QTEST_GUILESS_MAIN(TstCaminosGruesos)
