@@ -24,6 +24,13 @@
 //   cerradas filas si|no          the rows admit no disc position (si) or admit one (no)
 //   posiciones fila x0 x1         the disc stands on the row from column x0 to x1
 //   sinDisco lista                no disc column stands on the listed rows
+//   diferencia M filas lo hi      each row's M less the row before's within lo..hi
+//   salto fila columna d          the column moves by d from the row before into the row
+//   sube filas v tol              the centre moves by v from the first row to the last, within tol
+//   pendiente filas v parte       its mean move a row is v, within that share of |v|
+//   frente T d filas lo0 hi0 .. lo3 hi3  each row's column c less that of table T's row d rows
+//                                 further on within lo_c..hi_c (T: a name of tablas)
+//   difiere T d filas             no row equals table T's row d rows further on
 // A test adds kinds of its own (its algorithmic checks) and reads their numbers the same way.
 #include "comprobarcaminos.h"
 #include "roads/reglacamino.h"
@@ -309,6 +316,16 @@ public:
         cada("corridasIguales", 3, [&](const auto &f) { k.corridasIguales(e(f[0]), e(f[1]), e(f[2])); });
     }
 
+    // The tables the checks name (frente, difiere), by name.
+    QMap<QString, const FILACAMINO *> tablas;
+    const FILACAMINO *tabla(Argumentos &a, const QString &n) const
+    {
+        const auto it = tablas.constFind(n);
+        if (it == tablas.constEnd())
+            a.falta(QStringLiteral("no es una tabla: ") + n);
+        return *it;
+    }
+
     // The kinds a test adds to the shared ones of recorrer.
     using Tipos = QMap<QString, std::function<void(Comprobar &, Argumentos &)>>;
 
@@ -338,7 +355,7 @@ private:
     {
         return f.first == f.second ? QStringLiteral("la fila %1").arg(f.first) : QStringLiteral("las filas %1 a %2").arg(f.first).arg(f.second);
     }
-    static void comun(Comprobar &k, Argumentos &a)
+    void comun(Comprobar &k, Argumentos &a) const
     {
         const QString &tipo = a.linea().tipo;
         if (tipo == QLatin1String("entre")) {
@@ -421,6 +438,50 @@ private:
             const auto [d, h] = a.filas();
             const std::vector<int> columnas = a.lista();
             k.pasos(d, h, columnas, a.hay() ? a.lista() : std::vector<int>{});
+        } else if (tipo == QLatin1String("frente")) {
+            const QString nombre = a.palabra();
+            const FILACAMINO *o = tabla(a, nombre);
+            const int desp = a.entero();
+            const auto [d, h] = a.filas();
+            Intervalo i[4];
+            for (auto &x : i)
+                x = intervalo(a);
+            for (int r = d; r <= h; ++r) {
+                bool ok = true;
+                for (int c = 0; c < 4; ++c)
+                    ok = ok && i[c].contiene(k.t[r].c[c] - o[r + desp].c[c]);
+                if (!ok)
+                    k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 de %5: %6")
+                                .arg(r).arg(Comprobar::fila(k.t[r])).arg(r + desp).arg(Comprobar::fila(o[r + desp]))
+                                .arg(nombre, a.texto(QStringLiteral("diferencias fuera de %1 / %2 / %3 / %4").arg(i[0].texto(), i[1].texto(), i[2].texto(), i[3].texto()))));
+            }
+        } else if (tipo == QLatin1String("difiere")) {
+            const QString nombre = a.palabra();
+            const FILACAMINO *o = tabla(a, nombre);
+            const int desp = a.entero();
+            const auto [d, h] = a.filas();
+            for (int r = d; r <= h; ++r)
+                if (std::equal(k.t[r].c, k.t[r].c + 4, o[r + desp].c))
+                    k.falla(QStringLiteral("fila %1 %2: igual a la fila %3 de %4").arg(r).arg(Comprobar::fila(k.t[r])).arg(r + desp).arg(nombre));
+        } else if (tipo == QLatin1String("salto")) {
+            const int r = a.entero(), c = a.entero(), d = a.entero();
+            if (k.t[r].c[c] - k.t[r - 1].c[c] != d)
+                k.falla(QStringLiteral("fila %1 %2: la columna %3 no se mueve %4 desde la fila anterior %5").arg(r).arg(Comprobar::fila(k.t[r])).arg(c).arg(d).arg(Comprobar::fila(k.t[r - 1])));
+        } else if (tipo == QLatin1String("diferencia")) {
+            const Medida m = medida(a);
+            const auto [d, h] = a.filas();
+            const Intervalo i = intervalo(a);
+            k.cada(d, h, a.texto(QStringLiteral("el paso del %1 desde la fila anterior fuera de %2").arg(m.nombre, i.texto())),
+                   [&](const FILACAMINO &f, int r) { return i.contiene(m.de(f) - m.de(k.t[r - 1])); });
+        } else if (tipo == QLatin1String("sube")) {
+            const auto [d, h] = a.filas();
+            const double v = a.numero(), tol = a.numero();
+            k.cerca(a.texto(QStringLiteral("el cambio del centro de la fila %1 a la %2").arg(d).arg(h)), Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]), v, tol);
+        } else if (tipo == QLatin1String("pendiente")) {
+            const auto [d, h] = a.filas();
+            const double v = a.numero(), parte = a.numero();
+            k.cerca(a.texto(QStringLiteral("la pendiente media de las filas %1 a %2").arg(d).arg(h)),
+                    (Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d])) / (h - d), v, std::fabs(v) * parte);
         } else if (tipo == QLatin1String("ordenado")) {
             const auto [d, h] = a.filas();
             const QString como = a.palabra();

@@ -154,20 +154,6 @@ std::vector<int> molde(Argumentos &a)
 
 // The coarse tables' own kinds of check, on top of the ones every road table shares
 // (datoscaminos.h); each reads its numbers from the check line.
-// A coarse table by its name in the data.
-const FILACAMINO *tabla(Argumentos &a, const QString &n)
-{
-    if (n == QLatin1String("IZQ1"))
-        return G::CAMINOIZQ1;
-    if (n == QLatin1String("IZQ2"))
-        return G::CAMINOIZQ2;
-    if (n == QLatin1String("DER1"))
-        return G::CAMINODER1;
-    if (n == QLatin1String("DER2"))
-        return G::CAMINODER2;
-    a.falta(QStringLiteral("no es una tabla: ") + n);
-}
-
 struct Gruesos {
     // The edges the knots of the second half give (nudos), for nudosParte and nudosDos.
     std::vector<FILACAMINO> modelo;
@@ -380,33 +366,12 @@ struct Gruesos {
                         k.falla(QStringLiteral("fila %1 %2: distinta de la primera fila del giro").arg(r).arg(Comprobar::fila(k.t[r])));
             }
         });
-        // frente TABLA desplazamiento filas lo0 hi0 lo1 hi1 lo2 hi2 lo3 hi3: each row's column c
-        // minus that of the other table's row desplazamiento rows further on lies within
-        // lo_c..hi_c.
-        t.insert(QStringLiteral("frente"), [](Comprobar &k, Argumentos &a) {
-            const QString nombre = a.palabra();
-            const FILACAMINO *o = tabla(a, nombre);
-            const int desp = a.entero();
-            const auto [d, h] = a.filas();
-            klov::testing::Intervalo i[4];
-            for (auto &x : i)
-                x = klov::testing::intervalo(a);
-            for (int r = d; r <= h; ++r) {
-                bool ok = true;
-                for (int c = 0; c < 4; ++c)
-                    ok = ok && i[c].contiene(k.t[r].c[c] - o[r + desp].c[c]);
-                if (!ok)
-                    k.falla(QStringLiteral("fila %1 %2 frente a la fila %3 %4 de %5: %6")
-                                .arg(r).arg(Comprobar::fila(k.t[r])).arg(r + desp).arg(Comprobar::fila(o[r + desp])).arg(nombre,
-                                     a.texto(QStringLiteral("diferencias fuera de %1 / %2 / %3 / %4").arg(i[0].texto(), i[1].texto(), i[2].texto(), i[3].texto()))));
-            }
-        });
         // igualesFrente TABLA desplazamiento filas n tol: the rows equal in all four columns to
         // the other table's row desplazamiento rows further on number n, within tol;
         // cuentaFrente TABLA desplazamiento filas columna diferencia n tol: the rows whose column
         // is the other table's plus diferencia.
         t.insert(QStringLiteral("igualesFrente"), [](Comprobar &k, Argumentos &a) {
-            const FILACAMINO *o = tabla(a, a.palabra());
+            const FILACAMINO *o = datos.tabla(a, a.palabra());
             const int desp = a.entero();
             const auto [d, h] = a.filas();
             int n = 0;
@@ -416,7 +381,7 @@ struct Gruesos {
             k.cerca(a.texto(QStringLiteral("las filas %1 a %2 iguales a las de la otra tabla").arg(d).arg(h)), n, esperado, tol);
         });
         t.insert(QStringLiteral("cuentaFrente"), [](Comprobar &k, Argumentos &a) {
-            const FILACAMINO *o = tabla(a, a.palabra());
+            const FILACAMINO *o = datos.tabla(a, a.palabra());
             const int desp = a.entero();
             const auto [d, h] = a.filas();
             const int c = a.entero(), dif = a.entero();
@@ -459,9 +424,8 @@ struct Gruesos {
             k.cerca(a.texto(QStringLiteral("las filas %1 a %2 iguales a la anterior").arg(d).arg(h)), n, esperado, tol);
         });
         // The centre's movement. cambio filas n v parte: the steepest change over n rows, the
-        // way of v, is |v| within that share of it; pendiente filas v parte: the mean change a
-        // row from the first row to the last; ritmo filas v tol: its size, within tol; sube
-        // filas v tol: the change from the first row to the last.
+        // way of v, is |v| within that share of it; ritmo filas v tol: the size of its mean
+        // change a row from the first row to the last, within tol.
         t.insert(QStringLiteral("cambio"), [](Comprobar &k, Argumentos &a) {
             const auto [d, h] = a.filas();
             const int n = a.entero();
@@ -471,22 +435,11 @@ struct Gruesos {
                 mayor = std::max(mayor, (Comprobar::centro(k.t[r + n]) - Comprobar::centro(k.t[r])) * (v > 0 ? 1 : -1));
             k.cerca(a.texto(QStringLiteral("el mayor cambio en %1 filas de las filas %2 a %3").arg(n).arg(d).arg(h)), mayor, std::fabs(v), std::fabs(v) * parte);
         });
-        t.insert(QStringLiteral("pendiente"), [](Comprobar &k, Argumentos &a) {
-            const auto [d, h] = a.filas();
-            const double v = a.numero(), parte = a.numero();
-            k.cerca(a.texto(QStringLiteral("la pendiente media de las filas %1 a %2").arg(d).arg(h)),
-                    (Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d])) / (h - d), v, std::fabs(v) * parte);
-        });
         t.insert(QStringLiteral("ritmo"), [](Comprobar &k, Argumentos &a) {
             const auto [d, h] = a.filas();
             const double v = a.numero(), tol = a.numero();
             k.cerca(a.texto(QStringLiteral("la velocidad media de las filas %1 a %2").arg(d).arg(h)),
                     std::fabs(Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d])) / (h - d), v, tol);
-        });
-        t.insert(QStringLiteral("sube"), [](Comprobar &k, Argumentos &a) {
-            const auto [d, h] = a.filas();
-            const double v = a.numero(), tol = a.numero();
-            k.cerca(a.texto(QStringLiteral("el cambio del centro de la fila %1 a la %2").arg(d).arg(h)), Comprobar::centro(k.t[h]) - Comprobar::centro(k.t[d]), v, tol);
         });
         // exteriorPorPendiente filas halo w tol parte: the outer width about w * sqrt(1 + s^2)
         // (s: the centre's movement per row over halo rows on either side), within tol pixels
@@ -551,12 +504,6 @@ struct Gruesos {
             }
             if (2 * usual <= bordes)
                 k.falla(QStringLiteral("bordes de %1 en %2 de %3 en las filas empinadas").arg(a.linea().args.mid(a.linea().args.indexOf(QStringLiteral("/")) + 1).join(QStringLiteral(" o "))).arg(usual).arg(bordes));
-        });
-        // salto fila columna d: the column moves by d from the row before into the row.
-        t.insert(QStringLiteral("salto"), [](Comprobar &k, Argumentos &a) {
-            const int r = a.entero(), c = a.entero(), d = a.entero();
-            if (k.t[r].c[c] - k.t[r - 1].c[c] != d)
-                k.falla(QStringLiteral("fila %1 %2: la columna %3 no se mueve %4 desde la fila anterior %5").arg(r).arg(Comprobar::fila(k.t[r])).arg(c).arg(d).arg(Comprobar::fila(k.t[r - 1])));
         });
         // acaban seccion / primeras: the run of equal rows of each stretch (first row, last row)
         // ends on its rows, but for the stretches whose first rows are listed.
@@ -821,6 +768,8 @@ struct Gruesos {
 void recorrer(const FILACAMINO *t, const QString &tabla, const QString &seccion)
 {
     Comprobar k{t, tabla};
+    datos.tablas = {{QStringLiteral("IZQ1"), G::CAMINOIZQ1}, {QStringLiteral("IZQ2"), G::CAMINOIZQ2},
+                    {QStringLiteral("DER1"), G::CAMINODER1}, {QStringLiteral("DER2"), G::CAMINODER2}};
     Gruesos g;
     datos.recorrer(k, seccion, g.tipos());
     QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
