@@ -86,6 +86,16 @@ public:
         return v;
     }
     int entero() { return static_cast<int>(numero()); }
+    // The numbers up to the next "/" or the end, and as the failure texts give them.
+    std::vector<double> valores(QStringList &texto)
+    {
+        std::vector<double> v;
+        while (hay()) {
+            v.push_back(numero());
+            texto << QString::number(v.back());
+        }
+        return v;
+    }
     // "a..b" or "a".
     std::pair<int, int> filas()
     {
@@ -367,23 +377,15 @@ private:
         } else if (tipo == QLatin1String("vale")) {
             const Medida m = medida(a);
             const auto [d, h] = a.filas();
-            std::vector<double> v;
             QStringList t;
-            while (a.hay()) {
-                v.push_back(a.numero());
-                t << QString::number(v.back());
-            }
+            const std::vector<double> v = a.valores(t);
             k.cada(d, h, a.texto(QStringLiteral("%1 no es %2").arg(m.nombre, t.join(QStringLiteral(" ni ")))),
                    [&](const FILACAMINO &f, int) { return std::find(v.begin(), v.end(), m.de(f)) != v.end(); });
         } else if (tipo == QLatin1String("alterna") || tipo == QLatin1String("maximo")) {
             const Medida m = medida(a);
             const auto [d, h] = a.filas();
-            std::vector<double> v;
             QStringList t;
-            while (a.hay()) {
-                v.push_back(a.numero());
-                t << QString::number(v.back());
-            }
+            const std::vector<double> v = a.valores(t);
             if (tipo == QLatin1String("alterna")) {
                 k.cada(d, h, a.texto(QStringLiteral("%1 no va %2 por turno").arg(m.nombre, t.join(QStringLiteral(", ")))),
                        [&](const FILACAMINO &f, int r) { return m.de(f) == v[size_t(r - d) % v.size()]; });
