@@ -326,8 +326,12 @@ public:
         cada("corridasIguales", 3, [&](const auto &f) { k.corridasIguales(e(f[0]), e(f[1]), e(f[2])); });
     }
 
-    // The tables the checks name (frente, difiere), by name.
+    // The tables the checks name (frente, difiere), by name: IZQ1, IZQ2, DER1, DER2.
     QMap<QString, const FILACAMINO *> tablas;
+    void nombrar(const FILACAMINO *izq1, const FILACAMINO *izq2, const FILACAMINO *der1, const FILACAMINO *der2)
+    {
+        tablas = {{QStringLiteral("IZQ1"), izq1}, {QStringLiteral("IZQ2"), izq2}, {QStringLiteral("DER1"), der1}, {QStringLiteral("DER2"), der2}};
+    }
     const FILACAMINO *tabla(Argumentos &a, const QString &n) const
     {
         const auto it = tablas.constFind(n);
@@ -353,6 +357,14 @@ public:
                 comun(k, a);
             a.fin();
         }
+    }
+
+    // The faults the checks of the section find in table t (named tabla in their lines).
+    QStringList revisar(const FILACAMINO *t, const QString &tabla, const QString &nombre, const Tipos &propios) const
+    {
+        Comprobar k{t, tabla};
+        recorrer(k, nombre, propios);
+        return k.fallas;
     }
 
     // The check lines of a section (for a test that walks them itself).

@@ -304,11 +304,8 @@ const DatosCaminos::Tipos tipos = {
 // One fine table checked against the checks of its section of data/finos.txt.
 void recorrer(const FILACAMINO *t, const QString &tabla, const QString &seccion)
 {
-    Comprobar k{t, tabla};
-    datos.tablas = {{QStringLiteral("IZQ1"), F::CAMINOIZQ1}, {QStringLiteral("IZQ2"), F::CAMINOIZQ2},
-                    {QStringLiteral("DER1"), F::CAMINODER1}, {QStringLiteral("DER2"), F::CAMINODER2}};
-    datos.recorrer(k, seccion, tipos);
-    QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+    const QStringList fallas = datos.revisar(t, tabla, seccion, tipos);
+    QVERIFY2(fallas.isEmpty(), qPrintable(lista(fallas)));
 }
 
 } // namespace
@@ -319,6 +316,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(datos.leer(QFINDTESTDATA("data/finos.txt")), qPrintable(datos.error));
+        datos.nombrar(F::CAMINOIZQ1, F::CAMINOIZQ2, F::CAMINODER1, F::CAMINODER2);
         llenar();
     }
 

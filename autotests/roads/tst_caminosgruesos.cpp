@@ -866,11 +866,8 @@ const DatosCaminos::Tipos tipos = {
 // One coarse table checked against the checks of its section of data/gruesos.txt.
 void recorrer(const FILACAMINO *t, const QString &tabla, const QString &seccion)
 {
-    Comprobar k{t, tabla};
-    datos.tablas = {{QStringLiteral("IZQ1"), G::CAMINOIZQ1}, {QStringLiteral("IZQ2"), G::CAMINOIZQ2},
-                    {QStringLiteral("DER1"), G::CAMINODER1}, {QStringLiteral("DER2"), G::CAMINODER2}};
-    datos.recorrer(k, seccion, tipos);
-    QVERIFY2(k.fallas.isEmpty(), qPrintable(lista(k.fallas)));
+    const QStringList fallas = datos.revisar(t, tabla, seccion, tipos);
+    QVERIFY2(fallas.isEmpty(), qPrintable(lista(fallas)));
 }
 
 } // namespace
@@ -881,6 +878,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(datos.leer(QFINDTESTDATA("data/gruesos.txt")), qPrintable(datos.error));
+        datos.nombrar(G::CAMINOIZQ1, G::CAMINOIZQ2, G::CAMINODER1, G::CAMINODER2);
         llenar();
     }
 
