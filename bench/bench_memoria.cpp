@@ -3,7 +3,8 @@
 // (the real test windows with their tone player on the fake clock, the real panel link against the
 // panel emulator), the end-of-exam screen and the save. Reads VmHWM (the peak) and VmRSS of
 // /proc/self/status at each point, and the largest resident sample of the exam with what it is
-// made of; the peak must stay under 50 MB. The panel emulator and the test harness live in the
+// made of (private, files, shared, and by mapping from /proc/self/smaps: heap, window images,
+// each library and font); the peak must stay under 50 MB. The panel emulator and the test harness live in the
 // same process, so the figures include them. Run it on a screen as large as the station's (without
 // a window manager the windows take the whole screen themselves):
 //     xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench_memoria [exams]
@@ -115,12 +116,12 @@ void imprimirDesglose(const Desglose &d)
     std::sort(orden.begin(), orden.end(), std::greater<>());
     std::printf("    by mapping (resident MB):\n");
     for (size_t i = 0; i < orden.size(); ++i) {
-        if (i < 24 && orden[i].first >= 0.1)
+        if (i < 60 && orden[i].first >= 0.05)
             std::printf("      %6.2f  %s\n", orden[i].first, orden[i].second.c_str());
         else
             resto += orden[i].first;
     }
-    std::printf("      %6.2f  (%zu other mappings)\n", resto, orden.size() > 24 ? orden.size() - 24 : size_t(0));
+    std::printf("      %6.2f  (%zu other mappings)\n", resto, orden.size() > 60 ? orden.size() - 60 : size_t(0));
 }
 
 } // namespace
