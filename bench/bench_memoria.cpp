@@ -3,7 +3,8 @@
 // (the real test windows with their tone player on the fake clock, the real panel link against the
 // panel emulator), the end-of-exam screen and the save. Reads VmHWM (the peak) and VmRSS of
 // /proc/self/status at each point, and the largest resident sample of the exam with what it is
-// made of; the peak must stay under 50 MB. The panel emulator and the test harness live in the
+// made of (private, files, shared, and by mapping from /proc/self/smaps: heap, window images,
+// each library and font); the peak must stay under 50 MB. The panel emulator and the test harness live in the
 // same process, so the figures include them. Run it on a screen as large as the station's (without
 // a window manager the windows take the whole screen themselves):
 //     xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench_memoria [exams]
@@ -14,7 +15,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace klov;
 using klov::testing::EstacionE2E;
@@ -62,6 +68,62 @@ void anotar(const char *punto)
     imprimir(punto, leerMemoria());
 }
 
+// The resident memory by mapping, from /proc/self/smaps, in MB: each file by its name (libraries,
+// fonts, locale data), "[heap]", "[anonymous]" (the allocator's other arenas, large blocks,
+// stacks) and the shared-memory segments by their name. Read with a fixed line buffer, so that the
+// reading itself hardly adds to what it reads.
+using Desglose = std::map<std::string, double>;
+
+Desglose leerDesglose()
+{
+    Desglose d;
+    std::FILE *f = std::fopen("/proc/self/smaps", "r");
+    if (!f)
+        return d;
+    char linea[4096];
+    std::string nombre;
+    while (std::fgets(linea, sizeof linea, f)) {
+        unsigned long kb = 0;
+        if (std::sscanf(linea, "Rss: %lu kB", &kb) == 1) {
+            d[nombre] += double(kb) / 1024.0;
+            continue;
+        }
+        // A mapping's header: "start-end perms offset dev inode [path]".
+        char rango[64], permisos[8];
+        int leidos = 0;
+        if (std::sscanf(linea, "%63s %7s %*s %*s %*s %n", rango, permisos, &leidos) < 2 || !std::strchr(rango, '-')
+            || std::strchr(linea, ':') == nullptr || leidos == 0)
+            continue;
+        const char *ruta = linea + leidos;
+        std::string r(ruta, std::strcspn(ruta, "\n"));
+        if (r.empty())
+            nombre = "[anonymous]";
+        else if (const auto barra = r.rfind('/'); barra != std::string::npos && r.front() == '/')
+            nombre = r.substr(barra + 1);
+        else
+            nombre = r;
+    }
+    std::fclose(f);
+    return d;
+}
+
+void imprimirDesglose(const Desglose &d)
+{
+    std::vector<std::pair<double, std::string>> orden;
+    double resto = 0;
+    for (const auto &[nombre, mb] : d)
+        orden.emplace_back(mb, nombre);
+    std::sort(orden.begin(), orden.end(), std::greater<>());
+    std::printf("    by mapping (resident MB):\n");
+    for (size_t i = 0; i < orden.size(); ++i) {
+        if (i < 60 && orden[i].first >= 0.05)
+            std::printf("      %6.2f  %s\n", orden[i].first, orden[i].second.c_str());
+        else
+            resto += orden[i].first;
+    }
+    std::printf("      %6.2f  (%zu other mappings)\n", resto, orden.size() > 60 ? orden.size() - 60 : size_t(0));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,12 +151,14 @@ int main(int argc, char **argv)
 
     // The largest resident sample of the exam, read every few milliseconds of the event loop.
     Memoria mayor;
+    Desglose desgloseMayor;
     QString ventanaMayor;
     QTimer muestreo;
-    QObject::connect(&muestreo, &QTimer::timeout, [&mayor, &ventanaMayor] {
+    QObject::connect(&muestreo, &QTimer::timeout, [&mayor, &desgloseMayor, &ventanaMayor] {
         const Memoria m = leerMemoria();
         if (m.residente > mayor.residente) {
             mayor = m;
+            desgloseMayor = leerDesglose();
             const QWidget *modal = QApplication::activeModalWidget();
             ventanaMayor = modal ? QString::fromLatin1(modal->metaObject()->className()) : QStringLiteral("main window");
         }
@@ -114,7 +178,9 @@ int main(int argc, char **argv)
         anotar(qPrintable(QStringLiteral("exam %1 done (%2)").arg(n + 1).arg(e.ventanasPrueba.join(u','))));
     }
     imprimir(qPrintable(QStringLiteral("largest resident sample (%1)").arg(ventanaMayor)), mayor);
-    const double pico = leerMemoria().pico;
+    imprimirDesglose(desgloseMayor);
+    // The kernel brings VmHWM up to date lazily: the peak is the larger of it and the largest sample.
+    const double pico = std::max(leerMemoria().pico, mayor.residente);
     std::printf("peak resident memory over the exam: %.1f MB (bound 50 MB)%s\n", pico,
                 pico < 50.0 ? "" : "  OVER THE BOUND");
     return 0;

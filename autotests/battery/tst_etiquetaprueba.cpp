@@ -96,6 +96,7 @@ private slots:
         fila("achicada para caber", aviso, Cambio::Ninguno, true);
         fila("pintada en parte", resultados, Cambio::Ninguno, true, QRect(200, 50, 190, 37));
         fila("pintada en parte, con fondo propio", instruccion, Cambio::Ninguno, true, QRect(333, 111, 77, 66));
+        fila("pintada en parte, letras y fondo liso a su lado", instruccion, Cambio::Ninguno, true, QRect(0, 95, 420, 60));
         fila("otro texto preparado", aviso, Cambio::OtroPreparado, true);
         fila("texto sin preparar", aviso, Cambio::SinPreparar, false);
         fila("otro tamaño", resultados, Cambio::Tamano, false);

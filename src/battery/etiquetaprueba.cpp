@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace klov {
 
 namespace {
@@ -19,6 +21,29 @@ bool colorLiso(const QWidget *w, QRgb *color)
         return false;
     *color = b.color().rgb();
     return true;
+}
+
+// The smallest rectangle holding every pixel of the picture that is not the background colour.
+QRect cajaDeLetras(const QImage &img, QRgb fondo)
+{
+    const QRgb liso = 0xff000000u | fondo;
+    int arriba = img.height(), abajo = -1, izquierda = img.width(), derecha = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int x0 = 0;
+        while (x0 < img.width() && (fila[x0] | 0xff000000u) == liso)
+            ++x0;
+        if (x0 == img.width())
+            continue;
+        int x1 = img.width() - 1;
+        while ((fila[x1] | 0xff000000u) == liso)
+            --x1;
+        arriba = std::min(arriba, y);
+        abajo = y;
+        izquierda = std::min(izquierda, x0);
+        derecha = std::max(derecha, x1);
+    }
+    return abajo < 0 ? QRect() : QRect(QPoint(izquierda, arriba), QPoint(derecha, abajo));
 }
 
 QFont conPixeles(QFont f, int px)
@@ -139,6 +164,8 @@ void EtiquetaPrueba::preparar(const QString &texto)
     QImage imagen(size(), QImage::Format_RGB32);
     imagen.fill(firma.colorFondo);
     dibujo.render(&imagen, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect caja = cajaDeLetras(imagen, firma.colorFondo);
+    imagen = caja.isEmpty() ? QImage() : imagen.copy(caja);
     for (qsizetype i = 0; i < m_preparadas.size(); ++i)
         if (m_preparadas[i].texto == texto) {
             m_preparadas.removeAt(i);
@@ -146,7 +173,7 @@ void EtiquetaPrueba::preparar(const QString &texto)
         }
     if (m_preparadas.size() >= kPreparadasMax)
         m_preparadas.removeFirst();
-    m_preparadas.append({texto, firma, std::move(imagen)});
+    m_preparadas.append({texto, firma, caja, std::move(imagen)});
 }
 
 const EtiquetaPrueba::Preparada *EtiquetaPrueba::vigente() const
@@ -171,8 +198,19 @@ void EtiquetaPrueba::paintEvent(QPaintEvent *e)
         return;
     }
     QPainter painter(this);
-    for (const QRect &r : e->region())
-        painter.drawImage(r.topLeft(), p->imagen, r);
+    const QColor fondo = QColor::fromRgb(p->firma.colorFondo);
+    for (const QRect &r : e->region()) {
+        const QRect letras = r & p->caja;
+        if (letras.isEmpty()) {
+            painter.fillRect(r, fondo);
+            continue;
+        }
+        if (letras != r) {
+            for (const QRect &f : QRegion(r).subtracted(letras))
+                painter.fillRect(f, fondo);
+        }
+        painter.drawImage(letras.topLeft(), p->imagen, letras.translated(-p->caja.topLeft()));
+    }
 }
 
 } // namespace klov

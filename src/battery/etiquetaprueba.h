@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QRect>
 
 namespace klov {
 
@@ -47,9 +48,12 @@ private:
         Qt::LayoutDirection direccion = Qt::LeftToRight;
         bool operator==(const Firma &) const = default;
     };
+    // The picture keeps only the box that holds the letters (`caja`, in the label's coordinates);
+    // the rest of the label is the plain background colour and is filled with it when painted.
     struct Preparada {
         QString texto;
         Firma firma;
+        QRect caja;
         QImage imagen;
     };
     // Pixel size at which `texto` fits (the design height when nothing is to be fitted).

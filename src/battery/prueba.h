@@ -582,6 +582,8 @@ private:
     bool m_cerrada = false;
     bool m_desbordeRegistrado = false;
     QHash<qint32, FrameEstimulo::Pieza> m_piezasEstimulo;
+    // The message lines' pictures, by line; they go with the window.
+    QHash<QString, FrameEstimulo::Pieza> m_letreros;
 
     // The stimulus cycle (the base's steps).
     void pasoInicioEstimulo();

@@ -218,24 +218,26 @@ Letrero hacerLetrero(const QPoint &pos, const QString &text, int size, const QCo
     return l;
 }
 
-// The picture of a message line at pos (its top-left) on the panel filled with fondo.
-FrameEstimulo::Pieza letreroEn(const QPoint &pos, const QString &text, int size, const QColor &color,
-                               const QColor &fondo, int ancho = 554)
+// The picture of a message line at pos (its top-left) on the panel filled with fondo, drawn once
+// per window into `letreros` (each kept there with its top-left relative to the line's position).
+FrameEstimulo::Pieza letreroEn(QHash<QString, FrameEstimulo::Pieza> &letreros, const QPoint &pos, const QString &text,
+                               int size, const QColor &color, const QColor &fondo, int ancho = 554)
 {
-    static QHash<QString, Letrero> letreros;
     const QString clave = text + QLatin1Char('\x1f') + QString::number(size) + QLatin1Char('/') + QString::number(pos.x())
         + QLatin1Char('/') + QString::number(ancho) + QLatin1Char('/') + QString::number(color.rgba(), 16)
         + QLatin1Char('/') + QString::number(fondo.rgba(), 16);
     auto it = letreros.constFind(clave);
-    if (it == letreros.constEnd())
-        it = letreros.insert(clave, hacerLetrero(pos, text, size, color, fondo, ancho));
-    return FrameEstimulo::Pieza{pos + it->desde, it->imagen};
+    if (it == letreros.constEnd()) {
+        Letrero l = hacerLetrero(pos, text, size, color, fondo, ancho);
+        it = letreros.insert(clave, FrameEstimulo::Pieza{l.desde, std::move(l.imagen)});
+    }
+    return FrameEstimulo::Pieza{pos + it->pos, it->imagen};
 }
 } // namespace
 
 void PruebaLogica::mensaje(FrameEstimulo &f, const QPoint &pos, const QString &text, int size, const QColor &color)
 {
-    f.piezas.push_back(letreroEn(pos, text, size, color, colorFondoEstimulo()));
+    f.piezas.push_back(letreroEn(m_letreros, pos, text, size, color, colorFondoEstimulo()));
 }
 
 void PruebaLogica::prepararMensajes()
