@@ -170,18 +170,30 @@ private slots:
     }
 
     // The station stopped after the save, before the summary files: the next start has the
-    // summary writer write them once, for the saved exam and its stamp, and logs it.
+    // summary writer write them once, for the saved exam and its stamp, and logs what it wrote;
+    // a writer that wrote nothing is not logged as written.
+    void startupWritesAMissingSummaryOnce_data()
+    {
+        QTest::addColumn<bool>("escribe");
+        QTest::newRow("the writer writes") << true;
+        QTest::newRow("the writer writes nothing") << false;
+    }
     void startupWritesAMissingSummaryOnce()
     {
+        QFETCH(bool, escribe);
         struct Escritor : FakeServicios {
             QStringList vistos;
+            bool escribe = true;
             ResumenEscrito ENVIARARCHPLANODOCUMENTOACTUAL(const QString &d, const QString &t) override
             {
                 const auto &s = MDIPRINCIPAL;
                 vistos << QStringLiteral("%1%2_%3 %4").arg(t, d).arg(s.NUMEROINTEXAMENGUARDAR).arg(s.FECHAHORAUNIX_GUARDADO);
+                if (!escribe)
+                    return ResumenEscrito{false, false};
                 return ResumenEscrito{escribirResumenExamen(QStringLiteral("15012026"), t + d, "registro\n"), false};
             }
         } escritor;
+        escritor.escribe = escribe;
         {
             DbConnection db;
             fx.general(db);
@@ -195,16 +207,21 @@ private slots:
         setServicios(&escritor);
         QCOMPARE(settpru::leer().at(0), QStringLiteral("1"));
         MDIPRINCIPAL.reset(); // a new program run
-        QVERIFY(RECUPERARRESUMENPENDIENTE());
+        QVERIFY(RECUPERARRESUMENPENDIENTE()); // the share's summary and Output copy are written
         QCOMPARE(escritor.vistos, QStringList{"CC123_154 1768473005"});
-        QVERIFY(QFileInfo::exists(m_dir->file("BD2/15012026/CC123_154/resumen.dat")));
+        QCOMPARE(QFileInfo::exists(m_dir->file("BD2/15012026/CC123_154/resumen.dat")), escribe);
         QCOMPARE(MDIPRINCIPAL.NUMEROINTEXAMENGUARDAR, 0); // the session values are put back
         QFile log(DayLog::pathForToday());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("CC123_154 no tenía su archivo resumen.dat")));
-        // Once: the next start finds the file and writes nothing.
-        QVERIFY(!RECUPERARRESUMENPENDIENTE());
-        QCOMPARE(escritor.vistos.size(), 1);
+        const QString dia = QString::fromUtf8(log.readAll());
+        QVERIFY(dia.contains(QStringLiteral("CC123_154 no tenía su archivo resumen.dat; se escribió ahora: ")));
+        QCOMPARE(dia.contains(QStringLiteral("resumen.dat del examen")), escribe);
+        // Once: the next start finds the file and writes nothing (while the exam's summary is
+        // still missing, a start tries it again).
+        if (escribe) {
+            QVERIFY(!RECUPERARRESUMENPENDIENTE());
+            QCOMPARE(escritor.vistos.size(), 1);
+        }
         setServicios(m_servicios.get());
     }
 

@@ -416,7 +416,8 @@ bool RECUPERARRESUMENPENDIENTE()
         if (p.fase < 1) {
             const ResumenEscrito r = servicioCarpeta().ENVIARARCHPLANODOCUMENTOACTUAL(p.documento, p.tipo);
             escrito = r.examen || r.salida;
-            hecho << QStringLiteral("resumen.dat del examen");
+            if (escrito)
+                hecho << QStringLiteral("resumen.dat del examen");
         }
         if (p.local && p.fase < 2) {
             ENVIARARCHPLANODOCUMENTO();
