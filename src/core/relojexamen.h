@@ -1,8 +1,9 @@
 #pragma once
-// The clock of an exam. Every date and time an exam reads (the test windows' ticks, timers and
-// result dates, the test writers' day folder, the save's end time and day folder, the exchange's
-// summary files) comes from this one clock, so an exam that runs across midnight puts each of
-// them on the same calendar. The session hands its clock in (shell/sesion/iniciarpruebas.cpp); while
+// The clock of an exam. The dates and times an exam's results carry (the test windows' ticks,
+// timers and result dates, the test writers' day folder, the save's end time and day folder, the
+// exchange's summary files) come from this one clock, so an exam that runs across midnight puts
+// each of them on the same calendar. The logs (day log, web logs, mailbox logs) keep the wall
+// clock. The session hands its clock in (shell/sesion/iniciarpruebas.cpp); while
 // nothing is handed in it is the system clock.
 #include <functional>
 

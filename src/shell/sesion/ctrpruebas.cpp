@@ -109,10 +109,9 @@ void ejecutarPaso(int paso, QWidget *formPrincipal)
 
 } // namespace
 
-bool registrarPrueba(int paso, FabricaPrueba fabrica)
+void registrarPrueba(int paso, FabricaPrueba fabrica)
 {
     tablaPruebas()[paso] = std::move(fabrica);
-    return true;
 }
 
 const FabricaPrueba *fabricaPrueba(int paso)

@@ -25,8 +25,8 @@ struct FabricaPrueba {
     QString nombre; // for the day log
 };
 
-// Sets the window of a step (1 .. 6), replacing the one there. Returns true.
-bool registrarPrueba(int paso, FabricaPrueba fabrica);
+// Sets the window of a step (1 .. 6), replacing the one there.
+void registrarPrueba(int paso, FabricaPrueba fabrica);
 // The window of a step, or nullptr.
 const FabricaPrueba *fabricaPrueba(int paso);
 // Takes a step's window out of the table (tests).
