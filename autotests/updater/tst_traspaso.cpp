@@ -1,6 +1,7 @@
 // The hand-over rules both programs share: line reading, descriptor grammar, path and name checks,
 // the copy rule, the package check before unpacking and the autostart rewrite.
 #include "core/actualizacion/traspaso.h"
+#include "updater/revisionpaquete.h"
 #include "paqueteactualizacion.h"
 #include "testsupport.h"
 

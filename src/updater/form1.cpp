@@ -1,6 +1,7 @@
 #include "updater/form1.h"
 
 #include "core/actualizacion/traspaso.h"
+#include "updater/revisionpaquete.h"
 #include "platform/commandrunner.h"
 #include "platform/daylog.h"
 #include "platform/dialogs.h"

@@ -109,12 +109,6 @@ bool borrarCarpeta(const QString &ruta);
 bool vaciarCarpetaMenos(const QString &carpeta, const QString &conservar);
 
 // ---- Update package ------------------------------------------------------------------------------
-// Reads the package's members (libarchive) before tar unpacks it and refuses it when a member's
-// name is absolute, has a ".." component, a control character or a back-slash, or is not UTF-8, or
-// the member is not a plain file or folder (symbolic or hard links, devices, pipes), or when the
-// package is not a regular file holding a whole gzip-compressed tar archive with at least one
-// member. Returns an empty text when it may be unpacked, otherwise the Spanish reason.
-QString revisarPaquete(const QString &paquete);
 // "/bin/tar --extract --file <paquete> -C <destino>", arguments as a list.
 Command comandoDescomprimir(const QString &paquete, const QString &destino);
 
