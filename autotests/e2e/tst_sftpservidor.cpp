@@ -198,6 +198,15 @@ private slots:
         QVERIFY(!INTERCAMBIO.FTPCONEXIONOK);
         QCOMPARE(m_dir->read("Temp/sondas_pendientes.txt"), QByteArray("Input/20260115090000.pru\nOutput/20260115090000.pru\n"));
 
+        // Lines not of a probe's form are never acted on, though a file of that name is there.
+        QFile notas(m_dir->file("Temp/sondas_pendientes.txt"));
+        QVERIFY(notas.open(QIODevice::Append));
+        notas.write("Input/2026011509000.pru\nInput/x20260115090000.pru\nOtra/20260115090000.pru\n"
+                    "Input/20260115090000.pru.bak\n");
+        notas.close();
+        for (const char *nombre : {"Input/2026011509000.pru", "Input/x20260115090000.pru", "Input/20260115090000.pru.bak"})
+            escribir(m_srv.remoto() + nombre, "otra cosa\n");
+
         // What that check would have left had its upload gone through, beside another station's probe.
         escribir(m_srv.remoto() + "Input/20260115090000.pru", "20260115090000.pru\n");
         escribir(m_srv.remoto() + "Output/20260115090000.pru", "20260115090000.pru\n");
@@ -207,7 +216,8 @@ private slots:
         CONFIGURACION.PASSWORD_CONFIG = m_srv.password();
         correrHilo();
         QVERIFY(INTERCAMBIO.FTPCONEXIONOK);
-        QCOMPARE(archivos(m_srv.remoto() + "Input"), QStringList{"20200101000000.pru"});
+        QCOMPARE(archivos(m_srv.remoto() + "Input"),
+                 (QStringList{"20200101000000.pru", "2026011509000.pru", "20260115090000.pru.bak", "x20260115090000.pru"}));
         QCOMPARE(archivos(m_srv.remoto() + "Output"), QStringList());
         QVERIFY(!QFileInfo::exists(m_dir->file("Temp/sondas_pendientes.txt")));
         QCOMPARE(archivos(m_dir->file("Temp")), QStringList());

@@ -1,12 +1,15 @@
 // A full-screen window and the windows it covers: while it is up the covered window holds no image
 // of its own (its paints wait), and once it is gone the covered window is shown whole and current
 // again, with what changed while it was covered; a window it does not wholly cover keeps its image.
+// The digits-only validator of the entry fields.
 #include "platform/ventanas.h"
 
 #include <QBackingStore>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QValidator>
 #include <QtTest>
 
 using namespace klov;
@@ -92,6 +95,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&otra));
         QCOMPARE(fuera.backingStore()->size(), fuera.size());
         QCOMPARE(principal.backingStore()->size(), QSize(1, 1));
+    }
+
+    void digitsOnly_data()
+    {
+        QTest::addColumn<int>("maximo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("pasa");
+        QTest::newRow("empty") << 0 << "" << true;
+        QTest::newRow("digits") << 0 << "0123456789012345" << true;
+        QTest::newRow("a letter") << 0 << "12a" << false;
+        QTest::newRow("a sign") << 0 << "-1" << false;
+        QTest::newRow("a space") << 0 << " 1" << false;
+        QTest::newRow("a decimal point") << 0 << "1.5" << false;
+        QTest::newRow("other digits (Arabic-Indic)") << 0 << QString::fromUtf8("\u0661\u0662") << false;
+        QTest::newRow("full-width digit") << 0 << QString::fromUtf8("\uff11") << false;
+        QTest::newRow("NUL") << 0 << QString(QChar(0)) << false;
+        QTest::newRow("three of three") << 3 << "255" << true;
+        QTest::newRow("four of three") << 3 << "2555" << false;
+    }
+    void digitsOnly()
+    {
+        QFETCH(int, maximo);
+        QFETCH(QString, texto);
+        QFETCH(bool, pasa);
+        QObject dueno;
+        const QValidator *v = validadorDigitos(&dueno, maximo);
+        QCOMPARE(v->parent(), &dueno);
+        int pos = 0;
+        QCOMPARE(v->validate(texto, pos), pasa ? QValidator::Acceptable : QValidator::Invalid);
+        // Typed into a field, a key that does not pass is dropped.
+        QLineEdit campo;
+        campo.setValidator(v);
+        QTest::keyClicks(&campo, QStringLiteral("1x2-3 4"));
+        QCOMPARE(campo.text(), maximo == 3 ? QStringLiteral("123") : QStringLiteral("1234"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
+#include <QValidator>
 #include <QStyleOptionComboBox>
 #include <QFont>
 #include <QGuiApplication>
@@ -25,6 +26,30 @@
 #include <utility>
 
 namespace klov {
+
+namespace {
+class ValidadorDigitos : public QValidator {
+public:
+    ValidadorDigitos(QObject *parent, int maximo) : QValidator(parent), m_maximo(maximo) {}
+    State validate(QString &texto, int &) const override
+    {
+        if (m_maximo > 0 && texto.size() > m_maximo)
+            return Invalid;
+        for (const QChar c : texto)
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int m_maximo;
+};
+} // namespace
+
+QValidator *validadorDigitos(QObject *parent, int maximo)
+{
+    return new ValidadorDigitos(parent, maximo);
+}
 
 namespace {
 std::function<int(QDialog &)> &mostrarSeam()

@@ -10,6 +10,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QPushButton;
+class QValidator;
 class QWidget;
 
 namespace klov {
@@ -31,6 +32,11 @@ QLabel *tituloVentana(QWidget *ventana, const QString &texto, int top, int px = 
 QPushButton *botonEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int w, int h, int px = 0);
 // A label at its design place, sized to its text.
 QLabel *etiquetaEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int px = 0);
+
+// A field's validator that lets only the digits 0-9 pass, at most `maximo` of them (0: any number);
+// an empty field is acceptable. Plain code, not a regular expression: the entry windows run it on
+// every key.
+QValidator *validadorDigitos(QObject *parent, int maximo = 0);
 
 // A list at its design size whose texts (its entries, its placeholder and extra) are wider than
 // its text field: its font is made smaller, pixel by pixel down to 8, until the widest fits.

@@ -282,6 +282,34 @@ private slots:
         }
     }
 
+    // The date field read as year-month-day.
+    void dateFieldRead_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("fecha");
+        const QString nula = QStringLiteral("1899-12-30");
+        QTest::newRow("whole") << "2001-02-03" << "2001-02-03";
+        QTest::newRow("short month and day, spaces around") << " 2001-2-3\t" << "2001-02-03";
+        QTest::newRow("one-digit year") << "1-1-1" << "0001-01-01";
+        QTest::newRow("no such day") << "2001-02-30" << nula;
+        QTest::newRow("five-digit year") << "12345-01-01" << nula;
+        QTest::newRow("three-digit month") << "2001-002-03" << nula;
+        QTest::newRow("two parts") << "2001-02" << nula;
+        QTest::newRow("four parts") << "2001-02-03-04" << nula;
+        QTest::newRow("empty part") << "2001--03" << nula;
+        QTest::newRow("a sign") << "+2001-02-03" << nula;
+        QTest::newRow("trailing letter") << "2001-02-03x" << nula;
+        QTest::newRow("space inside") << "2001- 2-03" << nula;
+        QTest::newRow("other digits (Arabic-Indic)") << QString::fromUtf8("\u0662\u0660\u0660\u0661-02-03") << nula;
+        QTest::newRow("empty") << "" << nula;
+    }
+    void dateFieldRead()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, fecha);
+        QCOMPARE(TFormIngreso::fechaCampo(texto), fecha);
+    }
+
     // A database that cannot be emptied: the error is shown and the window stays open.
     void databaseErrorKeepsTheWindowOpen()
     {

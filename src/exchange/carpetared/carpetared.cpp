@@ -21,9 +21,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
 
 namespace klov {
@@ -125,15 +125,29 @@ QString archivoSondasPendientes(const QString &programa)
     return programa + QStringLiteral("Temp/sondas_pendientes.txt");
 }
 
+namespace {
+// "Input/" or "Output/", fourteen digits, ".pru".
+bool esSondaPendiente(const QString &linea)
+{
+    for (const QLatin1StringView carpeta : {QLatin1StringView("Input/"), QLatin1StringView("Output/")}) {
+        if (!linea.startsWith(carpeta))
+            continue;
+        const QStringView nombre = QStringView(linea).sliced(carpeta.size());
+        return nombre.size() == 18 && nombre.endsWith(u".pru")
+            && std::all_of(nombre.cbegin(), nombre.cbegin() + 14, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+    return false;
+}
+} // namespace
+
 QStringList leerSondasPendientes(const QString &programa)
 {
-    static const QRegularExpression forma(QStringLiteral("^(Input|Output)/[0-9]{14}\\.pru$"));
     QFile f(archivoSondasPendientes(programa));
     QStringList out;
     if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
         return out;
     for (const QString &linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (forma.match(linea.trimmed()).hasMatch() && !out.contains(linea.trimmed()))
+        if (esSondaPendiente(linea.trimmed()) && !out.contains(linea.trimmed()))
             out << linea.trimmed();
     return out;
 }

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -115,7 +114,7 @@ TFrreporteconsultaresul::TFrreporteconsultaresul(QWidget *owner) : QDialog(owner
     Edit_NumeroDocumento = new QLineEdit(this);
     Edit_NumeroDocumento->setObjectName(QStringLiteral("Edit_NumeroDocumento"));
     Edit_NumeroDocumento->setGeometry(343, 50, 225, 27);
-    Edit_NumeroDocumento->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    Edit_NumeroDocumento->setValidator(klov::validadorDigitos(this));
     // The exams of a number are looked up on Enter: said beside the field and in its hint.
     Edit_NumeroDocumento->setToolTip(QStringLiteral("Escriba el número de documento y presione Enter para buscar sus exámenes."));
     etiquetaEn(this, "Label_PresioneEnter", QStringLiteral("y presione Enter"), 573, 56, 13);

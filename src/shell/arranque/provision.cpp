@@ -18,7 +18,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace klov {
 
@@ -110,9 +110,8 @@ void ROTARLOGEVENTOS(const QDateTime &ahora)
         const QByteArray viejo = f.readAll();
         f.close();
         QString primera = QString::fromUtf8(viejo);
-        const qsizetype fin = primera.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (fin >= 0)
-            primera.truncate(fin);
+        const auto fin = std::find_if(primera.cbegin(), primera.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+        primera.truncate(fin - primera.cbegin());
         if (primera == mes)
             return;
         if (primera.size() > 3) {

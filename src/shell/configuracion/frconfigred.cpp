@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTemporaryFile>
 
 namespace klov {
@@ -85,7 +84,7 @@ TFrConfigRed::TFrConfigRed(QWidget *owner) : QDialog(owner)
                                 QStringLiteral("DNS Preferido"), QStringLiteral("DNS Alternativo")};
     const int tops[5] = {135, 167, 198, 256, 287};
     const int xs[4] = {270, 352, 435, 517};
-    const auto validador = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    QValidator *const validador = klov::validadorDigitos(this, 3);
     for (int r = 0; r < 5; ++r) {
         etiquetasFila[r] = etiquetaEn(this, (QByteArray("Label_") + nombres[r]).constData(), rotulos[r], 100, tops[r] + 3);
         etiquetasFila[r]->setEnabled(false);

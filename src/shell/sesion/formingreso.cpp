@@ -22,8 +22,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <algorithm>
 #include <stdexcept>
 
 namespace klov {
@@ -308,7 +307,7 @@ TFormIngreso::TFormIngreso(QWidget *owner) : QDialog(owner)
         c->setCurrentIndex(-1);
 
     // Only the digits and backspace pass in the two number fields.
-    const auto *digitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const QValidator *digitos = klov::validadorDigitos(this);
     Edit_Cedula->setValidator(digitos);
     Edit_Consecutivo->setValidator(digitos);
     ComboBox_Ciudad->installEventFilter(this);
@@ -533,10 +532,19 @@ void TFormIngreso::aceptarDatos()
 
 QString TFormIngreso::fechaCampo(const QString &texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    const auto mt = re.match(texto);
-    if (mt.hasMatch()) {
-        const QDate d(mt.captured(1).toInt(), mt.captured(2).toInt(), mt.captured(3).toInt());
+    // Year, month and day of one to four, two and two digits, joined by "-"; spaces around it.
+    const QStringList partes = texto.trimmed().split(QLatin1Char('-'));
+    const int largos[3] = {4, 2, 2};
+    int numeros[3] = {0, 0, 0};
+    bool bien = partes.size() == 3;
+    for (int i = 0; bien && i < 3; ++i) {
+        const QString &p = partes.at(i);
+        bien = !p.isEmpty() && p.size() <= largos[i]
+            && std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        numeros[i] = p.toInt();
+    }
+    if (bien) {
+        const QDate d(numeros[0], numeros[1], numeros[2]);
         if (d.isValid())
             return d.toString(QStringLiteral("yyyy-MM-dd"));
     }

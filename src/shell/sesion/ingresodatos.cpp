@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace klov {
@@ -353,8 +352,10 @@ bool LEERARCHIVOKLOV(const QString &ruta)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // A line ends at a line feed, a carriage return or both together.
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    QStringList lineas = QString::fromUtf8(file.readAll()).split(salto);
+    QString texto = QString::fromUtf8(file.readAll());
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lineas = texto.split(QLatin1Char('\n'));
     if (!lineas.isEmpty() && lineas.last().isEmpty())
         lineas.removeLast();
     const int n = lineas.size();
