@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
@@ -100,6 +101,31 @@ class TstPrueba : public QObject {
     Q_OBJECT
 private slots:
     void init() { MDIPRINCIPAL.reset(); }
+
+    // The BMP pictures are read without loading the image format plug-ins (first in this test,
+    // before anything else reads a picture); a picture of another format is still read.
+    void picturesReadWithoutFormatPlugins()
+    {
+        auto pluginCargado = [] {
+            QFile mapas(QStringLiteral("/proc/self/maps"));
+            return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("/imageformats/");
+        };
+        QVERIFY(!pluginCargado());
+        {
+            Banco b;
+            QVERIFY(b.recursos);
+            QVERIFY(!b.l->IMGESTIMULO_I[1].isNull());
+        }
+        QVERIFY2(!pluginCargado(), "reading the BMP pictures loaded the image format plug-ins");
+        QTemporaryDir d;
+        QImage jpeg(8, 6, QImage::Format_RGB32);
+        jpeg.fill(Qt::white);
+        QVERIFY(jpeg.save(d.filePath(QStringLiteral("jpeg.bmp")), "JPG"));
+        QImage leida;
+        QVERIFY(prueba::cargarImagen(leida, d.filePath(QStringLiteral("jpeg.bmp"))));
+        QCOMPARE(leida.size(), QSize(8, 6));
+        QVERIFY(!prueba::cargarImagen(leida, d.filePath(QStringLiteral("falta.bmp"))));
+    }
 
     void creacion()
     {

@@ -126,6 +126,10 @@ constexpr qint32 MANOIZQ = 1, MANODER = 2, PIEIZQ = 4, PIEDER = 8;
 // Format of the off-screen frames and of the pictures drawn into them: the 32-bit format of the
 // screen's window contents, so a frame is copied onto the window without a conversion.
 constexpr QImage::Format FORMATOPANTALLA = QImage::Format_RGB32;
+// Reads a picture of the program folder into img. The pictures are BMP files: they are read by the
+// built-in reader without asking the image format plug-ins, which would otherwise all be loaded
+// (with their libraries) to be asked; a file of another format is read by whichever plug-in knows it.
+bool cargarImagen(QImage &img, const QString &ruta);
 // Key code of F2.
 constexpr int TECLA_F2 = 113;
 // Database name of the panel input with code 1 .. 4 (mask 1, 2, 4, 8): "Mano Izquierda",

@@ -4,12 +4,22 @@
 #include "platform/dialogs.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
 namespace klov {
 
 using namespace prueba;
+
+bool prueba::cargarImagen(QImage &img, const QString &ruta)
+{
+    QImageReader bmp(ruta, "BMP");
+    bmp.setAutoDetectImageFormat(false);
+    if (bmp.read(&img))
+        return true;
+    return img.load(ruta);
+}
 
 QPoint PruebaLogica::posicionIndicador(int n) const
 {
@@ -26,7 +36,7 @@ bool PruebaLogica::cargarImagenes()
 {
     auto cargar = [this](QImage &img, const QString &file) {
         const QString path = RECUR_DIR_ATEN + file;
-        if (img.load(path, "BMP") || img.load(path)) {
+        if (cargarImagen(img, path)) {
             // Converted once here (the 24-bit pictures), not at every draw.
             if (!img.hasAlphaChannel() && img.format() != FORMATOPANTALLA)
                 img.convertTo(FORMATOPANTALLA);

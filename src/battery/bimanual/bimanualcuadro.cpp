@@ -229,7 +229,7 @@ QImage BimanualLogica::cargarCamino(const QString &archivo, const TablaCamino &t
 {
     const QString path = RECUR_DIR_BIMA + archivo;
     QImage img;
-    if (img.load(path, "BMP") || img.load(path))
+    if (prueba::cargarImagen(img, path))
         return img.convertToFormat(QImage::Format_RGB32);
     // Without its picture the road is drawn from its table (logged once for this window).
     DayLog::append(P.NOMBRELOG + QStringLiteral(": no se encontró la imagen \"") + archivo

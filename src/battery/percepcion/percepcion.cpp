@@ -49,7 +49,7 @@ void PercepcionLogica::FormCreate()
     panel_FrameIzqPaint();
     // The arrow of the exit marker; without it the creation ends here (the window still opens).
     const QString flecha = RECUR_DIR_ATEN + ARCH_FLECHA;
-    if (!IMGFLECHA.load(flecha, "BMP") && !IMGFLECHA.load(flecha))
+    if (!prueba::cargarImagen(IMGFLECHA, flecha))
         Dialogs::message(QStringLiteral("No se pudo cargar la imagen \"") + flecha + QStringLiteral("\"."),
                          vista()->widgetPadre(), QStringLiteral("Error"));
 }
