@@ -2,7 +2,8 @@
 // repainted only where it differs from the last one, so after any frame followed by any other the
 // screen must hold exactly the new frame, as a fresh full paint of it draws it. A changed screen
 // (controls shown or hidden) is on screen as soon as the logic has changed it, before any event
-// is processed.
+// is processed. The board (panel_Frame_Indicativos) is painted from the test's pictures: white,
+// the panel picture at (99, 25) and the indicators, normal or marked.
 #include "pruebafixture.h"
 #include "pantallas.h"
 #include "battery/atencion/atencion.h"
@@ -153,6 +154,64 @@ private slots:
             QVERIFY2(w->imagenEstimulo().convertToFormat(QImage::Format_RGB32) == esperado,
                      qPrintable(QStringLiteral("panel image differs: ") + donde));
             anterior = i;
+        }
+    }
+
+    void tableroEnPantalla_data()
+    {
+        QTest::addColumn<int>("prueba");
+        QTest::newRow("attention") << 1;
+        QTest::newRow("reactions") << 2;
+    }
+    void tableroEnPantalla()
+    {
+        QFETCH(int, prueba);
+        klov::testing::EntornoVentana v;
+        std::unique_ptr<TFormPrueba> w;
+        if (prueba == 1)
+            w = std::make_unique<TFormAtencion>(nullptr, v.entorno());
+        else
+            w = std::make_unique<TFormReacciones>(nullptr, v.entorno());
+        PruebaLogica &l = *w->logica();
+        w->show();
+        w->setWindowState(Qt::WindowNoState);
+        w->setGeometry(0, 0, 1024, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(50);
+        l.setControl(QStringLiteral("panel_Frame_Indicativos"), true);
+        w->aplicarControles();
+        QWidget *panel = w->panel_Frame_Indicativos();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->size(), QSize(555, 240));
+        const QRect enVentana(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
+        const auto enPantalla = [&] {
+            return w->screen()
+                ->grabWindow(w->winId(), enVentana.x(), enVentana.y(), enVentana.width(), enVentana.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QPoint lugares[5] = {{}, {0, 0}, {456, 0}, {0, 136}, {456, 136}};
+        const auto esperado = [&] {
+            QImage img(555, 240, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.drawImage(QPoint(99, 25), l.IMGTABLERO);
+            for (int i = 1; i <= 4; ++i)
+                p.drawImage(lugares[i], l.IMGESTIMULO_MARC[size_t(i)] ? l.IMGESTIMULO_II[size_t(i)] : l.IMGESTIMULO_I[size_t(i)]);
+            return img;
+        };
+        QVERIFY(!l.IMGTABLERO.isNull());
+        QVERIFY(l.IMGESTIMULO_I[1] != l.IMGESTIMULO_II[1]); // a mark shows
+        QVERIFY(enPantalla() == esperado());
+        for (int marcado : {1, 4, 0, 2, 3}) {
+            l.IMGESTIMULO_MARC.fill(false);
+            if (marcado > 0)
+                l.IMGESTIMULO_MARC[size_t(marcado)] = true;
+            l.DIBUJADOESCENA();
+            QVERIFY2(enPantalla() == esperado(), qPrintable(QStringLiteral("indicator %1 marked").arg(marcado)));
+            // A part painted again (an overlapping paint, an expose) is the same board.
+            panel->repaint(QRect(400, 100, 130, 90));
+            QVERIFY2(enPantalla() == esperado(), qPrintable(QStringLiteral("part repainted, %1 marked").arg(marcado)));
         }
     }
 

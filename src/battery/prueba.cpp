@@ -133,9 +133,7 @@ void PruebaLogica::FormCreate()
     ARCHTEMPLOG_LOCAL = programDir() + QStringLiteral("LogBuzon/Error_")
         + clock().now().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral(".txt");
 
-    // 2. Off-screen images and pictures; a missing picture ends the creation here.
-    IMGESCENA = QImage(tamanoTablero(), FORMATOPANTALLA);
-    IMGESCENA.fill(Qt::white);
+    // 2. Pictures (the board image is built in step 3); a missing picture ends the creation here.
     BMP_ESTIMULO = tamanoEstimulo();
     if (!cargarImagenes())
         return;

@@ -303,6 +303,7 @@ struct IdentidadPrueba {
     bool usaTablero = true;  // the board and indicator pictures
     bool enviaA = true;      // "A" at creation (with VSYNC)
     bool mensajesComunes = true; // false: the test draws its feedback lines itself
+    bool estimuloEntero = false; // true: the test paints its stimulus panel whole (panel_EstimuloPaint)
     int NUMSERIES_ENSAYO = 3;
     int NUMSERIES_PRUEBA = 15;
     int largoSerie = 4;
@@ -459,17 +460,20 @@ public:
 
     // ---- Painting -----------------------------------------------------------------------------
     bool cargarImagenes();           // creation step 2; false (message shown) when one is missing
-    void CARGARFRAME();              // builds IMGESCENA
+    void CARGARFRAME();              // builds IMGESCENA (none without a panel picture: plain white)
     void DIBUJADOESCENA();           // asks the window to paint the board
     void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
     virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area
     // The frame of the current state as pictures on the background colour: the stimulus
     // (dibujarEstimulo drawn once into a picture) or the feedback lines (mensajesRetroalimentacion).
     // The window shows the frame of a sync byte so, repainting only what differs from the last
-    // one. False for a test that paints its panel itself (panel_EstimuloPaint overridden): the
-    // window then paints it whole through panel_EstimuloPaint.
-    virtual bool componerEstimulo(FrameEstimulo &f);
-    void panel_Frame_IndicativosPaint(QPainter &p);         // the whole board
+    // one. False for a test that paints its panel itself (estimuloEntero, panel_EstimuloPaint
+    // overridden): the window then paints it whole through panel_EstimuloPaint.
+    bool componerEstimulo(FrameEstimulo &f);
+    bool estimuloEntero() const { return m_identidad.estimuloEntero; }
+    // The board: IMGESCENA at (0, 0), then the indicators (the window paints the part asked for
+    // through the painter's clip; the rest of the panel is white).
+    void panel_Frame_IndicativosPaint(QPainter &p);
     virtual void dibujarEstimulo(QPainter &p, qint32 estimulo) = 0;
     // The feedback lines of the frame, each through mensaje().
     void mensajesRetroalimentacion(FrameEstimulo &f);
@@ -634,9 +638,8 @@ public:
     void ONSOLTAR();
     void WAITSYNC() override;
 
-    // The off-screen frames (what was last painted).
+    // The stimulus panel's frame as last painted.
     const QImage &imagenEstimulo() const;
-    const QImage &imagenTablero() const { return m_imgTablero; }
     QWidget *panel_Estimulo() const { return m_panelEstimulo; }
     QWidget *panel_Frame_Indicativos() const { return m_panelTablero; }
     QLabel *etiqueta(const QString &objectName) const;
@@ -669,6 +672,7 @@ protected:
 private:
     void crearControlesComunes();
     void centrarPanel();
+    void crearImagenEstimulo() const;
     // The control of that objectName (found once, then kept).
     QWidget *control(const QString &objectName);
     std::unique_ptr<klov::PruebaLogica> m_logica;
@@ -677,14 +681,14 @@ private:
     QWidget *m_panelTablero = nullptr;
     QLineEdit *m_edit = nullptr;
     // The stimulus panel shows m_frameEstimulo, or m_imgEstimulo after a whole paint (a test that
-    // paints its panel itself).
+    // paints its panel itself: only such a test holds that picture). The board is painted from
+    // the test's pictures, with no picture of its own.
     klov::FrameEstimulo m_frameEstimulo, m_frameNuevo;
     bool m_estimuloEnImagen = false;
     int m_controlesDemorados = 0;      // holds of demorarControles
     bool m_controlesPendientes = false; // changes waiting for the last hold to end
     QRect m_zonaEstimulo; // where the panel differs from the background
     mutable QImage m_imgEstimulo;
-    QImage m_imgTablero;
     bool m_cerrando = false;
     QHash<QString, QPointer<QWidget>> m_controles;
 };

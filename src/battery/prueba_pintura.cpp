@@ -62,12 +62,15 @@ bool PruebaLogica::cargarImagenes()
 
 void PruebaLogica::CARGARFRAME()
 {
+    // Without a panel picture the board is plain white: it is painted so, with no image.
+    if (IMGTABLERO.isNull()) {
+        IMGESCENA = QImage();
+        return;
+    }
     IMGESCENA = QImage(tamanoTablero(), FORMATOPANTALLA);
     IMGESCENA.fill(Qt::white);
-    if (!IMGTABLERO.isNull()) {
-        QPainter p(&IMGESCENA);
-        p.drawImage(posicionPanel(), IMGTABLERO);
-    }
+    QPainter p(&IMGESCENA);
+    p.drawImage(posicionPanel(), IMGTABLERO);
 }
 
 void PruebaLogica::DIBUJADOESCENA()
@@ -125,6 +128,8 @@ void PruebaLogica::panel_EstimuloPaint(QPainter &p)
 
 bool PruebaLogica::componerEstimulo(FrameEstimulo &f)
 {
+    if (estimuloEntero())
+        return false;
     f.fondo = colorFondoEstimulo();
     f.piezas.clear();
     if (ESTADOESTIMULO != ENMENSAJEESTIMULO) {

@@ -20,45 +20,25 @@
 
 namespace {
 
-// A panel that shows an off-screen image, or a frame of pictures (the stimulus panel, while
-// *enImagen is false); it has no painting of its own. Only the part asked for is painted: a
-// frame's repaint asks for what changed.
+// A panel of the test window with no painting of its own: `pintar` paints the part of it asked
+// for (a frame's repaint asks for what changed).
 class LienzoPrueba : public QWidget {
 public:
-    LienzoPrueba(QWidget *parent, const QImage *image, QColor fondo, const klov::FrameEstimulo *frame = nullptr,
-                 const bool *enImagen = nullptr)
-        : QWidget(parent), m_image(image), m_fondo(fondo), m_frame(frame), m_enImagen(enImagen)
+    using Pintura = std::function<void(QPainter &, const QRegion &)>;
+    LienzoPrueba(QWidget *parent, Pintura pintar) : QWidget(parent), m_pintar(std::move(pintar))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    void setFondo(QColor c) { m_fondo = c; }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        if (m_frame && !*m_enImagen) {
-            m_frame->pintar(p, event->region());
-        } else if (m_image && !m_image->isNull()) {
-            for (const QRect &r : event->region()) {
-                const QRect desde = r & m_image->rect();
-                if (!desde.isEmpty())
-                    p.drawImage(desde.topLeft(), *m_image, desde);
-            }
-            if (m_image->width() < width())
-                p.fillRect(m_image->width(), 0, width() - m_image->width(), height(), m_fondo);
-            if (m_image->height() < height())
-                p.fillRect(0, m_image->height(), width(), height() - m_image->height(), m_fondo);
-        } else {
-            p.fillRect(rect(), m_fondo);
-        }
+        m_pintar(p, event->region());
     }
 
 private:
-    const QImage *m_image;
-    QColor m_fondo;
-    const klov::FrameEstimulo *m_frame;
-    const bool *m_enImagen;
+    Pintura m_pintar;
 };
 
 const QColor kSlate(112, 128, 144);
@@ -189,12 +169,35 @@ void TFormPrueba::crearControlesComunes()
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    auto *tablero = new LienzoPrueba(m_panel1, &m_imgTablero, Qt::white);
+    // The board: white, the board picture and the indicators, painted from the test's pictures.
+    auto *tablero = new LienzoPrueba(m_panel1, [this](QPainter &p, const QRegion &parte) {
+        const QImage *escena = m_logica ? &m_logica->IMGESCENA : nullptr;
+        QRegion blanco = parte;
+        if (escena && !escena->isNull() && !escena->hasAlphaChannel())
+            blanco -= escena->rect();
+        for (const QRect &r : blanco)
+            p.fillRect(r, Qt::white);
+        if (m_logica)
+            m_logica->panel_Frame_IndicativosPaint(p);
+    });
     tablero->setObjectName(QStringLiteral("panel_Frame_Indicativos"));
     tablero->setGeometry(235, 518, 555, 240);
     m_panelTablero = tablero;
 
-    auto *estimulo = new LienzoPrueba(m_panel1, &m_imgEstimulo, kGrey, &m_frameEstimulo, &m_estimuloEnImagen);
+    // The stimulus panel: the frame of pictures, or the picture of a whole paint.
+    auto *estimulo = new LienzoPrueba(m_panel1, [this](QPainter &p, const QRegion &parte) {
+        if (!m_estimuloEnImagen) {
+            m_frameEstimulo.pintar(p, parte);
+            return;
+        }
+        for (const QRect &r : parte) {
+            const QRect desde = r & m_imgEstimulo.rect();
+            if (!desde.isEmpty())
+                p.drawImage(desde.topLeft(), m_imgEstimulo, desde);
+        }
+        for (const QRect &r : parte.subtracted(m_imgEstimulo.rect()))
+            p.fillRect(r, m_frameEstimulo.fondo);
+    });
     estimulo->setObjectName(QStringLiteral("panel_Estimulo"));
     estimulo->setGeometry(235, 162, 554, 220);
     estimulo->hide();
@@ -221,16 +224,12 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
                 w->setPalette(pal);
             }
         }
-        static_cast<LienzoPrueba *>(m_panelEstimulo)->setFondo(Qt::white);
     }
-    // The off-screen frames are in the screen's own 32-bit format: drawn onto the window they are
-    // copied, not converted.
-    m_imgEstimulo = QImage(m_panelEstimulo->size(), klov::prueba::FORMATOPANTALLA);
-    m_imgEstimulo.fill(m_logica->colorFondoEstimulo());
     m_frameEstimulo.fondo = m_logica->colorFondoEstimulo();
-    m_imgTablero = QImage(m_panelTablero->size(), klov::prueba::FORMATOPANTALLA);
-    m_imgTablero.fill(Qt::white);
     protegido(this, [this] { m_logica->FormCreate(); });
+    // A test that paints its stimulus panel whole paints it into a picture, made now.
+    if (m_logica->estimuloEntero())
+        crearImagenEstimulo();
     if (m_logica->mensajesComunes())
         protegido(this, [this] { m_logica->prepararMensajes(); });
     aplicarControles();
@@ -336,6 +335,7 @@ void TFormPrueba::pintarEstimulo()
         return;
     }
     if (!m_estimuloEnImagen) {
+        crearImagenEstimulo();
         m_imgEstimulo.fill(m_frameEstimulo.fondo);
         m_estimuloEnImagen = true;
     }
@@ -348,8 +348,18 @@ void TFormPrueba::pintarEstimulo()
         m_panelEstimulo->repaint();
 }
 
+void TFormPrueba::crearImagenEstimulo() const
+{
+    // In the screen's own 32-bit format: drawn onto the window it is copied, not converted.
+    if (m_imgEstimulo.isNull()) {
+        m_imgEstimulo = QImage(m_panelEstimulo->size(), klov::prueba::FORMATOPANTALLA);
+        m_imgEstimulo.fill(m_frameEstimulo.fondo);
+    }
+}
+
 const QImage &TFormPrueba::imagenEstimulo() const
 {
+    crearImagenEstimulo();
     if (!m_estimuloEnImagen) {
         QPainter p(&m_imgEstimulo);
         m_frameEstimulo.pintar(p, m_imgEstimulo.rect());
@@ -359,14 +369,7 @@ const QImage &TFormPrueba::imagenEstimulo() const
 
 void TFormPrueba::pintarTablero()
 {
-    if (!m_logica)
-        return;
-    {
-        QPainter p(&m_imgTablero);
-        p.fillRect(m_imgTablero.rect(), Qt::white);
-        m_logica->panel_Frame_IndicativosPaint(p);
-    }
-    if (m_panelTablero->isVisible())
+    if (m_logica && m_panelTablero->isVisible())
         m_panelTablero->repaint();
 }
 

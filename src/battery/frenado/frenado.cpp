@@ -143,6 +143,7 @@ FrenadoLogica::FrenadoLogica(const PruebaEntorno &entorno)
                              .mezclaTonos = 0,
                              .usaTimer3 = false,
                              .mensajesComunes = false, // its own feedback lines
+                             .estimuloEntero = true,   // its panel painted whole
                              .NUMSERIES_ENSAYO = frenado::NUMSERIES_ENSAYO,
                              .NUMSERIES_PRUEBA = frenado::NUMSERIES_PRUEBA,
                              .estimulosEnsayo = frenado::NUMSERIES_ENSAYO})

@@ -45,7 +45,6 @@ public:
     void VISUALRESULTADOSFASE(bool VISIBLE_) override;
     void RESUMENRESULTADOS() override;
     void panel_EstimuloPaint(QPainter &p) override;
-    bool componerEstimulo(FrameEstimulo &) override { return false; } // painted whole
     void dibujarEstimulo(QPainter &p, qint32 estimulo) override;
     bool GUARDARRESULTADOS() override;
 
