@@ -4,6 +4,7 @@
 // paints as usual. The font fitted to a text is the same whether it was worked out ahead or not.
 #include "battery/etiquetaprueba.h"
 
+#include <QScreen>
 #include <QtTest>
 
 using klov::EtiquetaPrueba;
@@ -171,6 +172,21 @@ private slots:
         const QImage esperada = (parte.isNull() ? comun->grab() : comun->grab(parte)).toImage();
         QCOMPARE(esta.size(), esperada.size());
         QVERIFY2(esta == esperada, "the label does not paint as a plain label would");
+        // On screen too, where a picture is copied straight into the window's image, whole and
+        // when only a part is painted again.
+        padre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(padre.get()));
+        const QRect zona = parte.isNull() ? padre->rect() : parte;
+        const auto enPantalla = [&] {
+            return padre->screen()
+                ->grabWindow(padre->winId(), zona.x(), zona.y(), zona.width(), zona.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage esperadaRgb = esperada.convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(enPantalla() == esperadaRgb, "on screen, the label does not show as a plain label would");
+        padre->repaint(zona);
+        QVERIFY2(enPantalla() == esperadaRgb, "painted again, the label does not show as a plain label would");
         // The case shows letters, not an empty screen.
         bool letras = false;
         for (int y = 0; y < esperada.height() && !letras; ++y)

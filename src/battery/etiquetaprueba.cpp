@@ -1,4 +1,5 @@
 #include "battery/etiquetaprueba.h"
+#include "battery/lienzoimagen.h"
 
 #include <QBrush>
 #include <QFontMetrics>
@@ -166,6 +167,13 @@ void EtiquetaPrueba::preparar(const QString &texto)
     dibujo.render(&imagen, QPoint(), QRegion(), QWidget::RenderFlags());
     const QRect caja = cajaDeLetras(imagen, firma.colorFondo);
     imagen = caja.isEmpty() ? QImage() : imagen.copy(caja);
+    // Letters of one colour on one colour take a few hundred shades at most: kept as 8-bit
+    // indexes into their colours, a quarter of the size, when that holds every pixel exactly.
+    if (!imagen.isNull()) {
+        QImage indexada = imagen.convertToFormat(QImage::Format_Indexed8);
+        if (indexada.convertToFormat(QImage::Format_RGB32) == imagen)
+            imagen = std::move(indexada);
+    }
     for (qsizetype i = 0; i < m_preparadas.size(); ++i)
         if (m_preparadas[i].texto == texto) {
             m_preparadas.removeAt(i);
@@ -209,7 +217,9 @@ void EtiquetaPrueba::paintEvent(QPaintEvent *e)
             for (const QRect &f : QRegion(r).subtracted(letras))
                 painter.fillRect(f, fondo);
         }
-        painter.drawImage(letras.topLeft(), p->imagen, letras.translated(-p->caja.topLeft()));
+        const QRect desde = letras.translated(-p->caja.topLeft());
+        if (!LienzoImagen::copiarFilas(painter, p->imagen, desde, p->caja.topLeft()))
+            painter.drawImage(letras.topLeft(), p->imagen, desde);
     }
 }
 

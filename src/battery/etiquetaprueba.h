@@ -50,6 +50,7 @@ private:
     };
     // The picture keeps only the box that holds the letters (`caja`, in the label's coordinates);
     // the rest of the label is the plain background colour and is filled with it when painted.
+    // It is 8-bit indexed where that holds it exactly (one colour on one: it always does).
     struct Preparada {
         QString texto;
         Firma firma;

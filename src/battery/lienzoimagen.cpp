@@ -33,7 +33,8 @@ void LienzoImagen::paintEvent(QPaintEvent *e)
 
 bool LienzoImagen::copiarFilas(QImage &destino, QPoint offset, const QImage &img, const QRegion &region)
 {
-    if (img.format() != QImage::Format_RGB32
+    const bool indexada = img.format() == QImage::Format_Indexed8;
+    if ((img.format() != QImage::Format_RGB32 && !indexada)
         || (destino.format() != QImage::Format_RGB32 && destino.format() != QImage::Format_ARGB32_Premultiplied)
         || destino.devicePixelRatio() != 1.0 || !destino.isDetached())
         return false;
@@ -42,6 +43,25 @@ bool LienzoImagen::copiarFilas(QImage &destino, QPoint offset, const QImage &img
             return false;
     const qsizetype bplOrigen = img.bytesPerLine(), bplDestino = destino.bytesPerLine();
     uchar *base = destino.bits();
+    if (indexada) {
+        QRgb tabla[256] = {};
+        const QList<QRgb> colores = img.colorTable();
+        for (qsizetype i = 0; i < colores.size() && i < 256; ++i) {
+            if (qAlpha(colores[i]) != 255)
+                return false;
+            tabla[i] = colores[i];
+        }
+        for (const QRect &r : region) {
+            const uchar *o = img.constBits() + qsizetype(r.top()) * bplOrigen + r.left();
+            uchar *d = base + qsizetype(r.top() + offset.y()) * bplDestino + qsizetype(r.left() + offset.x()) * 4;
+            for (int f = 0; f < r.height(); ++f, o += bplOrigen, d += bplDestino) {
+                auto *fila = reinterpret_cast<QRgb *>(d);
+                for (int x = 0; x < r.width(); ++x)
+                    fila[x] = tabla[o[x]];
+            }
+        }
+        return true;
+    }
     for (const QRect &r : region) {
         const uchar *o = img.constBits() + qsizetype(r.top()) * bplOrigen + qsizetype(r.left()) * 4;
         uchar *d = base + qsizetype(r.top() + offset.y()) * bplDestino + qsizetype(r.left() + offset.x()) * 4;
@@ -51,7 +71,7 @@ bool LienzoImagen::copiarFilas(QImage &destino, QPoint offset, const QImage &img
     return true;
 }
 
-bool LienzoImagen::copiarFilas(QPainter &p, const QImage &img, const QRegion &region)
+bool LienzoImagen::copiarFilas(QPainter &p, const QImage &img, const QRegion &region, QPoint donde)
 {
     // The window's backing store, as the painter of a paint event reaches it.
     QPaintEngine *motor = p.paintEngine();
@@ -63,7 +83,7 @@ bool LienzoImagen::copiarFilas(QPainter &p, const QImage &img, const QRegion &re
     const QTransform t = p.deviceTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
         return false;
-    return copiarFilas(*static_cast<QImage *>(dispositivo), QPoint(qRound(t.dx()), qRound(t.dy())), img, region);
+    return copiarFilas(*static_cast<QImage *>(dispositivo), QPoint(qRound(t.dx()), qRound(t.dy())) + donde, img, region);
 }
 
 bool LienzoImagen::aLaVista() const

@@ -23,15 +23,20 @@ public:
     // a backing store of another kind): the caller repaints then.
     static bool mostrarAhora(std::initializer_list<std::pair<LienzoImagen *, QRegion>> partes);
 
+    // Onto a plain 32-bit image of the same pixels with no scaling, the rectangles of region (in
+    // the image's coordinates) are row copies, at offset in the target; false, nothing copied,
+    // for any other target or a rectangle outside either image. The image is 32-bit (copied as it
+    // is) or 8-bit with a table of opaque colours (each pixel its colour).
+    static bool copiarFilas(QImage &destino, QPoint offset, const QImage &img, const QRegion &region);
+    // The same into what a paint event's painter paints on (the window's backing store), the
+    // image placed at `donde` in the painter's coordinates. The rectangles must lie within what
+    // the paint event asks for: the painter's clip is not applied.
+    static bool copiarFilas(QPainter &p, const QImage &img, const QRegion &region, QPoint donde = {});
+
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    // Onto a plain image of the same pixels with no scaling, the rectangles of region (in the
-    // image's coordinates) are row copies, at offset in the target; false, nothing copied, for
-    // any other target or a rectangle outside either image.
-    static bool copiarFilas(QImage &destino, QPoint offset, const QImage &img, const QRegion &region);
-    static bool copiarFilas(QPainter &p, const QImage &img, const QRegion &region);
     // The panel lies whole inside its parents and no visible widget is drawn over it.
     bool aLaVista() const;
 
