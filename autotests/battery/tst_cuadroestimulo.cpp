@@ -191,16 +191,18 @@ private slots:
                 .convertToFormat(QImage::Format_RGB32);
         };
         const QPoint lugares[5] = {{}, {0, 0}, {456, 0}, {0, 136}, {456, 136}};
+        QImage imagenPanel;
+        QVERIFY(prueba::cargarImagen(imagenPanel, l.RECUR_DIR_ATEN + l.ARCH_TABLERO() + QStringLiteral(".bmp")));
+        QVERIFY(l.IMGTABLERO.isNull()); // drawn into the board image, then let go
         const auto esperado = [&] {
             QImage img(555, 240, QImage::Format_RGB32);
             img.fill(Qt::white);
             QPainter p(&img);
-            p.drawImage(QPoint(99, 25), l.IMGTABLERO);
+            p.drawImage(QPoint(99, 25), imagenPanel);
             for (int i = 1; i <= 4; ++i)
                 p.drawImage(lugares[i], l.IMGESTIMULO_MARC[size_t(i)] ? l.IMGESTIMULO_II[size_t(i)] : l.IMGESTIMULO_I[size_t(i)]);
             return img;
         };
-        QVERIFY(!l.IMGTABLERO.isNull());
         QVERIFY(l.IMGESTIMULO_I[1] != l.IMGESTIMULO_II[1]); // a mark shows
         QVERIFY(enPantalla() == esperado());
         for (int marcado : {1, 4, 0, 2, 3}) {

@@ -460,7 +460,9 @@ public:
 
     // ---- Painting -----------------------------------------------------------------------------
     bool cargarImagenes();           // creation step 2; false (message shown) when one is missing
-    void CARGARFRAME();              // builds IMGESCENA (none without a panel picture: plain white)
+    // Builds IMGESCENA from IMGTABLERO, which it then lets go (no IMGESCENA without a panel
+    // picture: the board is plain white).
+    void CARGARFRAME();
     void DIBUJADOESCENA();           // asks the window to paint the board
     void PINTARESTIMULOYMENSAJES();  // requests a frame ("X"/"V" then paint on the next "P")
     virtual void panel_EstimuloPaint(QPainter &p);          // the whole stimulus area

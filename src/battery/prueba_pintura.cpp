@@ -69,8 +69,12 @@ void PruebaLogica::CARGARFRAME()
     }
     IMGESCENA = QImage(tamanoTablero(), FORMATOPANTALLA);
     IMGESCENA.fill(Qt::white);
-    QPainter p(&IMGESCENA);
-    p.drawImage(posicionPanel(), IMGTABLERO);
+    {
+        QPainter p(&IMGESCENA);
+        p.drawImage(posicionPanel(), IMGTABLERO);
+    }
+    // The panel picture is in the board image now, and nothing draws it again.
+    IMGTABLERO = QImage();
 }
 
 void PruebaLogica::DIBUJADOESCENA()

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <exception>
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -242,6 +243,10 @@ void TFormPrueba::iniciar(std::unique_ptr<klov::PruebaLogica> logica)
     for (const auto &[nombre, texto] : m_logica->textosPrevistos())
         if (auto *l = findChild<klov::EtiquetaPrueba *>(nombre))
             l->preparar(texto);
+    // Drawing all that ahead left freed working memory (whole-label drafts, loaded pictures
+    // before their conversion) inside the allocator's heap: it goes back to the system now,
+    // before the test runs for minutes.
+    malloc_trim(0);
 }
 
 void TFormPrueba::demorarControles(bool demorar)

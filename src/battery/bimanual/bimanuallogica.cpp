@@ -137,8 +137,8 @@ void BimanualLogica::FormCreate()
     // 4. Creating; no step until the trial pictures are loaded.
     ESTADO = 0;
     CONTROLESTIMULO = -1;
-    if (IMGTABLERO.isNull())
-        return;
+    if (IMGESCENA.isNull())
+        return; // the panel picture is missing
     DIBUJADOESCENA();
     IMGPANELIZQ = QImage(ANCHOCUADROCAMINO, P.ALTOCUADROCAMINO, QImage::Format_RGB32);
     IMGPANELIZQ.fill(QColor(220, 220, 220));
