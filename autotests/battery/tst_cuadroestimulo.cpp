@@ -81,6 +81,23 @@ QList<int> todosLosPares(int k)
     return seq;
 }
 
+// The window of the attention test (1) or the reactions test (2), on screen at 1024 x 768.
+std::unique_ptr<TFormPrueba> ventanaEnPantalla(int prueba, const PruebaEntorno &e)
+{
+    std::unique_ptr<TFormPrueba> w;
+    if (prueba == 1)
+        w = std::make_unique<TFormAtencion>(nullptr, e);
+    else
+        w = std::make_unique<TFormReacciones>(nullptr, e);
+    w->show();
+    w->setWindowState(Qt::WindowNoState);
+    w->setGeometry(0, 0, 1024, 768);
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    QTest::qWait(50);
+    return w;
+}
+
 } // namespace
 
 class TstCuadroEstimulo : public QObject {
@@ -102,17 +119,9 @@ private slots:
         klov::testing::EntornoVentana v;
         PruebaEntorno e = v.entorno();
         e.modoTestVelRespuesta = velocidad;
-        std::unique_ptr<TFormPrueba> w;
-        if (prueba == 1)
-            w = std::make_unique<TFormAtencion>(nullptr, e);
-        else
-            w = std::make_unique<TFormReacciones>(nullptr, e);
+        const std::unique_ptr<TFormPrueba> w = ventanaEnPantalla(prueba, e);
+        QVERIFY(w);
         PruebaLogica &l = *w->logica();
-        w->show();
-        w->setWindowState(Qt::WindowNoState);
-        w->setGeometry(0, 0, 1024, 768);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::qWait(50);
         // The panel shown: on screen at once (the first frame, the empty pause, repaints nothing).
         l.setControl(QStringLiteral("panel_Estimulo"), true);
         w->aplicarControles();
@@ -167,17 +176,9 @@ private slots:
     {
         QFETCH(int, prueba);
         klov::testing::EntornoVentana v;
-        std::unique_ptr<TFormPrueba> w;
-        if (prueba == 1)
-            w = std::make_unique<TFormAtencion>(nullptr, v.entorno());
-        else
-            w = std::make_unique<TFormReacciones>(nullptr, v.entorno());
+        const std::unique_ptr<TFormPrueba> w = ventanaEnPantalla(prueba, v.entorno());
+        QVERIFY(w);
         PruebaLogica &l = *w->logica();
-        w->show();
-        w->setWindowState(Qt::WindowNoState);
-        w->setGeometry(0, 0, 1024, 768);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::qWait(50);
         l.setControl(QStringLiteral("panel_Frame_Indicativos"), true);
         w->aplicarControles();
         QWidget *panel = w->panel_Frame_Indicativos();
@@ -229,17 +230,9 @@ private slots:
     {
         QFETCH(int, prueba);
         klov::testing::EntornoVentana v;
-        std::unique_ptr<TFormPrueba> w;
-        if (prueba == 1)
-            w = std::make_unique<TFormAtencion>(nullptr, v.entorno());
-        else
-            w = std::make_unique<TFormReacciones>(nullptr, v.entorno());
+        const std::unique_ptr<TFormPrueba> w = ventanaEnPantalla(prueba, v.entorno());
+        QVERIFY(w);
         PruebaLogica &l = *w->logica();
-        w->show();
-        w->setWindowState(Qt::WindowNoState);
-        w->setGeometry(0, 0, 1024, 768);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::qWait(50);
         const auto enPantalla = [&] { return klov::testing::Pantallas::enPantalla(w.get()); };
         const auto render = [&] { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QCOMPARE(l.ESTADO, INICIADO);
