@@ -33,18 +33,18 @@ public:
     ValidadorDigitos(QObject *parent, int maximo) : QValidator(parent), m_maximo(maximo) {}
     State validate(QString &texto, int &) const override
     {
-        if (m_maximo > 0 && texto.size() > m_maximo)
-            return Invalid;
-        for (const QChar c : texto)
-            if (c < u'0' || c > u'9')
-                return Invalid;
-        return Acceptable;
+        return (m_maximo <= 0 || texto.size() <= m_maximo) && sonDigitos(texto) ? Acceptable : Invalid;
     }
 
 private:
     int m_maximo;
 };
 } // namespace
+
+bool sonDigitos(QStringView texto)
+{
+    return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QValidator *validadorDigitos(QObject *parent, int maximo)
 {

@@ -4,6 +4,7 @@
 // a window is shown modally, so tests can drive modal windows without an event loop of their own.
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 class QComboBox;
@@ -33,6 +34,8 @@ QPushButton *botonEn(QWidget *parent, const char *nombre, const QString &texto, 
 // A label at its design place, sized to its text.
 QLabel *etiquetaEn(QWidget *parent, const char *nombre, const QString &texto, int x, int y, int px = 0);
 
+// Whether every character is one of the digits 0-9 (true for an empty text).
+bool sonDigitos(QStringView texto);
 // A field's validator that lets only the digits 0-9 pass, at most `maximo` of them (0: any number);
 // an empty field is acceptable. Plain code, not a regular expression: the entry windows run it on
 // every key.

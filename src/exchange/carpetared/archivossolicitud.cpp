@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/ventanas.h"
 #include "core/mdiprincipal.h"
 
 #include <QDir>
@@ -33,12 +34,7 @@ QString recortar(const QString &s)
 
 bool soloDigitos(const QString &s)
 {
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return !s.isEmpty() && sonDigitos(s);
 }
 
 enum class Valor {

@@ -9,6 +9,7 @@
 #include "platform/daylog.h"
 #include "platform/paths.h"
 #include "platform/segundoplano.h"
+#include "platform/ventanas.h"
 #include "core/configuracion.h"
 #include "core/mdiprincipal.h"
 #include "core/relojexamen.h"
@@ -23,7 +24,6 @@
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <algorithm>
 #include <atomic>
 
 namespace klov {
@@ -133,8 +133,7 @@ bool esSondaPendiente(const QString &linea)
         if (!linea.startsWith(carpeta))
             continue;
         const QStringView nombre = QStringView(linea).sliced(carpeta.size());
-        return nombre.size() == 18 && nombre.endsWith(u".pru")
-            && std::all_of(nombre.cbegin(), nombre.cbegin() + 14, [](QChar c) { return c >= u'0' && c <= u'9'; });
+        return nombre.size() == 18 && nombre.endsWith(u".pru") && sonDigitos(nombre.first(14));
     }
     return false;
 }

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <algorithm>
 #include <stdexcept>
 
 namespace klov {
@@ -539,8 +538,7 @@ QString TFormIngreso::fechaCampo(const QString &texto)
     bool bien = partes.size() == 3;
     for (int i = 0; bien && i < 3; ++i) {
         const QString &p = partes.at(i);
-        bien = !p.isEmpty() && p.size() <= largos[i]
-            && std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        bien = !p.isEmpty() && p.size() <= largos[i] && klov::sonDigitos(p);
         numeros[i] = p.toInt();
     }
     if (bien) {
